@@ -1,0 +1,90 @@
+#include "engine/debug_log.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace lumivale::engine {
+namespace {
+
+std::mutex g_sinkMutex;
+LogCapture* g_capture = nullptr;
+std::atomic<int> g_threshold{static_cast<int>(LogChannel::Log)};
+
+const char* prefix(LogChannel channel) {
+  switch (channel) {
+    case LogChannel::Warning: return "W ";
+    case LogChannel::Error: return "E ";
+    default: return "I ";
+  }
+}
+
+void writeConsole(LogChannel channel, std::string_view text) {
+  if (static_cast<int>(channel) < g_threshold.load()) return;
+  std::string line = prefix(channel);
+  line.append(text);
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
+
+void Debug::Log(std::string_view text) { Write(LogChannel::Log, text); }
+void Debug::LogWarning(std::string_view text) { Write(LogChannel::Warning, text); }
+void Debug::LogError(std::string_view text) { Write(LogChannel::Error, text); }
+
+void Debug::Write(LogChannel channel, std::string_view text) {
+  std::lock_guard lock(g_sinkMutex);
+  if (g_capture) {
+    g_capture->add(channel, text);
+    if (!g_capture->echo_) return;
+  }
+  writeConsole(channel, text);
+}
+
+void Debug::SetConsoleThreshold(LogChannel lowest) { g_threshold = static_cast<int>(lowest); }
+LogChannel Debug::ConsoleThreshold() { return static_cast<LogChannel>(g_threshold.load()); }
+
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+  std::lock_guard lock(g_sinkMutex);
+  previous_ = g_capture;
+  g_capture = this;
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard lock(g_sinkMutex);
+  g_capture = previous_;
+}
+
+void LogCapture::add(LogChannel channel, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({channel, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+
+bool LogCapture::contains(LogChannel channel, std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& l : lines_)
+    if (l.channel == channel && l.text.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+size_t LogCapture::count(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const auto& l : lines_)
+    if (l.text.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+
+void LogCapture::clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace lumivale::engine
