@@ -1,0 +1,24 @@
+#include "engine/application.h"
+
+#include <atomic>
+
+namespace lumivale::engine {
+namespace {
+std::atomic<RuntimePlatform> g_platform{RuntimePlatform::Desktop};
+std::string g_persistentDataPath = "data";
+std::string g_dataPath = "assets";
+std::atomic<bool> g_quit{false};
+}  // namespace
+
+RuntimePlatform Application::platform() { return g_platform; }
+void Application::setPlatform(RuntimePlatform platform) { g_platform = platform; }
+const std::string& Application::persistentDataPath() { return g_persistentDataPath; }
+void Application::setPersistentDataPath(std::string path) { g_persistentDataPath = std::move(path); }
+const std::string& Application::dataPath() { return g_dataPath; }
+void Application::setDataPath(std::string path) { g_dataPath = std::move(path); }
+// Signal handlers call this, so it only stores an atomic flag.
+void Application::Quit() { g_quit = true; }
+bool Application::quitRequested() { return g_quit; }
+void Application::clearQuitRequest() { g_quit = false; }
+
+}  // namespace lumivale::engine

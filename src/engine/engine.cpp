@@ -1,0 +1,348 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "engine/debug_log.h"
+
+namespace lumivale::engine {
+namespace {
+Engine* g_current = nullptr;
+// Float sums of frame deltas drift below exact due times; a due time is met within this margin.
+constexpr double kTimeEpsilon = 1e-7;
+
+std::string describe(const Object* who) {
+  if (auto* c = dynamic_cast<const Component*>(who)) return c->typeName() + " on \"" + c->name() + "\"";
+  if (auto* g = dynamic_cast<const GameObject*>(who)) return "\"" + g->name() + "\"";
+  return "engine";
+}
+}  // namespace
+
+Engine::Engine()
+    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")), active_(std::make_unique<Scene>("Untitled")) {
+  assert(!g_current && "one engine at a time");
+  g_current = this;
+}
+
+Engine::~Engine() {
+  // Every hook still sees every object alive: OnDisable and OnDestroy everywhere, then deletion.
+  tasks_.clear();
+  timers_.clear();
+  for (Scene* s : {active_.get(), persistent_.get()})
+    for (size_t i = 0; i < s->rootCount(); ++i) {
+      GameObject* r = s->root(i);
+      r->markPendingDestroy();
+      beginDestroyHooks(r);
+    }
+  tasks_.clear();
+  timers_.clear();
+  active_.reset();
+  persistent_.reset();
+  g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+bool Engine::guard(const Object* who, const char* what, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("Exception in ") + what + " of " + describe(who) + ": " + e.what());
+  } catch (...) {
+    Debug::LogError(std::string("Unknown exception in ") + what + " of " + describe(who));
+  }
+  return false;
+}
+
+void Engine::step(double dt) {
+  if (dt < 0) dt = 0;
+  ++frameCount_;
+  unscaledDelta_ = dt;
+  delta_ = dt * timeScale_;
+  time_ += delta_;
+  realtime_ += dt;
+
+  for (size_t i = 0; i < frameStartHooks_.size(); ++i) guard(nullptr, "frame start", frameStartHooks_[i]);
+  runStarts();
+  runUpdates(false);
+  runTimers();
+  runTasks();
+  runUpdates(true);
+  runDestroys();
+  applyPendingLoad();
+}
+
+void Engine::advance(double seconds, double frameDt) {
+  const double end = time_ + seconds;
+  while (time_ + kTimeEpsilon < end) step(frameDt);
+}
+
+void Engine::stepFrames(int frames, double frameDt) {
+  for (int i = 0; i < frames; ++i) step(frameDt);
+}
+
+bool Engine::runUntil(const std::function<bool()>& predicate, double limitSeconds, double frameDt) {
+  const double end = time_ + limitSeconds;
+  while (!predicate()) {
+    if (time_ + kTimeEpsilon >= end) return false;
+    step(frameDt);
+  }
+  return true;
+}
+
+// ---- behaviours ----
+
+void Engine::registerBehaviour(Behaviour* b) {
+  behaviours_.push_back(b);
+  pendingStart_.push_back(b);
+}
+
+void Engine::deliverEnable(Behaviour* b) {
+  if (b->enableDelivered_) return;
+  b->enableDelivered_ = true;
+  guard(b, "OnEnable", [b] { b->OnEnable(); });
+}
+
+void Engine::deliverDisable(Behaviour* b) {
+  if (!b->enableDelivered_) return;
+  b->enableDelivered_ = false;
+  guard(b, "OnDisable", [b] { b->OnDisable(); });
+}
+
+void Engine::runStarts() {
+  if (pendingStart_.empty()) return;
+  // Start may add behaviours; those start next frame.
+  std::vector<Ref<Behaviour>> batch;
+  batch.swap(pendingStart_);
+  for (auto& ref : batch) {
+    Behaviour* b = ref.get();
+    if (!b || b->pendingDestroy() || b->started_) continue;
+    if (!b->isActiveAndEnabled()) {
+      pendingStart_.push_back(ref);
+      continue;
+    }
+    b->started_ = true;
+    guard(b, "Start", [b] { b->Start(); });
+  }
+}
+
+void Engine::runUpdates(bool late) {
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy() || !b->gameObject_->activeInHierarchy()) continue;
+    if (late)
+      guard(b, "LateUpdate", [b] { b->LateUpdate(); });
+    else
+      guard(b, "Update", [b] { b->Update(); });
+  }
+}
+
+void Engine::quit() {
+  if (quit_) return;
+  quit_ = true;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b) continue;
+    guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+  }
+}
+
+// ---- timers ----
+
+void Engine::addTimer(Behaviour* owner, std::function<void()> fn, double delay, double period) {
+  timers_.push_back(Timer{owner, owner, time_ + std::max(0.0, delay), period, std::move(fn), false});
+}
+
+void Engine::cancelTimers(const Behaviour* owner) {
+  for (auto& t : timers_)
+    if (t.ownerKey == owner) t.cancelled = true;
+}
+
+void Engine::runTimers() {
+  const size_t n = timers_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Index access: a callback may add timers and reallocate the vector.
+    if (timers_[i].cancelled || time_ + kTimeEpsilon < timers_[i].due) continue;
+    Behaviour* owner = timers_[i].owner.get();
+    if (!owner || owner->pendingDestroy()) {
+      timers_[i].cancelled = true;
+      continue;
+    }
+    if (!owner->gameObject_->activeInHierarchy()) continue;
+    auto fn = timers_[i].fn;  // the callback may cancel (and so clear) its own timer
+    if (timers_[i].period > 0)
+      timers_[i].due += timers_[i].period;
+    else
+      timers_[i].cancelled = true;
+    guard(owner, "Invoke", fn);
+  }
+  std::erase_if(timers_, [](const Timer& t) { return t.cancelled || !t.owner.alive(); });
+}
+
+// ---- tasks ----
+
+Engine::TaskEntry::~TaskEntry() {
+  if (root) root.destroy();
+}
+
+void Engine::startTask(Behaviour* owner, Task task) {
+  if (!task.valid() || !owner || owner->pendingDestroy()) return;
+  auto entry = std::make_unique<TaskEntry>();
+  entry->owner = owner;
+  entry->ownerKey = owner;
+  entry->root = task.release();
+  entry->leaf = entry->root;
+  TaskEntry* raw = entry.get();
+  tasks_.push_back(std::move(entry));
+  raw->root.promise().leaf = &raw->leaf;
+  resumeEntry(*raw);
+}
+
+void Engine::stopTasks(const Behaviour* owner) {
+  // Never destroy a frame that is running now; mark it and let runTasks drop it.
+  for (auto& e : tasks_)
+    if (e->ownerKey == owner) e->owner.reset();
+}
+
+bool Engine::waitSatisfied(const Wait& w) const {
+  switch (w.kind) {
+    case WaitKind::None: return true;
+    case WaitKind::NextFrame: return frameCount_ > w.frame;
+    case WaitKind::GameTime: return time_ + kTimeEpsilon >= w.due;
+    case WaitKind::RealTime: return realtime_ + kTimeEpsilon >= w.due;
+    case WaitKind::Until: {
+      bool ok = false;
+      if (!guard(nullptr, "task condition", [&] { ok = w.predicate && w.predicate(); })) return true;
+      return ok;
+    }
+  }
+  return true;
+}
+
+void Engine::resumeEntry(TaskEntry& entry) {
+  Behaviour* owner = entry.owner.get();
+  entry.leaf.promise().wait = Wait{};
+  guard(owner, "task", [&] { entry.leaf.resume(); });
+  if (entry.root.done() && entry.root.promise().exception) {
+    try {
+      std::rethrow_exception(entry.root.promise().exception);
+    } catch (const std::exception& e) {
+      Debug::LogError("Exception in task of " + describe(owner) + ": " + e.what());
+    } catch (...) {
+      Debug::LogError("Unknown exception in task of " + describe(owner));
+    }
+    entry.root.promise().exception = nullptr;
+  }
+}
+
+void Engine::runTasks() {
+  const size_t n = tasks_.size();
+  for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
+    TaskEntry& entry = *tasks_[i];
+    if (entry.root.done()) continue;
+    Behaviour* owner = entry.owner.get();
+    if (!owner || owner->pendingDestroy()) continue;
+    if (!owner->gameObject_->activeInHierarchy()) continue;
+    if (!waitSatisfied(entry.leaf.promise().wait)) continue;
+    resumeEntry(entry);
+  }
+  std::erase_if(tasks_, [](const std::unique_ptr<TaskEntry>& e) {
+    return e->root.done() || !e->owner.alive() || e->owner.pendingDestroy();
+  });
+}
+
+// ---- destruction ----
+
+void Engine::queueDestroy(Object* object) { destroyQueue_.push_back(object); }
+
+void Engine::beginDestroyHooks(GameObject* object) {
+  for (size_t i = 0; i < object->children_.size(); ++i) beginDestroyHooks(object->children_[i].get());
+  for (size_t i = 0; i < object->components_.size(); ++i) {
+    Component* c = object->components_[i].get();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      deliverDisable(b);
+      stopTasks(b);
+      cancelTimers(b);
+    }
+    guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+  }
+}
+
+void Engine::forgetBehaviours(GameObject* object) {
+  for (auto& ch : object->children_) forgetBehaviours(ch.get());
+  for (auto& c : object->components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+}
+
+void Engine::destroyNow(GameObject* object) {
+  beginDestroyHooks(object);
+  // Tasks of these behaviours die before their frames could touch deleted objects.
+  std::erase_if(tasks_, [](const std::unique_ptr<TaskEntry>& e) { return !e->owner.alive() || e->owner.pendingDestroy(); });
+  forgetBehaviours(object);
+  std::unique_ptr<GameObject> owned;
+  if (object->parent_)
+    owned = object->parent_->detach(object);
+  else if (Scene* s = object->scene())
+    owned = s->release(object);
+  owned.reset();
+}
+
+void Engine::destroyComponentNow(Component* component) {
+  if (auto* b = dynamic_cast<Behaviour*>(component)) {
+    deliverDisable(b);
+    stopTasks(b);
+    cancelTimers(b);
+    std::erase_if(tasks_, [b](const std::unique_ptr<TaskEntry>& e) { return e->ownerKey == b; });
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  }
+  guard(component, "OnDestroy", [component] { component->OnDestroy(); });
+  GameObject& go = component->gameObject();
+  std::erase_if(go.components_, [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
+}
+
+void Engine::runDestroys() {
+  for (size_t i = 0; i < delayedDestroys_.size(); ++i)
+    if (time_ + kTimeEpsilon >= delayedDestroys_[i].due) GameObject::Destroy(delayedDestroys_[i].object.get());
+  std::erase_if(delayedDestroys_, [this](const DelayedDestroy& d) { return !d.object.alive() || time_ + kTimeEpsilon >= d.due; });
+
+  // OnDestroy may destroy more; keep going until the queue stays empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<Ref<Object>> batch;
+    batch.swap(destroyQueue_);
+    for (auto& ref : batch) {
+      Object* o = ref.get();
+      if (!o) continue;  // already deleted with its parent
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        destroyNow(go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        destroyComponentNow(c);
+    }
+  }
+  std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+}
+
+// ---- scenes ----
+
+void Engine::loadScene(std::string name) {
+  pendingLoad_ = std::move(name);
+  hasPendingLoad_ = true;
+}
+
+Scene& Engine::replaceActiveScene(std::string name) {
+  for (size_t i = 0; i < active_->rootCount(); ++i) GameObject::Destroy(active_->root(i));
+  runDestroys();
+  active_ = std::make_unique<Scene>(std::move(name));
+  return *active_;
+}
+
+void Engine::applyPendingLoad() {
+  if (!hasPendingLoad_) return;
+  hasPendingLoad_ = false;
+  Scene& s = replaceActiveScene(std::move(pendingLoad_));
+  if (populator_) guard(nullptr, "scene load", [&] { populator_(s); });
+}
+
+}  // namespace lumivale::engine

@@ -1,0 +1,137 @@
+#pragma once
+// The frame. `step(dt)` runs, in this order: time, input, Start of behaviours that are new (or newly
+// enabled for the first time), Update, delayed calls, tasks, LateUpdate, end-of-frame destruction,
+// then a pending scene load. Tests drive it with a simulated clock (`advance`, `runUntil`); the
+// executable's run loop drives it in real time.
+//
+// One engine exists at a time; `Engine::current()` is it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/task.h"
+
+namespace lumivale::engine {
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* current();
+
+  // One frame of `dt` seconds (unscaled).
+  void step(double dt);
+  // Simulated clock: frames of `frameDt` until `seconds` of game time have passed.
+  void advance(double seconds, double frameDt = 1.0 / 60.0);
+  void stepFrames(int frames, double frameDt = 1.0 / 60.0);
+  // Steps frames until the predicate holds (checked before each frame) or `limitSeconds` of game
+  // time pass; answers whether it held.
+  bool runUntil(const std::function<bool()>& predicate, double limitSeconds, double frameDt = 1.0 / 60.0);
+
+  long long frameCount() const { return frameCount_; }
+  double time() const { return time_; }
+  double deltaTime() const { return delta_; }
+  double unscaledDeltaTime() const { return unscaledDelta_; }
+  double realtime() const { return realtime_; }
+  double timeScale() const { return timeScale_; }
+  void setTimeScale(double s) { timeScale_ = s; }
+
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return *persistent_; }
+  // Replaces the active scene at the end of the current frame: every object not kept across loads
+  // is destroyed, a new scene named `name` becomes active and the populator (if any) fills it.
+  void loadScene(std::string name);
+  using ScenePopulator = std::function<void(Scene&)>;
+  void setScenePopulator(ScenePopulator populator) { populator_ = std::move(populator); }
+  // Replaces the active scene now (used by the boot code and by scene loaders).
+  Scene& replaceActiveScene(std::string name);
+
+  // Work run at the start of every frame, after the clock (input, network polls of the layers).
+  void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
+
+  // Runs OnApplicationQuit on every live behaviour in creation order (once).
+  void quit();
+  bool hasQuit() const { return quit_; }
+
+  // Runs `fn`, logging anything it throws with `who` and `what`; answers whether it returned.
+  static bool guard(const Object* who, const char* what, const std::function<void()>& fn);
+
+  size_t taskCount() const { return tasks_.size(); }
+
+ private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class Scene;
+
+  struct TaskEntry {
+    Ref<Behaviour> owner;
+    const Behaviour* ownerKey = nullptr;
+    Task::Handle root;
+    Task::Handle leaf;
+    ~TaskEntry();
+  };
+  struct Timer {
+    Ref<Behaviour> owner;
+    const Behaviour* ownerKey = nullptr;
+    double due = 0;
+    double period = 0;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+
+  void registerBehaviour(Behaviour* b);
+  void startTask(Behaviour* owner, Task task);
+  void stopTasks(const Behaviour* owner);
+  void addTimer(Behaviour* owner, std::function<void()> fn, double delay, double period);
+  void cancelTimers(const Behaviour* owner);
+  bool waitSatisfied(const Wait& w) const;
+  void resumeEntry(TaskEntry& entry);
+  void runStarts();
+  void runUpdates(bool late);
+  void runTimers();
+  void runTasks();
+  void runDestroys();
+  void queueDestroy(Object* object);
+  void destroyNow(GameObject* object);
+  void destroyComponentNow(Component* component);
+  void beginDestroyHooks(GameObject* object);
+  void forgetBehaviours(GameObject* object);
+  void applyPendingLoad();
+
+  static void deliverEnable(Behaviour* b);
+  static void deliverDisable(Behaviour* b);
+
+  long long frameCount_ = 0;
+  double time_ = 0;
+  double delta_ = 0;
+  double unscaledDelta_ = 0;
+  double realtime_ = 0;
+  double timeScale_ = 1;
+  bool quit_ = false;
+
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  std::vector<Behaviour*> behaviours_;      // creation order; nullptr once deleted
+  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<std::unique_ptr<TaskEntry>> tasks_;
+  std::vector<Timer> timers_;
+  std::vector<Ref<Object>> destroyQueue_;
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<std::function<void()>> frameStartHooks_;
+  std::string pendingLoad_;
+  bool hasPendingLoad_ = false;
+  ScenePopulator populator_;
+};
+
+}  // namespace lumivale::engine

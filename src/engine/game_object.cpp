@@ -1,0 +1,253 @@
+#include "engine/game_object.h"
+
+#include <algorithm>
+
+#include "engine/debug_log.h"
+#include "engine/engine.h"
+
+namespace lumivale::engine {
+namespace {
+
+std::string_view firstSegment(std::string_view path, std::string_view& rest) {
+  const auto slash = path.find('/');
+  if (slash == std::string_view::npos) {
+    rest = {};
+    return path;
+  }
+  rest = path.substr(slash + 1);
+  return path.substr(0, slash);
+}
+
+template <class Visit>
+bool visitActive(GameObject* go, const Visit& visit) {
+  if (!go->activeInHierarchy() || go->pendingDestroy()) return false;
+  if (visit(go)) return true;
+  for (size_t i = 0; i < go->childCount(); ++i)
+    if (visitActive(go->child(i), visit)) return true;
+  return false;
+}
+
+template <class Visit>
+void visitAllScenes(const Visit& visit) {
+  Engine* e = Engine::current();
+  if (!e) return;
+  for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+    for (size_t i = 0; i < s->rootCount(); ++i)
+      if (visitActive(s->root(i), visit)) return;
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Children first, then components, so no component outlives the object it refers to.
+  children_.clear();
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+  Engine* e = Engine::current();
+  if (!e) return nullptr;
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  GameObject* go = owned.get();
+  go->transform_ = static_cast<Transform*>(nullptr);
+  auto t = std::make_unique<Transform>();
+  go->transform_ = t.get();
+  t->gameObject_ = go;
+  go->components_.push_back(std::move(t));
+  if (parent) {
+    go->parent_ = parent;
+    go->activeInHierarchy_ = parent->activeInHierarchy_;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    e->activeScene().adopt(std::move(owned));
+  }
+  return go;
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->scene_;
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  components_.push_back(std::move(component));
+  Engine* e = Engine::current();
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (b && e) e->registerBehaviour(b);
+  // Creation hooks run at once: services rely on being usable right after AddComponent.
+  c->awoken_ = true;
+  Engine::guard(c, "Awake", [c] { c->Awake(); });
+  if (b && b->enabled_ && activeInHierarchy_ && !b->pendingDestroy()) Engine::deliverEnable(b);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  const bool changed = now != activeInHierarchy_;
+  activeInHierarchy_ = now;
+  if (changed && !pendingDestroy()) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(components_[i].get());
+      if (!b || !b->enabled_ || b->pendingDestroy()) continue;
+      if (now)
+        Engine::deliverEnable(b);
+      else
+        Engine::deliverDisable(b);
+    }
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
+}
+
+std::unique_ptr<GameObject> GameObject::detach(GameObject* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == child; });
+  if (it == children_.end()) return nullptr;
+  auto owned = std::move(*it);
+  children_.erase(it);
+  return owned;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (GameObject* p = newParent; p; p = p->parent_)
+    if (p == this) {
+      Debug::LogError("SetParent: \"" + name_ + "\" cannot become a child of its own descendant");
+      return;
+    }
+  const glm::vec3 worldPos = transform_->position();
+  const glm::quat worldRot = transform_->rotation();
+  const glm::vec3 worldScale = transform_->lossyScale();
+
+  std::unique_ptr<GameObject> owned;
+  if (parent_) {
+    owned = parent_->detach(this);
+  } else if (Scene* s = scene()) {
+    owned = s->release(this);
+  }
+  if (!owned) return;
+  Scene* oldScene = scene_;
+  parent_ = newParent;
+  if (newParent) {
+    scene_ = nullptr;
+    newParent->children_.push_back(std::move(owned));
+  } else {
+    Engine* e = Engine::current();
+    Scene* target = oldScene ? oldScene : (e ? &e->activeScene() : nullptr);
+    if (!target) return;
+    target->adopt(std::move(owned));
+  }
+  if (worldPositionStays) {
+    transform_->setPosition(worldPos);
+    transform_->setRotation(worldRot);
+    const glm::vec3 parentScale = newParent ? newParent->transform_->lossyScale() : glm::vec3(1.0f);
+    transform_->setLocalScale(worldScale / glm::max(parentScale, glm::vec3(1e-6f)));
+  }
+  refreshActive(newParent ? newParent->activeInHierarchy_ : true);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  std::string_view rest;
+  const std::string_view head = firstSegment(path, rest);
+  for (const auto& ch : children_) {
+    if (ch->pendingDestroy() || ch->name_ != head) continue;
+    if (rest.empty()) return ch.get();
+    if (auto* found = ch->FindChild(rest)) return found;
+  }
+  return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  GameObject* found = nullptr;
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    std::string_view rest;
+    const std::string_view head = firstSegment(nameOrPath.front() == '/' ? nameOrPath.substr(1) : nameOrPath, rest);
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
+    for (Scene* s : {&e->activeScene(), &e->persistentScene()})
+      for (size_t i = 0; i < s->rootCount() && !found; ++i) {
+        GameObject* r = s->root(i);
+        if (r->name_ != head || r->pendingDestroy()) continue;
+        GameObject* c = r->FindChild(rest);
+        if (c && c->activeInHierarchy_) found = c;
+      }
+    return found;
+  }
+  visitAllScenes([&](GameObject* go) {
+    if (go->name_ != nameOrPath) return false;
+    found = go;
+    return true;
+  });
+  return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  GameObject* found = nullptr;
+  visitAllScenes([&](GameObject* go) {
+    if (go->tag_ != tag) return false;
+    found = go;
+    return true;
+  });
+  return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  visitAllScenes([&](GameObject* go) {
+    if (go->tag_ == tag) out.push_back(go);
+    return false;
+  });
+  return out;
+}
+
+void GameObject::markPendingDestroy() {
+  liveness_->pendingDestroy = true;
+  for (auto& c : components_) c->liveness_->pendingDestroy = true;
+  for (auto& ch : children_) ch->markPendingDestroy();
+}
+
+void GameObject::Destroy(GameObject* object) {
+  if (!object || object->pendingDestroy()) return;
+  object->markPendingDestroy();
+  if (Engine* e = Engine::current()) e->queueDestroy(object);
+}
+
+void GameObject::Destroy(Component* component) {
+  if (!component || component->pendingDestroy()) return;
+  if (dynamic_cast<Transform*>(component)) {
+    Debug::LogError("Destroy: a Transform cannot be removed from \"" + component->name() + "\"");
+    return;
+  }
+  component->liveness_->pendingDestroy = true;
+  if (Engine* e = Engine::current()) e->queueDestroy(component);
+}
+
+void GameObject::Destroy(GameObject* object, double delaySeconds) {
+  if (!object) return;
+  if (delaySeconds <= 0) return Destroy(object);
+  if (Engine* e = Engine::current()) e->delayedDestroys_.push_back({object, e->time() + delaySeconds});
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+  Engine* e = Engine::current();
+  if (!object || !e) return;
+  if (object->parent_) {
+    Debug::LogWarning("DontDestroyOnLoad only works for root objects: \"" + object->name_ + "\"");
+    return;
+  }
+  Scene* from = object->scene_;
+  if (from == &e->persistentScene()) return;
+  if (!from) return;
+  auto owned = from->release(object);
+  if (owned) e->persistentScene().adopt(std::move(owned));
+}
+
+}  // namespace lumivale::engine

@@ -1,0 +1,127 @@
+#pragma once
+// A node of the scene: name, tag, layer, active flag, parent and children, components. The scene
+// owns its root objects, an object owns its children and components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/transform.h"
+
+namespace lumivale::engine {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  // Creates an object under `parent`, or as a root of the active scene.
+  static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  GameObject* parent() const { return parent_; }
+  size_t childCount() const { return children_.size(); }
+  GameObject* child(size_t index) const { return children_[index].get(); }
+  // Moves the object under `parent` (nullptr: a root of its scene). World placement is kept when
+  // `worldPositionStays`, as the engine does by default.
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  // Child by name or by a path of names, active or not.
+  GameObject* FindChild(std::string_view path) const;
+  Scene* scene() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    attach(std::move(owned));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (!c->pendingDestroy())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (!c->pendingDestroy())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (const auto& ch : children_)
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (const auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* go = this; go; go = go->parent_)
+      if (auto* t = go->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  size_t componentCount() const { return components_.size(); }
+  Component* componentAt(size_t index) const { return components_[index].get(); }
+
+  // Scene-wide lookups over live, active objects, depth first in creation order of the roots and
+  // children of each loaded scene (persistent objects last), so the order is stable.
+  static GameObject* Find(std::string_view nameOrPath);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+  // Marks the object (and its subtree) for deletion at the end of the frame.
+  static void Destroy(GameObject* object);
+  static void Destroy(Component* component);
+  static void Destroy(GameObject* object, double delaySeconds);
+  // Keeps a root object (and its subtree) across scene loads.
+  static void DontDestroyOnLoad(GameObject* object);
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  explicit GameObject(std::string name);
+  void attach(std::unique_ptr<Component> component);
+  void refreshActive(bool parentActive);
+  void markPendingDestroy();
+  std::unique_ptr<GameObject> detach(GameObject* child);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  Transform* transform_ = nullptr;
+  GameObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+}  // namespace lumivale::engine

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/debug_log.h"
+#include "engine/engine.h"
+
+namespace lumivale::engine {
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Behaviour {
+ public:
+  std::string id = "r";
+  bool throwInUpdate = false;
+
+ protected:
+  void Awake() override { log("Awake"); }
+  void OnEnable() override { log("OnEnable"); }
+  void Start() override { log("Start"); }
+  void Update() override {
+    log("Update");
+    if (throwInUpdate) throw std::runtime_error("boom");
+  }
+  void LateUpdate() override { log("LateUpdate"); }
+  void OnDisable() override { log("OnDisable"); }
+  void OnDestroy() override { log("OnDestroy"); }
+  void OnApplicationQuit() override { log("Quit"); }
+
+ private:
+  void log(const char* what) {
+    if (g_events) g_events->push_back(id + "." + what);
+  }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_events = &events; }
+  void TearDown() override { g_events = nullptr; }
+  std::vector<std::string> take() {
+    auto out = events;
+    events.clear();
+    return out;
+  }
+  std::vector<std::string> events;
+  Engine engine;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(EngineTest, CreationHooksRunAtOnceAndStartBeforeFirstUpdate) {
+  auto* go = GameObject::Create("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(take(), (V{"r.Awake", "r.OnEnable"}));
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"r.Start", "r.Update", "r.LateUpdate"}));
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(EngineTest, InactiveObjectSkipsHooksUntilActivated) {
+  auto* go = GameObject::Create("a");
+  go->SetActive(false);
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(take(), (V{"r.Awake"}));
+  engine.step(0.016);
+  EXPECT_TRUE(take().empty());
+  go->SetActive(true);
+  EXPECT_EQ(take(), (V{"r.OnEnable"}));
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"r.Start", "r.Update", "r.LateUpdate"}));
+  go->SetActive(false);
+  EXPECT_EQ(take(), (V{"r.OnDisable"}));
+}
+
+TEST_F(EngineTest, DeactivatingAParentDisablesChildren) {
+  auto* parent = GameObject::Create("p");
+  auto* child = GameObject::Create("c", parent);
+  child->AddComponent<Recorder>()->id = "child";
+  take();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(take(), (V{"child.OnDisable"}));
+}
+
+TEST_F(EngineTest, DestroyedObjectStaysUntilEndOfFrameThenHandlesAreDead) {
+  auto* parent = GameObject::Create("p");
+  auto* child = GameObject::Create("c", parent);
+  auto* rec = child->AddComponent<Recorder>();
+  Ref<GameObject> parentRef = parent;
+  Ref<Recorder> recRef = rec;
+  engine.step(0.016);
+  take();
+
+  GameObject::Destroy(parent);
+  // Until the end of the frame the object is still there, marked.
+  ASSERT_TRUE(parentRef.get());
+  EXPECT_TRUE(parentRef.pendingDestroy());
+  EXPECT_TRUE(recRef.get());
+  EXPECT_EQ(GameObject::Find("p"), nullptr);
+
+  engine.step(0.016);
+  EXPECT_EQ(parentRef.get(), nullptr);
+  EXPECT_EQ(recRef.get(), nullptr);
+  EXPECT_FALSE(recRef);
+  EXPECT_EQ(take(), (V{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(EngineTest, ThrowingHookIsLoggedAndTheFrameGoesOn) {
+  LogCapture log;
+  auto* a = GameObject::Create("a")->AddComponent<Recorder>();
+  a->id = "a";
+  a->throwInUpdate = true;
+  GameObject::Create("b")->AddComponent<Recorder>()->id = "b";
+  take();
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_TRUE(log.contains(LogChannel::Error, "Exception in Update of"));
+  EXPECT_TRUE(log.contains("boom"));
+  EXPECT_TRUE(log.contains("\"a\""));
+}
+
+TEST_F(EngineTest, QuitRunsOnApplicationQuitInCreationOrder) {
+  GameObject::Create("a")->AddComponent<Recorder>()->id = "a";
+  GameObject::Create("b")->AddComponent<Recorder>()->id = "b";
+  take();
+  engine.quit();
+  engine.quit();
+  EXPECT_EQ(take(), (V{"a.Quit", "b.Quit"}));
+}
+
+TEST_F(EngineTest, FindByNameAndTagInStableOrder) {
+  auto* a = GameObject::Create("a");
+  a->setTag("Player");
+  auto* b = GameObject::Create("b", a);
+  b->setTag("Player");
+  auto* c = GameObject::Create("c");
+  c->setTag("Player");
+  auto* hidden = GameObject::Create("hidden");
+  hidden->setTag("Player");
+  hidden->SetActive(false);
+
+  EXPECT_EQ(GameObject::Find("b"), b);
+  EXPECT_EQ(GameObject::Find("a/b"), b);
+  EXPECT_EQ(GameObject::Find("hidden"), nullptr);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player"), (std::vector<GameObject*>{a, b, c}));
+  EXPECT_EQ(a->FindChild("b"), b);
+}
+
+TEST_F(EngineTest, PersistentObjectsSurviveSceneLoads) {
+  auto* keep = GameObject::Create("keep");
+  GameObject::DontDestroyOnLoad(keep);
+  auto* child = GameObject::Create("child", keep);
+  Ref<GameObject> gone = GameObject::Create("gone");
+  engine.loadScene("next");
+  engine.step(0.016);
+  EXPECT_EQ(engine.activeScene().name(), "next");
+  EXPECT_EQ(GameObject::Find("keep"), keep);
+  EXPECT_EQ(GameObject::Find("keep/child"), child);
+  EXPECT_FALSE(gone);
+}
+
+TEST_F(EngineTest, SetParentKeepsWorldPlacement) {
+  auto* parent = GameObject::Create("p");
+  parent->transform().setPosition({10, 0, 0});
+  parent->transform().setEulerAngles({0, 90, 0});
+  auto* child = GameObject::Create("c");
+  child->transform().setPosition({10, 0, 5});
+  child->SetParent(parent);
+  const glm::vec3 world = child->transform().position();
+  EXPECT_NEAR(world.x, 10, 1e-4);
+  EXPECT_NEAR(world.z, 5, 1e-4);
+  // The child sits on the parent's left; turning the parent to face -z swings it to +x.
+  parent->transform().setEulerAngles({0, 180, 0});
+  EXPECT_NEAR(child->transform().position().x, 15, 1e-4);
+  EXPECT_NEAR(child->transform().position().z, 0, 1e-4);
+  const glm::vec3 e = Transform::ToEuler(Transform::Euler({10, 200, 30}));
+  EXPECT_NEAR(e.x, 10, 1e-3);
+  EXPECT_NEAR(e.y, 200, 1e-3);
+  EXPECT_NEAR(e.z, 30, 1e-3);
+}
+
+TEST_F(EngineTest, ParentingUnderOwnDescendantIsRefused) {
+  LogCapture log;
+  auto* a = GameObject::Create("a");
+  auto* b = GameObject::Create("b", a);
+  a->SetParent(b);
+  EXPECT_EQ(a->parent(), nullptr);
+  EXPECT_EQ(b->parent(), a);
+  EXPECT_TRUE(log.contains(LogChannel::Error, "descendant"));
+}
+
+}  // namespace
+}  // namespace lumivale::engine
