@@ -1,0 +1,34 @@
+#pragma once
+// Everything the client reads from outside at start: hosts and ports, the access and cipher keys,
+// folders and the log level. One settings file (JSON) and the command line set them; the values here
+// are only the defaults.
+
+#include <optional>
+#include <string>
+
+namespace lumivale {
+
+struct ClientSettings {
+  std::string socketHost = "127.0.0.1";
+  int socketPort = 8080;
+  std::string webHost = "127.0.0.1";
+  int webPort = 9301;
+  // Host of the static files, optionally with ":port" (the deployed server uses the default port).
+  std::string resHost = "127.0.0.1:9301";
+  // Access value sent as "key_info" with a few requests: ten characters, letters, a digit, one dot.
+  std::string uuidCryptKey = "Lvmk.qRzPa7";
+  // DES key and initialisation vector shared with the server, eight ASCII characters each.
+  std::string desKey = "20161108";
+  std::string desIv = "lumiv4le";
+  std::string dataFolder = "data";
+  std::string assetsFolder = "assets";
+  // debug, info, warning, error or nolog.
+  std::string logLevel = "info";
+
+  // Reads the members present in a JSON settings file over these values; answers the failure text.
+  std::optional<std::string> loadFile(const std::string& path);
+  // Applies the log level to the client's logger and the engine console.
+  std::optional<std::string> applyLogLevel() const;
+};
+
+}  // namespace lumivale
