@@ -333,16 +333,14 @@ std::optional<SceneDescription> Engine::readScene(const std::string& name, std::
   auto d = sceneSource_ ? sceneSource_(name, error)
                         : SceneDescription::LoadFile(Application::dataPath() + "/scenes/" + name + ".json", error);
   if (d) d->name = name;  // a scene is known by the name it was asked for
+  if (!d) Debug::LogError("Scene \"" + name + "\" cannot be loaded: " + error);
   return d;
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
   std::string error;
   auto description = readScene(name, error);
-  if (!description) {
-    Debug::LogError("Scene \"" + name + "\" cannot be loaded: " + error);
-    return false;
-  }
+  if (!description) return false;
   activate(std::make_shared<const SceneDescription>(std::move(*description)));
   return true;
 }
@@ -350,10 +348,7 @@ bool Engine::loadSceneNow(const std::string& name) {
 bool Engine::loadScene(const std::string& name) {
   std::string error;
   auto description = readScene(name, error);
-  if (!description) {
-    Debug::LogError("Scene \"" + name + "\" cannot be loaded: " + error);
-    return false;
-  }
+  if (!description) return false;
   pendingLoad_ = std::make_shared<const SceneDescription>(std::move(*description));
   return true;
 }
@@ -373,7 +368,6 @@ void Engine::stepSceneLoads() {
     std::string error;
     auto description = readScene(op->sceneName_, error);
     if (!description) {
-      Debug::LogError("Scene \"" + op->sceneName_ + "\" cannot be loaded: " + error);
       op->failed_ = true;
       op->done_ = true;
       op->error_ = error;
