@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/socket_base_model.h"
 #include "core/base_data.h"
 #include "core/message.h"
 #include "core/network_manager.h"
@@ -85,6 +86,7 @@ TEST_F(TransportFramingTest, RepliesAreAcceptedOnlyAfterTheClientSentTheirCode) 
   EXPECT_EQ(logCount("msgID==bz"), 1u);
   EXPECT_EQ(logCount("args==bz"), 0u);
   EXPECT_EQ(logCount("args==ae"), 0u);
+  EXPECT_FALSE(SocketBaseModel::isFinshLogin);
   EXPECT_TRUE(server.framesOf("bc").empty());
 
   // The first heartbeat makes "ae" an accepted code for good.
