@@ -13,7 +13,9 @@ void MessageDispatcher::Init() {
   m_kMessageTable.clear();
   {
     std::lock_guard lock(_queueLock);
+    std::lock_guard inbox(_inboxLock);
     _receiveMessageQueue.clear();
+    _inbox.clear();
   }
   StartCoroutine(BeginHandleReceiveMessageQueue());
 }
@@ -40,8 +42,14 @@ void MessageDispatcher::UnRegisterMessageHandler(const std::string& iMessageType
 }
 
 void MessageDispatcher::DispatchMessageAsync(const std::string& iMessageType, std::any kParam) {
-  std::lock_guard lock(_queueLock);
-  _receiveMessageQueue.push_back(MessageArgs{iMessageType, std::move(kParam)});
+  // The drain's own thread always gets the lock back, so its posts join the running drain.
+  std::unique_lock lock(_queueLock, std::try_to_lock);
+  if (lock.owns_lock()) {
+    _receiveMessageQueue.push_back(MessageArgs{iMessageType, std::move(kParam)});
+    return;
+  }
+  std::lock_guard inbox(_inboxLock);
+  _inbox.push_back(MessageArgs{iMessageType, std::move(kParam)});
 }
 
 void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const std::any& kParam) {
@@ -74,6 +82,11 @@ void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const s
 
 void MessageDispatcher::drainQueue() {
   std::lock_guard lock(_queueLock);
+  {
+    std::lock_guard inbox(_inboxLock);
+    for (auto& args : _inbox) _receiveMessageQueue.push_back(std::move(args));
+    _inbox.clear();
+  }
   while (!_receiveMessageQueue.empty()) {
     MessageArgs args = std::move(_receiveMessageQueue.front());
     _receiveMessageQueue.pop_front();
@@ -97,7 +110,8 @@ size_t MessageDispatcher::handlerCount(const std::string& iMessageType) const {
 
 size_t MessageDispatcher::queuedCount() const {
   std::lock_guard lock(_queueLock);
-  return _receiveMessageQueue.size();
+  std::lock_guard inbox(_inboxLock);
+  return _receiveMessageQueue.size() + _inbox.size();
 }
 
 }  // namespace lumivale

@@ -50,6 +50,12 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
   std::deque<MessageArgs> _receiveMessageQueue;
   // Held for a whole drain, handlers included; a handler that posts takes it again.
   mutable std::recursive_mutex _queueLock;
+  // Posts from other threads that found a drain running. They wait here instead of on the drain:
+  // a handler that waits for such a thread (closing a socket waits for its connect completion,
+  // which posts "sc") would otherwise never get it back. The next drain takes them first, so they
+  // are delivered in the next frame, as a post blocked on the lock would have been.
+  mutable std::mutex _inboxLock;
+  std::deque<MessageArgs> _inbox;
 };
 
 }  // namespace lumivale

@@ -89,8 +89,8 @@ class NetworkManager : public Singleton<NetworkManager> {
 
   // The first login: sends "bz" when the host has handed over a token.
   void login();
-  // Never call it from a bus handler: close() waits for a connect completion that may itself be
-  // waiting for the bus lock the drain holds.
+  // Safe from a bus handler too: close() waits for a running connect completion, whose post never
+  // waits on a drain.
   void CloseConnection();
   // Completion of a connection attempt, on the connect thread: only posts "sc".
   static void FinishConnection(MessageDispatcher* bus, bool connected);

@@ -91,6 +91,10 @@ struct TcpClient::State {
           // loop waits in poll() with a limit instead.
           socket.non_blocking(true, nb);
           isConnected = !nb;
+          // Commands are small and often answer each other; Nagle's wait for the previous
+          // segment's acknowledgement would add up to tens of milliseconds to each.
+          std::error_code nd;
+          socket.set_option(tcp::no_delay(true), nd);
         } else if (connectNextLocked()) {
           return;
         }

@@ -98,6 +98,22 @@ TEST_F(BusTest, EventPostedFromAnotherThreadDuringADrainComesInTheNextFrame) {
   EXPECT_EQ(log, (std::vector<std::string>{"slow", "l:late"}));
 }
 
+TEST_F(BusTest, HandlerWaitingForAnotherThreadsPostDoesNotDeadlock) {
+  // Closing a socket from a handler waits for its connect completion, which posts "sc".
+  Listener l{&log, "l"};
+  bus->RegisterMessageHandler("sc", handler(l));
+  bus->RegisterMessageHandler("close", fn(&l, [&] {
+                                log.push_back("close");
+                                std::thread completion([&] { bus->DispatchMessageAsync("sc"); });
+                                completion.join();
+                              }));
+  bus->DispatchMessageAsync("close");
+  engine.step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"close"}));
+  engine.step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"close", "l:sc"}));
+}
+
 TEST_F(BusTest, RemovingAHandlerDuringDispatchDoesNotSkipTheOneBehindIt) {
   Listener a{&log, "a"}, c{&log, "c"};
   // b removes itself, then a (in front of it); c behind must still get this event.
