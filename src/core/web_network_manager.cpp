@@ -63,13 +63,10 @@ void forEachUtf16Unit(std::string_view s, Fn&& fn) {
   }
 }
 
-size_t utf16Length(std::string_view s) {
-  size_t ascii = 0;
-  while (ascii < s.size() && static_cast<uint8_t>(s[ascii]) < 0x80) ++ascii;
-  if (ascii == s.size()) return ascii;
-  size_t units = 0;
-  forEachUtf16Unit(s, [&](char16_t) { ++units; });
-  return units;
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
 }
 
 fs::path tagPath(const fs::path& copy) {
@@ -160,10 +157,23 @@ WebNetworkManager* WebNetworkManager::Instance() {
 }
 
 int64_t WebNetworkManager::GetInt64HashCode(std::string_view text) {
-  const size_t half = utf16Length(text) / 2;
   TextHash first, second;
-  size_t index = 0;
-  forEachUtf16Unit(text, [&](char16_t unit) { (index++ < half ? first : second).add(unit); });
+  if (isAscii(text)) {
+    // URLs are ASCII: one byte is one code unit. The two halves are independent chains, so they
+    // are walked side by side.
+    const size_t half = text.size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+      first.add(static_cast<char16_t>(text[i]));
+      second.add(static_cast<char16_t>(text[half + i]));
+    }
+    if (text.size() % 2) second.add(static_cast<char16_t>(text.back()));
+  } else {
+    size_t units = 0;
+    forEachUtf16Unit(text, [&](char16_t) { ++units; });
+    const size_t half = units / 2;
+    size_t index = 0;
+    forEachUtf16Unit(text, [&](char16_t unit) { (index++ < half ? first : second).add(unit); });
+  }
   // The second hash is sign-extended over the first: a negative one hides the first entirely.
   const uint64_t low = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(second.value)));
   return static_cast<int64_t>((uint64_t{first.value} << 32) | low);
