@@ -26,7 +26,7 @@ constexpr int kEventsPerFrame = 64;
 void BM_BusPostAndDrain(benchmark::State& state) {
   engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
   engine::Engine engine;
-  ClientBoot::buildFirstScene(engine);
+  ClientBoot::boot(engine, ClientSettings{});
   engine.step(1.0 / 60);
   auto* bus = MessageDispatcher::GetInstance();
   Counter counter;

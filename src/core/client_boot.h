@@ -14,6 +14,8 @@ class ClientBoot {
   static void boot(engine::Engine& engine, const ClientSettings& settings);
   static void applySettings(const ClientSettings& settings);
   static void buildFirstScene(engine::Engine& engine);
+  // The components that scene files name.
+  static void registerSceneComponents();
 };
 
 }  // namespace lumivale

@@ -21,7 +21,7 @@ struct ClientSettings {
   std::string desKey = "20161108";
   std::string desIv = "lumiv4le";
   std::string dataFolder = "data";
-  std::string assetsFolder = "assets";
+  std::string assetsFolder = LUMIVALE_DEFAULT_ASSETS;
   // debug, info, warning, error or nolog.
   std::string logLevel = "info";
 

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/application.h"
+#include "engine/component_registry.h"
 #include "engine/debug_log.h"
 
 namespace lumivale::engine {
@@ -65,6 +67,7 @@ void Engine::step(double dt) {
   realtime_ += dt;
 
   for (size_t i = 0; i < frameStartHooks_.size(); ++i) guard(nullptr, "frame start", frameStartHooks_[i]);
+  stepSceneLoads();
   runStarts();
   runUpdates(false);
   runTimers();
@@ -326,9 +329,58 @@ void Engine::runDestroys() {
 
 // ---- scenes ----
 
-void Engine::loadScene(std::string name) {
-  pendingLoad_ = std::move(name);
-  hasPendingLoad_ = true;
+std::optional<SceneDescription> Engine::readScene(const std::string& name, std::string& error) {
+  auto d = sceneSource_ ? sceneSource_(name, error)
+                        : SceneDescription::LoadFile(Application::dataPath() + "/scenes/" + name + ".json", error);
+  if (d) d->name = name;  // a scene is known by the name it was asked for
+  if (!d) Debug::LogError("Scene \"" + name + "\" cannot be loaded: " + error);
+  return d;
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+  std::string error;
+  auto description = readScene(name, error);
+  if (!description) return false;
+  activate(std::make_shared<const SceneDescription>(std::move(*description)));
+  return true;
+}
+
+bool Engine::loadScene(const std::string& name) {
+  std::string error;
+  auto description = readScene(name, error);
+  if (!description) return false;
+  pendingLoad_ = std::make_shared<const SceneDescription>(std::move(*description));
+  return true;
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>(name);
+  sceneLoads_.push_back(op);
+  return op;
+}
+
+// Reading happens in the frame after the request and preparing in the next, so even a small scene
+// reports a rising progress before it holds at 0.9.
+void Engine::stepSceneLoads() {
+  if (sceneLoads_.empty() || activating_) return;
+  auto& op = sceneLoads_.front();
+  if (op->stage_ == 0) {
+    std::string error;
+    auto description = readScene(op->sceneName_, error);
+    if (!description) {
+      op->failed_ = true;
+      op->done_ = true;
+      op->error_ = error;
+      sceneLoads_.erase(sceneLoads_.begin());
+      return;
+    }
+    op->description_ = std::make_shared<const SceneDescription>(std::move(*description));
+    op->progress_ = 0.45f;
+    op->stage_ = 1;
+    return;
+  }
+  op->progress_ = 0.9f;
+  if (op->allowSceneActivation) activating_ = op;
 }
 
 Scene& Engine::replaceActiveScene(std::string name) {
@@ -338,11 +390,44 @@ Scene& Engine::replaceActiveScene(std::string name) {
   return *active_;
 }
 
+void Engine::build(const ObjectDescription& d, GameObject* parent) {
+  GameObject* go = GameObject::Create(d.name, parent);
+  go->setTag(d.tag);
+  go->setLayer(d.layer);
+  go->transform().setLocalPosition(d.position);
+  go->transform().setLocalEulerAngles(d.rotation);
+  go->transform().setLocalScale(d.scale);
+  // Components are added while the object is still active so their creation hooks run as in a
+  // loaded scene; an inactive object is switched off afterwards.
+  for (const auto& c : d.components) ComponentRegistry::Create(c.type, *go, c.params);
+  for (const auto& child : d.children) build(child, go);
+  if (!d.active) go->SetActive(false);
+}
+
+void Engine::instantiate(const SceneDescription& description) {
+  for (const auto& o : description.objects) build(o, nullptr);
+}
+
+void Engine::activate(std::shared_ptr<const SceneDescription> description) {
+  Scene& s = replaceActiveScene(description->name);
+  s.description_ = description;
+  instantiate(*description);
+}
+
 void Engine::applyPendingLoad() {
-  if (!hasPendingLoad_) return;
-  hasPendingLoad_ = false;
-  Scene& s = replaceActiveScene(std::move(pendingLoad_));
-  if (populator_) guard(nullptr, "scene load", [&] { populator_(s); });
+  if (pendingLoad_) {
+    auto description = std::move(pendingLoad_);
+    pendingLoad_.reset();
+    activate(std::move(description));
+  }
+  if (activating_) {
+    auto op = std::move(activating_);
+    activating_.reset();
+    sceneLoads_.erase(sceneLoads_.begin());
+    activate(op->description_);
+    op->progress_ = 1.0f;
+    op->done_ = true;
+  }
 }
 
 }  // namespace lumivale::engine

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/async_operation.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/scene_description.h"
 #include "engine/task.h"
 
 namespace lumivale::engine {
@@ -45,13 +47,23 @@ class Engine {
 
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
-  // Replaces the active scene at the end of the current frame: every object not kept across loads
-  // is destroyed, a new scene named `name` becomes active and the populator (if any) fills it.
-  void loadScene(std::string name);
-  using ScenePopulator = std::function<void(Scene&)>;
-  void setScenePopulator(ScenePopulator populator) { populator_ = std::move(populator); }
-  // Replaces the active scene now (used by the boot code and by scene loaders).
+
+  // Where scene descriptions come from: by default the file scenes/<name>.json under the
+  // application's data path. Tests may serve their own.
+  using SceneSource = std::function<std::optional<SceneDescription>(const std::string& name, std::string& error)>;
+  void setSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
+  // The plain load: reads the scene now and replaces the active scene at the end of this frame
+  // (every object not kept across loads is destroyed). Answers false, with an error line, for a
+  // scene that cannot be read; nothing changes then.
+  bool loadScene(const std::string& name);
+  // The asynchronous load (see AsyncOperation). Several requests are served one after another.
+  std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
+  // Loads a scene at once, replacing the active one (boot code; never from inside a task).
+  bool loadSceneNow(const std::string& name);
+  // Replaces the active scene now with an empty one (boot code; never from inside a task).
   Scene& replaceActiveScene(std::string name);
+  // Builds the described objects into the active scene.
+  void instantiate(const SceneDescription& description);
 
   // Work run at the start of every frame, after the clock (input, network polls of the layers).
   void addFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
@@ -104,6 +116,10 @@ class Engine {
   void beginDestroyHooks(GameObject* object);
   void forgetBehaviours(GameObject* object);
   void applyPendingLoad();
+  void stepSceneLoads();
+  std::optional<SceneDescription> readScene(const std::string& name, std::string& error);
+  void activate(std::shared_ptr<const SceneDescription> description);
+  void build(const ObjectDescription& d, GameObject* parent);
 
   static void deliverEnable(Behaviour* b);
   static void deliverDisable(Behaviour* b);
@@ -129,9 +145,10 @@ class Engine {
   };
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::function<void()>> frameStartHooks_;
-  std::string pendingLoad_;
-  bool hasPendingLoad_ = false;
-  ScenePopulator populator_;
+  std::shared_ptr<const SceneDescription> pendingLoad_;
+  std::vector<std::shared_ptr<AsyncOperation>> sceneLoads_;
+  std::shared_ptr<AsyncOperation> activating_;
+  SceneSource sceneSource_;
 };
 
 }  // namespace lumivale::engine

@@ -9,6 +9,7 @@
 namespace lumivale::engine {
 
 class GameObject;
+struct SceneDescription;
 
 class Scene {
  public:
@@ -21,6 +22,8 @@ class Scene {
   size_t rootCount() const { return roots_.size(); }
   GameObject* root(size_t index) const { return roots_[index].get(); }
   std::vector<GameObject*> rootObjects() const;
+  // The description the scene was loaded from (its ground, spawn points), or nothing.
+  const SceneDescription* description() const { return description_.get(); }
 
  private:
   friend class GameObject;
@@ -29,6 +32,7 @@ class Scene {
   std::unique_ptr<GameObject> release(GameObject* object);
 
   std::string name_;
+  std::shared_ptr<const SceneDescription> description_;
   std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

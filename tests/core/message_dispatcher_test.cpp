@@ -29,7 +29,7 @@ struct Listener {
 class BusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClientBoot::buildFirstScene(engine);
+    ClientBoot::boot(engine, ClientSettings{});
     engine.step(1.0 / 60);
     bus = MessageDispatcher::GetInstance();
     ASSERT_NE(bus, nullptr);

@@ -30,7 +30,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_released.clear();
-    ClientBoot::buildFirstScene(engine);
+    ClientBoot::boot(engine, ClientSettings{});
   }
   engine::GameObject& root() { return GameRoot::_rootObj->gameObject(); }
   std::vector<std::string> serviceOrder() {

@@ -156,7 +156,13 @@ TEST_F(EngineTest, PersistentObjectsSurviveSceneLoads) {
   GameObject::DontDestroyOnLoad(keep);
   auto* child = GameObject::Create("child", keep);
   Ref<GameObject> gone = GameObject::Create("gone");
-  engine.loadScene("next");
+  engine.setSceneSource([](const std::string& name, std::string&) {
+    SceneDescription d;
+    d.name = name;
+    return std::optional<SceneDescription>(d);
+  });
+  ASSERT_TRUE(engine.loadScene("next"));
+  EXPECT_TRUE(gone);  // replaced at the end of the frame
   engine.step(0.016);
   EXPECT_EQ(engine.activeScene().name(), "next");
   EXPECT_EQ(GameObject::Find("keep"), keep);

@@ -1,0 +1,29 @@
+#include "engine/component_registry.h"
+
+#include <map>
+
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+
+namespace lumivale::engine {
+namespace {
+std::map<std::string, ComponentRegistry::Factory, std::less<>>& table() {
+  static std::map<std::string, ComponentRegistry::Factory, std::less<>> t;
+  return t;
+}
+}  // namespace
+
+void ComponentRegistry::Register(std::string typeName, Factory factory) { table()[std::move(typeName)] = std::move(factory); }
+
+bool ComponentRegistry::Has(std::string_view typeName) { return table().find(typeName) != table().end(); }
+
+Component* ComponentRegistry::Create(std::string_view typeName, GameObject& object, const nlohmann::json& params) {
+  auto it = table().find(typeName);
+  if (it == table().end()) {
+    Debug::LogError("scene: unknown component \"" + std::string(typeName) + "\" on \"" + object.name() + "\"");
+    return nullptr;
+  }
+  return it->second(object, params);
+}
+
+}  // namespace lumivale::engine
