@@ -112,7 +112,6 @@ class ClientAgainstWebSandboxTest : public ClientFixture {
     std::filesystem::remove_all(cache_);
   }
   void TearDown() override {
-    User::resetStatics();
     std::filesystem::remove_all(cache_);
     ClientFixture::TearDown();
   }
