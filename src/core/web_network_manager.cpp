@@ -113,7 +113,9 @@ bool storeCopy(const fs::path& copy, std::string_view url, std::string_view byte
 std::string fileUrl(const fs::path& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
-  for (unsigned char c : fs::absolute(path).lexically_normal().string()) {
+  std::error_code ec;
+  const fs::path whole = fs::absolute(path, ec);
+  for (unsigned char c : (ec ? path : whole).lexically_normal().string()) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
       url += static_cast<char>(c);
     } else {
