@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/result.h"
+
+namespace lumivale::platform {
+
+// Socket bodies and web replies are JSON objects written by peers we do not control. These
+// functions never throw: invalid text, invalid UTF-8, too-deep nesting and out-of-range numbers
+// all come back as a Failure.
+
+// Nesting deeper than this is refused when reading and writing: no peer sends it, and the
+// recursive destructor and writer of a deeper tree could run out of stack.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Reads a received socket body with the protocol's number rules: a number written with "." or
+// "e"/"E" is a double; any other number must fit a signed 32-bit integer (it is stored as such),
+// else the whole body is unreadable. The top value must be an object. Every failure has the text
+// "Invalid JSON string".
+Result<nlohmann::ordered_json> parseBody(std::string_view text);
+
+// Reads any JSON value (web replies read as a tree): integers keep their 64-bit value, larger ones
+// become doubles. Fails with the parser's message.
+Result<nlohmann::ordered_json> parseJsonTree(std::string_view text);
+
+// The compact form every peer expects: no spaces, members in insertion order, non-ASCII text as
+// raw UTF-8. A double holding a whole number is written without a fraction ("1", not "1.0"), as
+// the server's own writer does, so a body read and written again keeps its bytes. Fails on text
+// that is not UTF-8.
+Result<std::string> writeCompactJson(const nlohmann::ordered_json& value);
+
+}  // namespace lumivale::platform

@@ -1,0 +1,140 @@
+#include "platform/json_body.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lumivale::platform {
+namespace {
+
+using nlohmann::ordered_json;
+
+TEST(JsonBody, NumbersFollowTheProtocolRules) {
+  struct Case {
+    const char* text;
+    bool readable;
+    bool isDouble;
+    double value;
+  };
+  const Case cases[] = {
+      {"2147483647", true, false, 2147483647.0},
+      {"-2147483648", true, false, -2147483648.0},
+      {"0", true, false, 0},
+      {"-0", true, false, 0},
+      {"2147483648", false, false, 0},
+      {"-2147483649", false, false, 0},
+      {"9223372036854775808", false, false, 0},
+      {"123456789012345678901234567890", false, false, 0},
+      {"-123456789012345678901234567890", false, false, 0},
+      // The same values with a point or exponent are doubles.
+      {"2147483648.0", true, true, 2147483648.0},
+      {"1e3", true, true, 1000},
+      {"1E3", true, true, 1000},
+      {"1.5", true, true, 1.5},
+      {"123456789012345678901234567890.0", true, true, 1.2345678901234568e29},
+      {"1e400", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(R"({"v":)") + c.text + "}";
+    auto body = parseBody(text);
+    ASSERT_EQ(body.ok(), c.readable) << c.text;
+    if (!c.readable) {
+      EXPECT_EQ(body.error(), "Invalid JSON string") << c.text;
+      continue;
+    }
+    const ordered_json& v = (*body)["v"];
+    EXPECT_EQ(v.is_number_float(), c.isDouble) << c.text;
+    if (!c.isDouble) {
+      EXPECT_TRUE(v.is_number_integer() && !v.is_number_unsigned()) << c.text;
+    }
+    EXPECT_EQ(v.get<double>(), c.value) << c.text;
+  }
+}
+
+TEST(JsonBody, AnOutOfRangeNumberAnywhereSpoilsTheWholeBody) {
+  EXPECT_TRUE(parseBody(R"({"a":[1,{"b":2147483647}],"c":"x"})"));
+  EXPECT_FALSE(parseBody(R"({"a":[1,{"b":2147483648}],"c":"x"})"));
+  EXPECT_FALSE(parseBody(R"({"a":[4294967296]})"));
+}
+
+TEST(JsonBody, TopValueMustBeAnObject) {
+  for (const char* text : {"[]", "1", "\"x\"", "null", "true", "", " ", "{} x", "{", "{\"a\":}"}) {
+    auto body = parseBody(text);
+    EXPECT_FALSE(body) << text;
+    EXPECT_EQ(body.error(), "Invalid JSON string") << text;
+  }
+  EXPECT_TRUE(parseBody(" {} "));
+}
+
+TEST(JsonBody, InvalidUtf8FailsWithoutThrowing) {
+  for (const char* text : {"{\"a\":\"\xFF\"}", "{\"\xC3\":1}", "{\"a\":\"\xED\xA0\x80\"}"}) {
+    EXPECT_FALSE(parseBody(text));
+    EXPECT_FALSE(parseJsonTree(text));
+  }
+  ordered_json bad = {{"a", std::string("\xFF")}};
+  EXPECT_FALSE(writeCompactJson(bad));
+  ordered_json badKey;
+  badKey[std::string("\xC3")] = 1;
+  EXPECT_FALSE(writeCompactJson(badKey));
+}
+
+TEST(JsonBody, NestingBeyondTheLimitIsRefused) {
+  auto nested = [](std::size_t depth) {
+    return std::string("{\"a\":") + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  };
+  EXPECT_TRUE(parseBody(nested(kMaxJsonDepth)));
+  EXPECT_FALSE(parseBody(nested(kMaxJsonDepth + 1)));
+  EXPECT_FALSE(parseJsonTree(std::string(100000, '[')));
+
+  ordered_json deep = ordered_json::array();
+  for (std::size_t i = 0; i < kMaxJsonDepth; ++i) deep = ordered_json::array({deep});
+  EXPECT_FALSE(writeCompactJson(deep));
+}
+
+TEST(JsonBody, WriterIsCompactOrderedAndKeepsUtf8) {
+  ordered_json body;
+  body["type"] = 0;
+  body["uuid"] = "tok";
+  body["from"] = "";
+  body["source"] = "";
+  auto text = writeCompactJson(body);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, R"({"type":0,"uuid":"tok","from":"","source":""})");
+
+  auto parsed = parseBody(R"( { "z" : 1 , "a" : [ 1.5 , "中文" , null , true ] , "m" : { } } )");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(writeCompactJson(*parsed).value(), R"({"z":1,"a":[1.5,"中文",null,true],"m":{}})");
+
+  EXPECT_EQ(writeCompactJson(ordered_json{{"s", "a\"b\\c\n\x01/"}}).value(), R"({"s":"a\"b\\c\n\u0001/"})");
+}
+
+TEST(JsonBody, WholeDoublesAreWrittenAsThePeersWriteThem) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0, "1"},        {-3.0, "-3"},      {2147483648.0, "2147483648"}, {0.0, "0"},
+      {1.5, "1.5"},      {0.1, "0.1"},      {-0.25, "-0.25"},            {1e300, "1e+300"},
+      {1e-7, "1e-07"},   {1e16, "10000000000000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(writeCompactJson(ordered_json{{"v", c.value}}).value(), std::string(R"({"v":)") + c.text + "}")
+        << c.value;
+  }
+  // Text parsed and written again, as a sender holding JSON text does.
+  EXPECT_EQ(writeCompactJson(parseBody(R"({"x":1.0,"y":2.50})").value()).value(), R"({"x":1,"y":2.5})");
+}
+
+TEST(JsonBody, TreeReaderTakesAnyValueAndWideIntegers) {
+  auto tree = parseJsonTree(R"([9007199254740993,-5,123456789012345678901234567890])");
+  ASSERT_TRUE(tree) << tree.error();
+  EXPECT_EQ((*tree)[0].get<std::uint64_t>(), 9007199254740993u);
+  EXPECT_EQ((*tree)[1].get<std::int64_t>(), -5);
+  EXPECT_TRUE((*tree)[2].is_number_float());
+  EXPECT_TRUE(parseJsonTree("\"text\""));
+  EXPECT_FALSE(parseJsonTree("{\"a\":1,}"));
+}
+
+}  // namespace
+}  // namespace lumivale::platform
