@@ -1,0 +1,34 @@
+#pragma once
+// Readers for the texts the host hands to the client's entry points and the texts the client sends
+// back. Every reader answers nothing for input it cannot take, so each entry point can drop a bad
+// call with one test.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/message.h"
+
+namespace lumivale {
+
+class BaseDataArgs {
+ public:
+  // A decimal 32-bit integer, optionally signed, blanks around it allowed ("1003", " -100").
+  static std::optional<int32_t> parseInt(std::string_view text);
+  // A decimal number ("13.97", "-46", "1e3"), blanks around it allowed; finite values only.
+  static std::optional<float> parseFloat(std::string_view text);
+  // The shortest decimal text that reads back as the same float ("13.97", "10", "-0.5").
+  static std::string floatText(float value);
+
+  // A JSON object, or nothing (the reason goes to `error`).
+  static std::optional<Json> parseObject(std::string_view text, std::string& error);
+  // Members read under the socket number rules: an integer member must be a whole JSON number in
+  // the 32-bit range; a text member must be a JSON string.
+  static std::optional<int32_t> intMember(const Json& object, const char* key);
+  static std::optional<std::string> textMember(const Json& object, const char* key);
+  // A position member: decimal text or a JSON number, as positions travel both ways.
+  static std::optional<float> floatMember(const Json& object, const char* key);
+};
+
+}  // namespace lumivale

@@ -1,0 +1,181 @@
+// The entry points the host calls on the object that carries the registered BaseData, each with
+// one text. A call whose argument cannot be read does nothing but log why.
+
+#include <string_view>
+
+#include "core/base_data.h"
+#include "core/base_data_args.h"
+#include "core/base_data_features.h"
+#include "core/host_entry.h"
+#include "engine/application.h"
+#include "engine/debug_log.h"
+#include "engine/engine.h"
+
+namespace lumivale {
+namespace {
+
+void dropped(std::string_view entry, std::string_view why) {
+  engine::Debug::LogError(std::string(entry) + ": call dropped: " + std::string(why));
+}
+
+std::optional<Json> objectArg(std::string_view entry, const std::string& text) {
+  std::string error;
+  auto j = BaseDataArgs::parseObject(text, error);
+  if (!j) dropped(entry, error);
+  return j;
+}
+
+std::optional<int32_t> idArg(std::string_view entry, const std::string& text) {
+  auto id = BaseDataArgs::parseInt(text);
+  if (!id) dropped(entry, "not a decimal integer");
+  return id;
+}
+
+// Hands a value to a feature's slot; an empty slot or a closed target drops it.
+template <class Slot, class... Args>
+void handOver(std::string_view entry, const Slot& slot, const Args&... args) {
+  if (!slot) {
+    dropped(entry, "the feature is not part of this build");
+    return;
+  }
+  if constexpr (std::is_same_v<decltype(slot(args...)), bool>) {
+    if (!slot(args...)) engine::Debug::Log(std::string(entry) + ": the panel is not open, nothing handed over");
+  } else {
+    slot(args...);
+  }
+}
+
+}  // namespace
+
+void BaseData::LoadSceneFromAndroid(const std::string& sceneName) {
+  if (BaseData* self = target()) self->StartCoroutine(self->loadHeldScene(sceneName));
+}
+
+engine::Task BaseData::loadHeldScene(std::string sceneName) {
+  auto op = engine::Engine::current()->loadSceneAsync(sceneName);
+  op->allowSceneActivation = false;
+  co_await engine::until([op] { return op->failed() || op->progress() >= 0.9f; });
+  if (op->failed()) {
+    engine::Debug::LogError("LoadSceneFromAndroid: scene \"" + sceneName + "\" cannot be loaded: " + op->error());
+    co_return;
+  }
+  // Held for ever, this load would keep every later scene load queued behind it.
+  op->allowSceneActivation = true;
+  co_await engine::until([op] { return op->isDone(); });
+}
+
+void BaseData::viewUserInfo(const std::string& userId) {
+  if (auto id = idArg("viewUserInfo", userId)) handOver("viewUserInfo", BaseDataFeatures::slots().viewUserInfo, *id);
+}
+
+void BaseData::toOtherPosition(const std::string& jsonStr) {
+  auto j = objectArg("toOtherPosition", jsonStr);
+  if (!j) return;
+  auto user = BaseDataArgs::intMember(*j, "user_id");
+  auto toUser = BaseDataArgs::intMember(*j, "to_user_id");
+  if (!user || !toUser) return dropped("toOtherPosition", "\"user_id\" and \"to_user_id\" must be integers");
+  handOver("toOtherPosition", BaseDataFeatures::slots().walkToPlayer, *user, *toUser);
+}
+
+void BaseData::ShowMagicHorn(const std::string& jsonStr) {
+  BaseData* self = target();
+  if (!self || !objectArg("ShowMagicHorn", jsonStr)) return;
+  self->m_MsgQueue.push_back(jsonStr);
+  if (!self->isScrolling && BaseDataFeatures::slots().showMagicHorn) BaseDataFeatures::slots().showMagicHorn();
+}
+
+void BaseData::sendFlowerFromAndroid(const std::string& jsonStr) {
+  auto j = objectArg("sendFlowerFromAndroid", jsonStr);
+  if (!j) return;
+  auto idText = BaseDataArgs::textMember(*j, "user_id");
+  auto id = idText ? BaseDataArgs::parseInt(*idText) : std::nullopt;
+  auto nickname = BaseDataArgs::textMember(*j, "nickname");
+  if (!id || !nickname)
+    return dropped("sendFlowerFromAndroid", "\"user_id\" (decimal text) and \"nickname\" are required");
+  handOver("sendFlowerFromAndroid", BaseDataFeatures::slots().sendFlower, *id, *nickname);
+}
+
+void BaseData::finish(const std::string&) { engine::Application::Quit(); }
+
+void BaseData::doubleAction(const std::string& userId) {
+  BaseData* self = target();
+  auto id = idArg("doubleAction", userId);
+  if (!self || !id) return;
+  if (!BaseDataFeatures::slots().doubleAction) return dropped("doubleAction", "the feature is not part of this build");
+  self->StartCoroutine(self->doubleActionTask(*id));
+}
+
+engine::Task BaseData::doubleActionTask(int32_t userId) {
+  co_await engine::until([] { return BaseDataFeatures::slots().doubleAction && BaseDataFeatures::slots().doubleAction->exists(); });
+  BaseDataFeatures::slots().doubleAction->open(userId);
+}
+
+void BaseData::takePhoto(const std::string& path) { handOver("takePhoto", BaseDataFeatures::slots().takePhoto, path); }
+
+void BaseData::takeClothPhoto(const std::string& name) {
+  handOver("takeClothPhoto", BaseDataFeatures::slots().takeClothPhoto, name);
+}
+
+void BaseData::takeClothReportPhoto(const std::string& name) {
+  handOver("takeClothReportPhoto", BaseDataFeatures::slots().takeClothReportPhoto, name);
+}
+
+void BaseData::guide(const std::string& taskId) {
+  BaseData* self = target();
+  auto id = idArg("guide", taskId);
+  if (!self || !id) return;
+  if (!BaseDataFeatures::slots().guides.contains(*id)) {
+    engine::Debug::Log("guide: no guided task " + std::to_string(*id));
+    return;
+  }
+  self->StartCoroutine(self->guideTask(*id));
+}
+
+engine::Task BaseData::guideTask(int32_t taskId) {
+  const auto step = [taskId]() -> const BaseDataFeatures::Opener* {
+    auto& guides = BaseDataFeatures::slots().guides;
+    auto it = guides.find(taskId);
+    return it == guides.end() ? nullptr : &it->second;
+  };
+  co_await engine::until([&] { return !step() || step()->exists(); });
+  const auto* opener = step();
+  if (!opener) co_return;
+  // The host repeats guide calls; a second one for a shop already open must not open another.
+  if (opener->isOpen && opener->isOpen()) co_return;
+  opener->open();
+}
+
+void BaseData::showGangInfo(const std::string& gangId) {
+  if (auto id = idArg("showGangInfo", gangId)) handOver("showGangInfo", BaseDataFeatures::slots().showGangInfo, *id);
+}
+
+void BaseData::setTaskList(const std::string& ids) {
+  std::string_view rest = ids;
+  while (true) {
+    const size_t comma = rest.find(',');
+    auto id = BaseDataArgs::parseInt(rest.substr(0, comma));
+    if (!id) return dropped("setTaskList", "an entry is not a decimal integer; the ids before it are kept");
+    taskList.push_back(*id);
+    if (comma == std::string_view::npos) return;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+void BaseData::registerHostEntries() {
+  HostEntry::Register<BaseData>("Load", &BaseData::Load);
+  HostEntry::Register<BaseData>("LoadSceneFromAndroid", &BaseData::LoadSceneFromAndroid);
+  HostEntry::Register<BaseData>("viewUserInfo", &BaseData::viewUserInfo);
+  HostEntry::Register<BaseData>("toOtherPosition", &BaseData::toOtherPosition);
+  HostEntry::Register<BaseData>("ShowMagicHorn", &BaseData::ShowMagicHorn);
+  HostEntry::Register<BaseData>("sendFlowerFromAndroid", &BaseData::sendFlowerFromAndroid);
+  HostEntry::Register<BaseData>("finish", &BaseData::finish);
+  HostEntry::Register<BaseData>("doubleAction", &BaseData::doubleAction);
+  HostEntry::Register<BaseData>("takePhoto", &BaseData::takePhoto);
+  HostEntry::Register<BaseData>("takeClothPhoto", &BaseData::takeClothPhoto);
+  HostEntry::Register<BaseData>("takeClothReportPhoto", &BaseData::takeClothReportPhoto);
+  HostEntry::Register<BaseData>("guide", &BaseData::guide);
+  HostEntry::Register<BaseData>("showGangInfo", &BaseData::showGangInfo);
+  HostEntry::Register<BaseData>("setTaskList", &BaseData::setTaskList);
+}
+
+}  // namespace lumivale
