@@ -1,5 +1,9 @@
 // The lumivale client: boots the engine and the first scene and runs frames in real time until it is
-// asked to quit (SIGINT, SIGTERM, --seconds, --frames).
+// asked to quit (SIGINT, SIGTERM, --seconds, --frames). Standard input plays the host: each line is
+// one host call as JSON, {"object": ..., "method": ..., "arg": ...}, delivered at the start of the
+// next frame.
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +14,7 @@
 
 #include "core/client_boot.h"
 #include "core/client_settings.h"
+#include "core/host_entry.h"
 #include "core/log4u.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
@@ -73,6 +78,12 @@ int main(int argc, char** argv) {
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   engine::Engine engine;
   ClientBoot::boot(engine, settings);
+
+  HostCallQueue hostCalls;
+  HostLineReader hostInput(STDIN_FILENO, hostCalls);
+  engine.addFrameStartHook([&hostCalls] {
+    for (const auto& line : hostCalls.drain()) HostEntry::CallJsonLine(line);
+  });
 
   engine::RunLimits limits;
   limits.seconds = seconds;

@@ -1,6 +1,10 @@
 #include "core/host_entry.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +99,51 @@ std::vector<std::string> HostCallQueue::drain() {
   std::vector<std::string> out(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
   lines_.clear();
   return out;
+}
+
+HostLineReader::HostLineReader(int fd, HostCallQueue& queue) : thread_([this, fd, &queue] { run(fd, queue); }) {}
+
+HostLineReader::~HostLineReader() {
+  stop_ = true;
+  thread_.join();
+}
+
+// Polls with a short time-out so that the destructor's stop is seen without closing the input.
+void HostLineReader::run(int fd, HostCallQueue& queue) {
+  std::string pending;
+  bool overlong = false;
+  bool ended = false;
+  char buf[4096];
+  while (!stop_ && !ended) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) {
+      ended = true;
+      break;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] != '\n') {
+        if (pending.size() < kMaxLineBytes)
+          pending.push_back(buf[i]);
+        else
+          overlong = true;
+        continue;
+      }
+      if (overlong)
+        engine::Debug::LogWarning("host input: a line over " + std::to_string(kMaxLineBytes) + " bytes skipped");
+      else
+        queue.push(std::move(pending));
+      pending.clear();
+      overlong = false;
+    }
+  }
+  // The last line of the input may lack its line break.
+  if (ended && !overlong && !pending.empty()) queue.push(std::move(pending));
+  finished_ = true;
 }
 
 }  // namespace lumivale

@@ -8,11 +8,13 @@
 // "arg" is the text handed over; any other JSON value there is handed over as its compact text,
 // and a missing "arg" as the empty text.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -56,6 +58,28 @@ class HostCallQueue {
  private:
   std::mutex mutex_;
   std::deque<std::string> lines_;
+};
+
+// Reads lines from a file descriptor (the executable's standard input) on a thread of its own and
+// queues them; stops at the end of the input or when destroyed. The descriptor is not closed.
+class HostLineReader {
+ public:
+  // A longer line is dropped whole: no host call comes near it.
+  static constexpr size_t kMaxLineBytes = 1 << 20;
+
+  HostLineReader(int fd, HostCallQueue& queue);
+  ~HostLineReader();
+  HostLineReader(const HostLineReader&) = delete;
+  HostLineReader& operator=(const HostLineReader&) = delete;
+
+  bool finished() const { return finished_; }
+
+ private:
+  void run(int fd, HostCallQueue& queue);
+
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
 };
 
 }  // namespace lumivale

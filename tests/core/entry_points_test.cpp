@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,6 +82,41 @@ TEST_F(EntryPointsTest, QueueHandsLinesFromAnotherThreadInOrder) {
     for (auto& line : queue.drain()) got.push_back(std::move(line));
   reader.join();
   for (int i = 0; i < 100; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], std::to_string(i));
+  EXPECT_TRUE(queue.drain().empty());
+}
+
+TEST_F(EntryPointsTest, ReaderSplitsTheInputIntoLinesAndDropsAnOverlongOne) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  HostCallQueue queue;
+  {
+    HostLineReader reader(fds[0], queue);
+    const auto put = [&](const std::string& text) {
+      ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    put("{\"object\":\"A\",");
+    put("\"method\":\"b\"}\nsecond\n");
+    put(std::string(HostLineReader::kMaxLineBytes + 10, 'x') + "\n");
+    put("last without a break");
+    ::close(fds[1]);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!reader.finished() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(reader.finished());
+  }
+  ::close(fds[0]);
+  EXPECT_EQ(queue.drain(),
+            (std::vector<std::string>{R"({"object":"A","method":"b"})", "second", "last without a break"}));
+  EXPECT_TRUE(log.contains(engine::LogChannel::Warning, "bytes skipped"));
+}
+
+TEST_F(EntryPointsTest, ReaderStopsWhenDestroyedWhileTheInputStaysOpen) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  HostCallQueue queue;
+  { HostLineReader reader(fds[0], queue); }
+  ::close(fds[0]);
+  ::close(fds[1]);
   EXPECT_TRUE(queue.drain().empty());
 }
 
