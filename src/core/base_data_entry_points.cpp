@@ -52,7 +52,10 @@ void BaseData::LoadSceneFromAndroid(const std::string& sceneName) {
 }
 
 engine::Task BaseData::loadHeldScene(std::string sceneName) {
-  auto op = engine::Engine::current()->loadSceneAsync(sceneName);
+  auto held = engine::Engine::current()->loadSceneAsync(sceneName);
+  // The waits capture a plain pointer (the frame keeps the operation alive): g++ 12 destroys a
+  // lambda temporary of a co_await twice, which a captured shared handle does not survive.
+  engine::AsyncOperation* op = held.get();
   op->allowSceneActivation = false;
   co_await engine::until([op] { return op->failed() || op->progress() >= 0.9f; });
   if (op->failed()) {
