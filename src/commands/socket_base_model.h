@@ -1,15 +1,148 @@
 #pragma once
-// The service that turns the server's commands and the local confirm events into effects.
+// The service that turns the server's commands and the local confirm events into effects. It
+// registers one handler per server code (166) and per confirm event (16) on the bus; every server
+// handler first passes its parameter through `dealJson`, then reads the body with BodyReader inside
+// `guarded`, so a bad body ends that handler only.
 
+#include <any>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/e_model_message.h"
+#include "core/message.h"
 #include "core/singleton.h"
+#include "engine/game_object.h"
 
 namespace lumivale {
 
+// The server codes, in registration order, with their handlers: X(code, method).
+#define LUMIVALE_SERVER_COMMANDS(X) \
+  X("aw", OnReceiveAw) X("bz", OnReceiveBz) X("bf", OnReceiveBf) X("bc", OnReceiveBc) X("bi", OnReceiveBi) \
+  X("hh", OnReceiveHh) X("bd", OnReceiveBd) X("ca", OnReceiveCa) X("cb", OnReceiveCb) X("be", OnReceiveBe) \
+  X("bw", OnReceivebw) X("bp", OnReceivebp) X("by", OnReceiveBy) X("tu", OnReceivetu) X("tb", OnReceivetb) \
+  X("tc", OnReceivetc) X("td", OnReceivetd) X("ta", OnReceiveta) X("tg", OnReceivetg) X("de", OnReceivede) \
+  X("da", OnReceiveda) X("dg", OnReceivedg) X("di", OnReceivedi) X("ja", OnReceiveja) X("jb", OnReceivejb) \
+  X("dr", OnReceivedr) X("dm", OnReceivedm) X("bs", OnReceivebs) X("hi", OnReceivehi) X("hj", OnReceivehj) \
+  X("hq", OnReceivehq) X("cg", OnReceivecg) X("hm", OnReceivehm) X("hn", OnReceivehn) X("dh", OnReceivedh) \
+  X("ia", OnReceiveia) X("ib", OnReceiveib) X("sa", OnReceivesa) X("sb", OnReceivesb) X("sc", OnReceivesc) \
+  X("ti", OnReceiveti) X("it", OnReceiveit) X("ho", OnReceiveho) X("Oa", OnReceiveOa) X("Ob", OnReceiveOb) \
+  X("Oc", OnReceiveOc) X("Ot", OnReceiveOt) X("Od", OnReceiveOd) X("Oj", OnReceiveOj) X("Oh", OnReceiveOh) \
+  X("Of", OnReceiveOf) X("Oz", OnReceiveOz) X("Og", OnReceiveOg) X("wc", OnReceivewc) X("Os", OnReceiveOs) \
+  X("xc", OnReceivexc) X("xt", OnReceivext) X("xa", OnReceivexa) X("xd", OnReceivexd) X("xi", OnReceivexi) \
+  X("xq", OnReceivexq) X("xj", OnReceivexj) X("xn", OnReceivexn) X("xw", OnReceivexw) X("iw", OnReceiveiw) \
+  X("ih", OnReceiveih) X("in", OnReceivein) X("pA", OnReceivepA) X("la", OnReceivela) X("lc", OnReceivelc) \
+  X("ld", OnReceiveld) X("le", OnReceivele) X("lh", OnReceivelh) X("lr", OnReceivelr) X("ls", OnReceivels) \
+  X("lk", OnReceivelk) X("ly", OnReceively) X("lp", OnReceivelp) X("lg", OnReceivelg) X("ka", OnReceiveka) \
+  X("kc", OnReceivekc) X("kd", OnReceivekd) X("kf", OnReceivekf) X("kg", OnReceivekg) X("ki", OnReceiveki) \
+  X("kj", OnReceivekj) X("kx", OnReceivekx) X("km", OnReceivekm) X("kt", OnReceivekt) X("ra", OnReceivera) \
+  X("rb", OnReceiverb) X("rc", OnReceiverc) X("rd", OnReceiverd) X("re", OnReceivere) X("rr", OnReceiverr) \
+  X("rf", OnReceiverf) X("rg", OnReceiverg) X("rk", OnReceiverk) X("ro", OnReceivero) X("rv", OnReceiverv) \
+  X("ma", OnReceivema) X("mb", OnReceivemb) X("mc", OnReceivemc) X("md", OnReceivemd) X("mg", OnReceivemg) \
+  X("mk", OnReceivemk) X("me", OnReceiveme) X("mz", OnReceivemz) X("mi", OnReceivemi) X("my", OnReceivemy) \
+  X("mt", OnReceivemt) X("mA", OnReceivemA) X("mj", OnReceivemj) X("hy", OnReceivehy) X("cf", OnReceivecf) \
+  X("se", OnReceivese) X("sg", OnReceivesg) X("sh", OnReceivesh) X("si", OnReceivesi) X("sl", OnReceivesl) \
+  X("sk", OnReceivesk) X("hb", OnReceivehb) X("sj", OnReceivesj) X("vm", OnReceivevm) X("jt", OnReceivejt) \
+  X("hd", OnReceivehd) X("he", OnReceivehe) X("eh", OnReceiveeh) X("el", OnReceiveel) X("im", OnReceiveim) \
+  X("ij", OnReceiveij) X("lu", OnReceivelu) X("hf", OnReceivehf) X("ej", OnReceiveej) X("ga", OnReceivega) \
+  X("gn", OnReceivegn) X("br", OnReceivebr) X("bq", OnReceivebq) X("sr", OnReceivesr) X("qx", OnReceiveqx) \
+  X("qy", OnReceiveqy) X("qz", OnReceiveqz) X("Da", OnReceiveDa) X("Db", OnReceiveDb) X("Dd", OnReceiveDd) \
+  X("dG", OnReceivedG) X("dv", OnReceivedv) X("hs", OnReceivehs) X("hr", OnReceivehr) X("fx", OnReceivefx) \
+  X("fy", OnReceivefy) X("fu", OnReceivefu) X("fw", OnReceivefw) X("ff", OnReceiveff) X("fv", OnReceivefv) \
+  X("fr", OnReceivefr) X("fz", OnReceivefz) X("fi", OnReceivefi) X("bk", OnReceivebk) X("qe", OnReceiveqe) \
+  X("qf", OnReceiveqf) X("qg", OnReceiveqg) X("qh", OnReceiveqh) X("qi", OnReceiveqi) X("qj", OnReceiveqj) \
+  X("ql", OnReceiveql)
+
+// The confirm events posted by dialogs, registered after the server codes: X(event id, method).
+#define LUMIVALE_CONFIRM_EVENTS(X) \
+  X(EModelMessage::MD_QESTROY_CLOTH_PKG, modelDestroyPkg) \
+  X(EModelMessage::BG_QESTROY_CLOTH_PKG, bagDestroyPkg) \
+  X(EModelMessage::FARM_POLOUGH, toPolough) \
+  X(EModelMessage::FARM_BUYLAND, buyLand) \
+  X(EModelMessage::MONEYTREE_GET, moneyTreeGet) \
+  X(EModelMessage::MARRY_HONGBAO, sendHongbao) \
+  X(EModelMessage::QUIT_ANSWER_GAME, quitAnswerGame) \
+  X(EModelMessage::QUIT_DICE_GAME, quitDiceGame) \
+  X(EModelMessage::QUIT_DRAW_GAME, quitDrawGame) \
+  X(EModelMessage::QUIT_MJ_GAME, quitMaJGame) \
+  X(EModelMessage::OPEN_BG_GRID, openGrid) \
+  X(EModelMessage::LOOK_TUGOFGAME, lookTugOfWar) \
+  X(EModelMessage::DISMISS_GANG, disMissGang) \
+  X(EModelMessage::QUIT_GANG, quitGang) \
+  X(EModelMessage::TRANSFER_GANG, transferGang) \
+  X(EModelMessage::Treasure_ToNext, treasureToNext)
+
 class SocketBaseModel : public Singleton<SocketBaseModel> {
  public:
-  void Init() override { reRegister(); }
-  // Registers every handler on the bus; safe to run any number of times.
-  void reRegister() {}
+  // A player of the online-player table. Stands in for the shared user record until that record
+  // exists; the table is reached only through getListPlayers(), so the type can be swapped.
+  struct OnlineUser {
+    int32_t user_id = 0;
+  };
+  using UserTable = std::map<int32_t, OnlineUser>;
+
+  static constexpr int32_t kFirstAcceptedUserId = 2000000;
+
+  void Init() override;
+  // Registers every handler on the bus; one already registered is not added again, so it is safe
+  // to run any number of times (the bus runs it for a type without handlers).
+  void reRegister();
+
+  // The body check every server handler starts with: the received message's body, or nothing for
+  // an absent or empty-text parameter and for a body holding "error" (shown through the host on
+  // Android, logged as "Error=" + text elsewhere but on iPhone).
+  const Json* dealJson(const std::any& param) const;
+
+  // Runs a handler's work; a failure ends that handler only and is logged as the code followed by
+  // ":网络连接超时！".
+  template <class Fn>
+  static void guarded(std::string_view code, Fn&& work) {
+    try {
+      work();
+    } catch (const std::exception&) {
+      logFailure(code);
+    } catch (...) {
+      logFailure(code);
+    }
+  }
+  static void logFailure(std::string_view code);
+
+  UserTable& getListPlayers() { return users; }
+  // "bc" with the scene id held by BaseData.
+  void beginEnterScence();
+  void enterScence(int32_t scenceid);
+
+#define LUMIVALE_DECLARE_HANDLER(code, method) void method(const std::string& type, const std::any& param);
+  LUMIVALE_SERVER_COMMANDS(LUMIVALE_DECLARE_HANDLER)
+  LUMIVALE_CONFIRM_EVENTS(LUMIVALE_DECLARE_HANDLER)
+#undef LUMIVALE_DECLARE_HANDLER
+
+  // Online-player table: players of the current scene waiting to be spawned.
+  UserTable users;
+  // Set once a "bz" reply is accepted; read by the start-up screen.
+  static inline bool isFinshLogin = false;
+  // Packaged templates (dice, right and wrong marks); empty until the packaged objects exist.
+  engine::Ref<engine::GameObject> pf;
+  // Riders waiting to be spawned: driver id -> partner id (0 or less: a single-rider mount).
+  std::map<int32_t, int32_t> DriverDic;
+  // The scene of the last "bc" reply; 0 until then.
+  int32_t scene_id = 0;
+  engine::Ref<engine::GameObject> dui_fl;
+  engine::Ref<engine::GameObject> cuo_fl;
+  std::vector<engine::Ref<engine::GameObject>> rightOrWrongObj;
+  // Names of the finger-guess hands 1 to 3.
+  std::array<std::string, 3> arrayA{"布", "剪刀", "石头"};
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace lumivale

@@ -1,5 +1,6 @@
 #pragma once
-// Sends the heartbeat "ae" on game time.
+// Sends the heartbeat "ae" on game time: 5 seconds after the services start, then every 10 seconds,
+// whatever the connection state (failed sends count like any other).
 
 #include "core/singleton.h"
 
@@ -7,7 +8,11 @@ namespace lumivale {
 
 class HeartBeatConnection : public Singleton<HeartBeatConnection> {
  public:
-  void Init() override {}
+  static constexpr double kFirstBeatSeconds = 5;
+  static constexpr double kBeatPeriodSeconds = 10;
+
+  void Init() override;
+  void DisplayTimeEvent();
 };
 
 }  // namespace lumivale

@@ -1,0 +1,54 @@
+#pragma once
+// Reads the members of a received body the way every command handler does. A received body holds
+// 32-bit integers, doubles, text, bools, nulls, objects and arrays (the socket number rules). A read
+// that the rules call a failure throws BodyError; the handler's guard turns it into its log line.
+//
+//   as int   the member must be a 32-bit integer (not 3.0, not "5", not missing)
+//   as real  a number, or text holding a decimal number; narrowed to float where a float is stored
+//   as text  text, or null (read as the empty text)
+//   opt...   the member may be absent: the fallback is kept; when present the rule above applies
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "core/message.h"
+
+namespace lumivale {
+
+struct BodyError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class BodyReader {
+ public:
+  // The body must be a JSON object.
+  explicit BodyReader(const Json& body);
+
+  bool has(const std::string& key) const;
+  // The member as it came, for values handed on unread ("as received"); missing is a failure.
+  const Json& value(const std::string& key) const;
+
+  int32_t asInt(const std::string& key) const;
+  double asReal(const std::string& key) const;
+  float asFloat(const std::string& key) const { return static_cast<float>(asReal(key)); }
+  std::string asText(const std::string& key) const;
+
+  int32_t optInt(const std::string& key, int32_t fallback) const;
+  double optReal(const std::string& key, double fallback) const;
+  std::string optText(const std::string& key, std::string fallback) const;
+
+  // Nested members must have exactly the kind asked for; an array sent as JSON text is a failure.
+  BodyReader object(const std::string& key) const;
+  const Json& array(const std::string& key) const;
+
+  // The same rules for a value that is not a member (an array element).
+  static int32_t toInt(const Json& value, const std::string& what);
+  static double toReal(const Json& value, const std::string& what);
+  static std::string toText(const Json& value, const std::string& what);
+
+ private:
+  const Json* body_;
+};
+
+}  // namespace lumivale

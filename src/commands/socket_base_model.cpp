@@ -1,0 +1,95 @@
+#include "commands/socket_base_model.h"
+
+#include "commands/body_reader.h"
+#include "core/base_data.h"
+#include "core/host_message.h"
+#include "core/log4u.h"
+#include "core/message_dispatcher.h"
+#include "core/message_handler.h"
+#include "core/network_manager.h"
+#include "engine/application.h"
+
+namespace lumivale {
+
+void SocketBaseModel::Init() {
+  reRegister();
+  users.clear();
+  // The packaged templates (pf, dui_fl, cuo_fl, the hip textures) come with the packaged resources;
+  // until they exist the fields stay empty, as the features that use them allow.
+  rightOrWrongObj.clear();
+  DriverDic.clear();
+}
+
+void SocketBaseModel::OnDestroy() { isFinshLogin = false; }
+
+void SocketBaseModel::reRegister() {
+  auto* bus = MessageDispatcher::GetInstance();
+  if (!bus) return;
+#define LUMIVALE_REGISTER_HANDLER(code, method) \
+  bus->RegisterMessageHandler(code, LUMIVALE_HANDLER(this, SocketBaseModel, method));
+  LUMIVALE_SERVER_COMMANDS(LUMIVALE_REGISTER_HANDLER)
+  LUMIVALE_CONFIRM_EVENTS(LUMIVALE_REGISTER_HANDLER)
+#undef LUMIVALE_REGISTER_HANDLER
+}
+
+const Json* SocketBaseModel::dealJson(const std::any& param) const {
+  if (!param.has_value()) return nullptr;
+  if (const auto* text = std::any_cast<std::string>(&param); text && text->empty()) return nullptr;
+  if (const auto* text = std::any_cast<const char*>(&param); text && (!*text || !**text)) return nullptr;
+  // Anything else must be the received message; another kind is the caller's fault and fails the
+  // handler like any bad body.
+  const Message& message = std::any_cast<const Message&>(param);
+  const Json& body = message._body;
+  if (!body.is_object()) return nullptr;
+  auto error = body.find("error");
+  if (error == body.end()) return &body;
+  const std::string text = error->is_string() ? error->get<std::string>() : error->dump();
+  if (engine::Application::isAndroid())
+    HostMessage::showError(text);
+  else if (!engine::Application::isIPhone())
+    Log4U::LogWarning("Error=" + text);
+  return nullptr;
+}
+
+void SocketBaseModel::logFailure(std::string_view code) {
+  Log4U::LogError(std::string(code) + ":网络连接超时！");
+}
+
+// ---- login and scene entry ----
+
+void SocketBaseModel::OnReceiveBz(const std::string& type, const std::any& param) {
+  guarded("bz", [&] {
+    const Json* body = dealJson(param);
+    if (!body) return;
+    const int32_t userId = BodyReader(*body).asInt("user_id");
+    // A refused login: told to the host as a forced logout under this reply's code.
+    if (userId < kFirstAcceptedUserId) {
+      OnReceiveib(type, param);
+      return;
+    }
+    isFinshLogin = true;
+    beginEnterScence();
+  });
+}
+
+void SocketBaseModel::OnReceiveib(const std::string& type, const std::any&) { HostMessage::loginInOther(type); }
+
+void SocketBaseModel::beginEnterScence() { enterScence(BaseData::sceneid); }
+
+void SocketBaseModel::enterScence(int32_t scenceid) {
+  std::uniform_int_distribution<int> offset(-1, 0);
+  Json body = Json::object();
+  body["scene_id"] = scenceid;
+  body["pos_x"] = std::to_string(offset(random_));
+  body["pos_y"] = "0";
+  body["pos_z"] = std::to_string(offset(random_));
+  if (auto* transport = NetworkManager::GetInstance()) transport->SendPacket("bc", Message("bc", std::move(body), 0));
+}
+
+void SocketBaseModel::OnReceivesc(const std::string& type, const std::any& param) {
+  // The local connected event has no parameter and stops at the body check; the server's marriage
+  // notice comes with the marriage features.
+  guarded(type, [&] { dealJson(param); });
+}
+
+}  // namespace lumivale

@@ -1,0 +1,120 @@
+// Handlers registered ahead of the features that give them their effects. Until a feature brings
+// its own body, each server handler runs the body check only (so an "error" reply is still shown to
+// the user) and each confirm event does nothing. A feature that builds a handler removes its line
+// here.
+
+#include "commands/socket_base_model.h"
+
+namespace lumivale {
+
+#define LUMIVALE_WAITING(method)                                                \
+  void SocketBaseModel::method(const std::string& type, const std::any& param) { \
+    guarded(type, [&] { dealJson(param); });                                     \
+  }
+#define LUMIVALE_WAITING_EVENT(method) \
+  void SocketBaseModel::method(const std::string&, const std::any&) {}
+
+// Scene entry and the online-player table
+LUMIVALE_WAITING(OnReceiveBc)
+
+// Arrivals, departures and player status
+LUMIVALE_WAITING(OnReceiveBd) LUMIVALE_WAITING(OnReceiveBe) LUMIVALE_WAITING(OnReceiveBf)
+LUMIVALE_WAITING(OnReceiveBi) LUMIVALE_WAITING(OnReceivebs) LUMIVALE_WAITING(OnReceiveBy)
+
+// Movement and re-dressing of other players
+LUMIVALE_WAITING(OnReceiveCa) LUMIVALE_WAITING(OnReceiveCb) LUMIVALE_WAITING(OnReceiveHh)
+
+// Riding and actions
+LUMIVALE_WAITING(OnReceivehi) LUMIVALE_WAITING(OnReceivehj) LUMIVALE_WAITING(OnReceivehq)
+LUMIVALE_WAITING(OnReceivecg) LUMIVALE_WAITING(OnReceivehm) LUMIVALE_WAITING(OnReceivehn)
+LUMIVALE_WAITING(OnReceivehy)
+
+// Social effects
+LUMIVALE_WAITING(OnReceiveta) LUMIVALE_WAITING(OnReceivetb) LUMIVALE_WAITING(OnReceivetc)
+LUMIVALE_WAITING(OnReceivetd) LUMIVALE_WAITING(OnReceivetg) LUMIVALE_WAITING(OnReceivehf)
+LUMIVALE_WAITING(OnReceiveja) LUMIVALE_WAITING(OnReceivejt) LUMIVALE_WAITING(OnReceivecf)
+
+// Chat and notices for the host
+LUMIVALE_WAITING(OnReceiveda) LUMIVALE_WAITING(OnReceivedg) LUMIVALE_WAITING(OnReceivede)
+LUMIVALE_WAITING(OnReceivedi) LUMIVALE_WAITING(OnReceiveim) LUMIVALE_WAITING(OnReceivedr)
+LUMIVALE_WAITING(OnReceivedm) LUMIVALE_WAITING(OnReceivejb) LUMIVALE_WAITING(OnReceivedh)
+LUMIVALE_WAITING(OnReceivepA) LUMIVALE_WAITING(OnReceivedG) LUMIVALE_WAITING(OnReceivedv)
+
+// Account, microphone and friends
+LUMIVALE_WAITING(OnReceiveia) LUMIVALE_WAITING(OnReceiveit) LUMIVALE_WAITING(OnReceiveih)
+LUMIVALE_WAITING(OnReceivein) LUMIVALE_WAITING(OnReceiveiw) LUMIVALE_WAITING(OnReceiveij)
+LUMIVALE_WAITING(OnReceivelu) LUMIVALE_WAITING(OnReceiveAw) LUMIVALE_WAITING(OnReceivebw)
+LUMIVALE_WAITING(OnReceivebp) LUMIVALE_WAITING(OnReceivega) LUMIVALE_WAITING(OnReceivegn)
+LUMIVALE_WAITING(OnReceivetu) LUMIVALE_WAITING(OnReceiveeh) LUMIVALE_WAITING(OnReceiveel)
+LUMIVALE_WAITING(OnReceiveej)
+
+// Marriage and couples ("sc", which the local connected event also reaches, is with the login)
+LUMIVALE_WAITING(OnReceivesa) LUMIVALE_WAITING(OnReceivesb) LUMIVALE_WAITING(OnReceiveti)
+LUMIVALE_WAITING(OnReceivese) LUMIVALE_WAITING(OnReceivesr) LUMIVALE_WAITING(OnReceivesg)
+LUMIVALE_WAITING(OnReceivesh) LUMIVALE_WAITING(OnReceivesi) LUMIVALE_WAITING(OnReceivesk)
+LUMIVALE_WAITING(OnReceivesl) LUMIVALE_WAITING(OnReceivesj) LUMIVALE_WAITING(OnReceivevm)
+LUMIVALE_WAITING(OnReceivehb)
+
+// Scene red envelopes, mining and mannequins
+LUMIVALE_WAITING(OnReceivehd) LUMIVALE_WAITING(OnReceivehe) LUMIVALE_WAITING(OnReceivehs)
+LUMIVALE_WAITING(OnReceivehr) LUMIVALE_WAITING(OnReceiveho)
+
+// Family and votes
+LUMIVALE_WAITING(OnReceiveDa) LUMIVALE_WAITING(OnReceiveDb) LUMIVALE_WAITING(OnReceiveDd)
+LUMIVALE_WAITING(OnReceivebk) LUMIVALE_WAITING(OnReceiveqe) LUMIVALE_WAITING(OnReceiveqf)
+LUMIVALE_WAITING(OnReceiveqg) LUMIVALE_WAITING(OnReceiveqh) LUMIVALE_WAITING(OnReceiveqi)
+LUMIVALE_WAITING(OnReceiveqj) LUMIVALE_WAITING(OnReceiveql)
+
+// Turntable, prize wheel and fishing
+LUMIVALE_WAITING(OnReceiveqx) LUMIVALE_WAITING(OnReceiveqy) LUMIVALE_WAITING(OnReceiveqz)
+LUMIVALE_WAITING(OnReceivebr) LUMIVALE_WAITING(OnReceivebq) LUMIVALE_WAITING(OnReceivefu)
+LUMIVALE_WAITING(OnReceivefv) LUMIVALE_WAITING(OnReceivefw) LUMIVALE_WAITING(OnReceivefx)
+LUMIVALE_WAITING(OnReceivefy) LUMIVALE_WAITING(OnReceiveff) LUMIVALE_WAITING(OnReceivefr)
+LUMIVALE_WAITING(OnReceivefz) LUMIVALE_WAITING(OnReceivefi)
+
+// Game table status
+LUMIVALE_WAITING(OnReceivewc) LUMIVALE_WAITING(OnReceiveOt) LUMIVALE_WAITING(OnReceivext)
+LUMIVALE_WAITING(OnReceiveld) LUMIVALE_WAITING(OnReceivekt) LUMIVALE_WAITING(OnReceiverd)
+LUMIVALE_WAITING(OnReceivemt)
+
+// Draw-and-guess
+LUMIVALE_WAITING(OnReceiveOa) LUMIVALE_WAITING(OnReceiveOb) LUMIVALE_WAITING(OnReceiveOc)
+LUMIVALE_WAITING(OnReceiveOd) LUMIVALE_WAITING(OnReceiveOf) LUMIVALE_WAITING(OnReceiveOg)
+LUMIVALE_WAITING(OnReceiveOh) LUMIVALE_WAITING(OnReceiveOj) LUMIVALE_WAITING(OnReceiveOs)
+LUMIVALE_WAITING(OnReceiveOz)
+
+// Quiz and dice
+LUMIVALE_WAITING(OnReceivexa) LUMIVALE_WAITING(OnReceivexc) LUMIVALE_WAITING(OnReceivexd)
+LUMIVALE_WAITING(OnReceivexi) LUMIVALE_WAITING(OnReceivexj) LUMIVALE_WAITING(OnReceivexn)
+LUMIVALE_WAITING(OnReceivexq) LUMIVALE_WAITING(OnReceivexw) LUMIVALE_WAITING(OnReceivela)
+LUMIVALE_WAITING(OnReceivelc) LUMIVALE_WAITING(OnReceivele) LUMIVALE_WAITING(OnReceivelg)
+LUMIVALE_WAITING(OnReceivelh) LUMIVALE_WAITING(OnReceivelk) LUMIVALE_WAITING(OnReceivelp)
+LUMIVALE_WAITING(OnReceivelr) LUMIVALE_WAITING(OnReceivels) LUMIVALE_WAITING(OnReceively)
+
+// Dou Di Zhu
+LUMIVALE_WAITING(OnReceiveka) LUMIVALE_WAITING(OnReceivekc) LUMIVALE_WAITING(OnReceivekd)
+LUMIVALE_WAITING(OnReceivekf) LUMIVALE_WAITING(OnReceivekg) LUMIVALE_WAITING(OnReceiveki)
+LUMIVALE_WAITING(OnReceivekj) LUMIVALE_WAITING(OnReceivekm) LUMIVALE_WAITING(OnReceivekx)
+
+// Tug of war and mahjong
+LUMIVALE_WAITING(OnReceivera) LUMIVALE_WAITING(OnReceiverb) LUMIVALE_WAITING(OnReceiverc)
+LUMIVALE_WAITING(OnReceivere) LUMIVALE_WAITING(OnReceiverf) LUMIVALE_WAITING(OnReceiverg)
+LUMIVALE_WAITING(OnReceiverk) LUMIVALE_WAITING(OnReceivero) LUMIVALE_WAITING(OnReceiverr)
+LUMIVALE_WAITING(OnReceiverv) LUMIVALE_WAITING(OnReceivema) LUMIVALE_WAITING(OnReceivemb)
+LUMIVALE_WAITING(OnReceivemc) LUMIVALE_WAITING(OnReceivemd) LUMIVALE_WAITING(OnReceiveme)
+LUMIVALE_WAITING(OnReceivemg) LUMIVALE_WAITING(OnReceivemi) LUMIVALE_WAITING(OnReceivemj)
+LUMIVALE_WAITING(OnReceivemk) LUMIVALE_WAITING(OnReceivemy) LUMIVALE_WAITING(OnReceivemz)
+LUMIVALE_WAITING(OnReceivemA)
+
+// Confirm events
+LUMIVALE_WAITING_EVENT(modelDestroyPkg) LUMIVALE_WAITING_EVENT(bagDestroyPkg)
+LUMIVALE_WAITING_EVENT(toPolough) LUMIVALE_WAITING_EVENT(buyLand) LUMIVALE_WAITING_EVENT(moneyTreeGet)
+LUMIVALE_WAITING_EVENT(sendHongbao) LUMIVALE_WAITING_EVENT(quitAnswerGame)
+LUMIVALE_WAITING_EVENT(quitDiceGame) LUMIVALE_WAITING_EVENT(quitDrawGame) LUMIVALE_WAITING_EVENT(quitMaJGame)
+LUMIVALE_WAITING_EVENT(openGrid) LUMIVALE_WAITING_EVENT(lookTugOfWar) LUMIVALE_WAITING_EVENT(disMissGang)
+LUMIVALE_WAITING_EVENT(quitGang) LUMIVALE_WAITING_EVENT(transferGang) LUMIVALE_WAITING_EVENT(treasureToNext)
+
+#undef LUMIVALE_WAITING
+#undef LUMIVALE_WAITING_EVENT
+
+}  // namespace lumivale

@@ -1,0 +1,23 @@
+#pragma once
+// The shortcut for senders that hold a body as JSON text: parsed with the socket number rules and
+// sent through the transport, so what goes on the wire is the compact form of the text.
+
+#include <memory>
+#include <string>
+
+namespace lumivale {
+
+class SendMessageSimple {
+ public:
+  // Created on first use and kept for the life of the application; it holds no state.
+  static SendMessageSimple* getInstance();
+
+  // `body` is the JSON text of one object; text that is not valid JSON throws
+  // std::invalid_argument in the caller. Nothing is sent while the transport does not exist.
+  void sendMessage(const std::string& cmd, const std::string& body);
+
+ private:
+  static inline std::unique_ptr<SendMessageSimple> instance;
+};
+
+}  // namespace lumivale

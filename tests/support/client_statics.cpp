@@ -1,0 +1,19 @@
+#include "support/client_statics.h"
+
+#include "commands/socket_base_model.h"
+#include "core/base_data.h"
+#include "core/game_root.h"
+#include "core/host_message.h"
+#include "engine/application.h"
+
+namespace lumivale::testing {
+
+void resetClientStatics() {
+  BaseData::resetStatics();
+  SocketBaseModel::isFinshLogin = false;
+  GameRoot::isConnected = false;
+  HostMessage::setBridge(nullptr);
+  engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
+}
+
+}  // namespace lumivale::testing
