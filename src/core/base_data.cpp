@@ -6,6 +6,9 @@
 
 #include "core/base_data_args.h"
 #include "core/base_data_features.h"
+#include "core/host_message.h"
+#include "core/network_manager.h"
+#include "core/send_message_simple.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 
@@ -220,6 +223,12 @@ engine::Task BaseData::StartLoading(std::string sceneName) {
   }
   op->allowSceneActivation = true;
   isLoadScenceFinish = true;
+  if (needJump == 1) {
+    beginEnterScence();
+    HostMessage::controlRoomUIShow(2);
+  } else {
+    HostMessage::controlDiyRoomUIShow(3);
+  }
   if (isdiyroom && BaseDataFeatures::slots().initroom) BaseDataFeatures::slots().initroom(diyroomid);
   if (xunbaoroom && BaseDataFeatures::slots().initTreasureRoom) BaseDataFeatures::slots().initTreasureRoom();
   if (engine::GameObject* avatar = ownAvatar())
@@ -238,7 +247,28 @@ engine::Task BaseData::setScenceEnter(glm::vec3 pos) {
 
 void BaseData::startMainActivity() {
   if (!tomain) return;
+  HostMessage::startActivity("main");
   tomain = false;
+}
+
+void BaseData::beginEnterScence() {
+  sendEnterStatus();
+  enterScence(sceneid);
+}
+
+void BaseData::sendEnterStatus() { SendMessageSimple::getInstance()->sendMessage("bf", R"({"status":5})"); }
+
+void BaseData::enterScence(int32_t scenceid) {
+  Json body = Json::object();
+  body["scene_id"] = scenceid;
+  body["pos_x"] = BaseDataArgs::floatText(enterPos.x);
+  body["pos_y"] = BaseDataArgs::floatText(enterPos.y);
+  body["pos_z"] = BaseDataArgs::floatText(enterPos.z);
+  sendPacket("bc", std::move(body));
+}
+
+void BaseData::sendPacket(const std::string& cmd, Json body) {
+  if (auto* transport = NetworkManager::GetInstance()) transport->SendPacket(cmd, Message(cmd, std::move(body), 0), 20);
 }
 
 const std::string* BaseData::getTexture2D() const {

@@ -116,6 +116,9 @@ class BaseData : public engine::Behaviour {
   void updateUserInfo(const std::string& jsonStr);
   void setTaskList(const std::string& ids);
 
+  // Sends a body built here, with the time-out every sender passes.
+  static void sendPacket(const std::string& cmd, nlohmann::ordered_json body);
+
   // Registers the entry points above with the host entry.
   static void registerHostEntries();
   // Back to the defaults of a fresh run, the features' slots included; the registered component

@@ -55,6 +55,18 @@ std::optional<Json> BaseDataArgs::parseObject(std::string_view text, std::string
   return std::move(body.value());
 }
 
+std::optional<Json> BaseDataArgs::parseValue(std::string_view text, std::string& error) {
+  // The object reader holds the number rules; a lone value (checked as one first) is read as the
+  // member of an object.
+  auto wrapped = Json::accept(text.begin(), text.end()) ? parseObject("{\"v\":" + std::string(text) + "}", error)
+                                                        : std::nullopt;
+  if (!wrapped) {
+    error = "not a JSON value under the socket number rules";
+    return std::nullopt;
+  }
+  return std::move((*wrapped)["v"]);
+}
+
 std::optional<int32_t> BaseDataArgs::intMember(const Json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end()) return std::nullopt;

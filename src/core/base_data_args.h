@@ -21,8 +21,10 @@ class BaseDataArgs {
   // The shortest decimal text that reads back as the same float ("13.97", "10", "-0.5").
   static std::string floatText(float value);
 
-  // A JSON object, or nothing (the reason goes to `error`).
+  // A JSON object under the socket number rules, or nothing (the reason goes to `error`).
   static std::optional<Json> parseObject(std::string_view text, std::string& error);
+  // Any JSON value under the same rules (a whole number beyond 32 bits makes it unreadable).
+  static std::optional<Json> parseValue(std::string_view text, std::string& error);
   // Members read under the socket number rules: an integer member must be a whole JSON number in
   // the 32-bit range; a text member must be a JSON string.
   static std::optional<int32_t> intMember(const Json& object, const char* key);

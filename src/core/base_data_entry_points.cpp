@@ -1,12 +1,16 @@
 // The entry points the host calls on the object that carries the registered BaseData, each with
 // one text. A call whose argument cannot be read does nothing but log why.
 
+#include <initializer_list>
+#include <stdexcept>
 #include <string_view>
 
 #include "core/base_data.h"
 #include "core/base_data_args.h"
 #include "core/base_data_features.h"
 #include "core/host_entry.h"
+#include "core/network_manager.h"
+#include "core/send_message_simple.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
@@ -45,7 +49,143 @@ void handOver(std::string_view entry, const Slot& slot, const Args&... args) {
   }
 }
 
+// One member of a body built from the host's argument: its key on the wire, its key in the argument,
+// and whether it is a number (else a text, sent exactly as the host gave it).
+struct BodyMember {
+  const char* out;
+  const char* in;
+  bool number;
+};
+
+std::optional<Json> bodyOf(std::string_view entry, const std::string& text, std::initializer_list<BodyMember> members) {
+  auto arg = objectArg(entry, text);
+  if (!arg) return std::nullopt;
+  Json body = Json::object();
+  for (const BodyMember& m : members) {
+    if (m.number) {
+      auto v = BaseDataArgs::intMember(*arg, m.in);
+      if (!v) return dropped(entry, std::string("\"") + m.in + "\" must be an integer"), std::nullopt;
+      body[m.out] = *v;
+    } else {
+      auto v = BaseDataArgs::textMember(*arg, m.in);
+      if (!v) return dropped(entry, std::string("\"") + m.in + "\" must be a text"), std::nullopt;
+      body[m.out] = std::move(*v);
+    }
+  }
+  return body;
+}
+
+void sendBody(std::string_view entry, const char* cmd, const std::string& text, std::initializer_list<BodyMember> members) {
+  if (auto body = bodyOf(entry, text, members)) BaseData::sendPacket(cmd, std::move(*body));
+}
+
+// A body the host gives whole, sent as it is.
+void sendText(std::string_view entry, const char* cmd, const std::string& text) {
+  try {
+    SendMessageSimple::getInstance()->sendMessage(cmd, text);
+  } catch (const std::invalid_argument&) {
+    dropped(entry, "not a JSON object under the socket number rules");
+  }
+}
+
+// A body of one member whose value the host gives as JSON.
+void sendValue(std::string_view entry, const char* cmd, const char* key, const std::string& text) {
+  std::string error;
+  auto value = BaseDataArgs::parseValue(text, error);
+  if (!value) return dropped(entry, error);
+  Json body = Json::object();
+  body[key] = std::move(*value);
+  BaseData::sendPacket(cmd, std::move(body));
+}
+
+constexpr bool kNumber = true;
+constexpr bool kText = false;
+
 }  // namespace
+
+void BaseData::sendFace(const std::string& value) { sendValue("sendFace", "cf", "expName", value); }
+
+void BaseData::sendPutMic(const std::string& value) { sendValue("sendPutMic", "ga", "micOrder", value); }
+
+void BaseData::sendGift(const std::string& jsonStr) {
+  sendBody("sendGift", "tu", jsonStr,
+           {{"player_id", "player_id", kNumber}, {"sp_id", "sp_id", kText}, {"amount", "amount", kNumber}});
+}
+
+void BaseData::sendPriMsg(const std::string& jsonStr) {
+  sendBody("sendPriMsg", "de", jsonStr,
+           {{"senderNick", "sender_nickname", kText},
+            {"date", "date", kText},
+            {"receiver_id", "receiver_id", kNumber},
+            {"msgType", "msgType", kNumber},
+            {"word", "word", kText}});
+}
+
+namespace {
+constexpr std::initializer_list<BodyMember> kPublicChat = {{"receiver_id", "receiver_id", kNumber},
+                                                           {"msgType", "msgType", kNumber},
+                                                           {"sender_nickname", "sender_nickname", kText},
+                                                           {"receiver_nickname", "receiver_nickname", kText},
+                                                           {"word", "word", kText}};
+}  // namespace
+
+void BaseData::sendPubMsg(const std::string& jsonStr) { sendBody("sendPubMsg", "da", jsonStr, kPublicChat); }
+
+void BaseData::sendLandMsg(const std::string& jsonStr) { sendBody("sendLandMsg", "dg", jsonStr, kPublicChat); }
+
+void BaseData::sendGangMsg(const std::string& jsonStr) {
+  sendBody("sendGangMsg", "dv", jsonStr,
+           {{"receiver_id", "receiver_id", kNumber},
+            {"msgType", "msgType", kNumber},
+            {"sender_nickname", "sender_nickname", kText},
+            {"date", "date", kText},
+            {"receiver_nickname", "receiver_nickname", kText},
+            {"word", "word", kText}});
+}
+
+void BaseData::sendDHL(const std::string& jsonStr) { sendText("sendDHL", "ja", jsonStr); }
+
+void BaseData::receiveDHL(const std::string& jsonStr) { sendText("receiveDHL", "jc", jsonStr); }
+
+void BaseData::banUser(const std::string& jsonStr) { sendText("banUser", "pa", jsonStr); }
+
+void BaseData::inviteUser(const std::string& userId) {
+  auto id = idArg("inviteUser", userId);
+  if (!id) return;
+  // Half a step to the side of the own avatar; without one the host gets the origin.
+  glm::vec3 at(0.0f);
+  if (auto* avatar = engine::GameObject::FindWithTag("Player")) at = avatar->transform().position() - glm::vec3(0.5f, 0, 0);
+  Json body = Json::object();
+  body["user_id"] = *id;
+  body["pos_x"] = BaseDataArgs::floatText(at.x);
+  body["pos_y"] = BaseDataArgs::floatText(at.y);
+  body["pos_z"] = BaseDataArgs::floatText(at.z);
+  sendPacket("by", std::move(body));
+}
+
+void BaseData::jumpSence(const std::string& sceneId) {
+  auto id = idArg("jumpSence", sceneId);
+  if (!id) return;
+  sceneid = *id;
+  sendEnterStatus();
+}
+
+void BaseData::getPosition(const std::string& userId) {
+  auto id = idArg("getPosition", userId);
+  if (!id) return;
+  Json body = Json::object();
+  body["user_id"] = *id;
+  sendPacket("bi", std::move(body));
+}
+
+void BaseData::clearInfo(const std::string&) {
+  if (auto& reset = BaseDataFeatures::slots().resetOwnAvatar) reset();
+  // Dropping the connection and starting over logs in again.
+  if (auto* transport = NetworkManager::GetInstance()) {
+    transport->Release();
+    transport->Init();
+  }
+}
 
 void BaseData::LoadSceneFromAndroid(const std::string& sceneName) {
   if (BaseData* self = target()) self->StartCoroutine(self->loadHeldScene(sceneName));
@@ -179,6 +319,20 @@ void BaseData::registerHostEntries() {
   HostEntry::Register<BaseData>("guide", &BaseData::guide);
   HostEntry::Register<BaseData>("showGangInfo", &BaseData::showGangInfo);
   HostEntry::Register<BaseData>("setTaskList", &BaseData::setTaskList);
+  HostEntry::Register<BaseData>("sendFace", &BaseData::sendFace);
+  HostEntry::Register<BaseData>("sendPutMic", &BaseData::sendPutMic);
+  HostEntry::Register<BaseData>("sendGift", &BaseData::sendGift);
+  HostEntry::Register<BaseData>("sendPriMsg", &BaseData::sendPriMsg);
+  HostEntry::Register<BaseData>("sendPubMsg", &BaseData::sendPubMsg);
+  HostEntry::Register<BaseData>("sendLandMsg", &BaseData::sendLandMsg);
+  HostEntry::Register<BaseData>("sendGangMsg", &BaseData::sendGangMsg);
+  HostEntry::Register<BaseData>("sendDHL", &BaseData::sendDHL);
+  HostEntry::Register<BaseData>("receiveDHL", &BaseData::receiveDHL);
+  HostEntry::Register<BaseData>("banUser", &BaseData::banUser);
+  HostEntry::Register<BaseData>("inviteUser", &BaseData::inviteUser);
+  HostEntry::Register<BaseData>("jumpSence", &BaseData::jumpSence);
+  HostEntry::Register<BaseData>("getPosition", &BaseData::getPosition);
+  HostEntry::Register<BaseData>("clearInfo", &BaseData::clearInfo);
 }
 
 }  // namespace lumivale
