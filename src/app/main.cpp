@@ -1,17 +1,21 @@
 // The lumivale client: boots the engine and the first scene and runs frames in real time until it is
-// asked to quit (SIGINT, SIGTERM, --seconds, --frames). Standard input plays the host: each line is
-// one host call as JSON, {"object": ..., "method": ..., "arg": ...}, delivered at the start of the
-// next frame.
+// asked to quit (SIGINT, SIGTERM, --seconds, --frames). With no game server configured (no --host
+// and no "socket_host" in the settings file) it starts the sandbox server in-process on loopback
+// and plays against it. Standard input plays the host: each line is one host call as JSON,
+// {"object": ..., "method": ..., "arg": ...}, delivered at the start of the next frame.
 
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
+#include "core/base_data.h"
 #include "core/client_boot.h"
 #include "core/client_settings.h"
 #include "core/host_entry.h"
@@ -20,10 +24,18 @@
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/run_loop.h"
+#include "sandbox_server.h"
 
 namespace {
 
 extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
+
+// Whether the settings file names a game server of its own.
+bool fileNamesSocketHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const auto j = nlohmann::json::parse(in, nullptr, false);
+  return j.is_object() && j.contains("socket_host");
+}
 
 }  // namespace
 
@@ -38,6 +50,9 @@ int main(int argc, char** argv) {
   std::optional<std::string> socketHost, webHost, resHost, dataFolder, assetsFolder, logLevel;
   std::optional<int> socketPort, webPort;
   double fps = 60;
+  bool noSandbox = false;
+  // On a phone the host hands the token over; the desktop player stands in for the host.
+  std::string token = "desktop-player";
 
   cli.add_option("--settings", settingsFile, "JSON settings file read before the options below");
   cli.add_option("--seconds", seconds, "Quit after this many seconds of real time")->check(CLI::PositiveNumber);
@@ -51,6 +66,8 @@ int main(int argc, char** argv) {
   cli.add_option("--data", dataFolder, "Writable data folder (download cache)");
   cli.add_option("--assets", assetsFolder, "Folder of the packaged resources");
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or nolog");
+  cli.add_option("--token", token, "Login token, as the host application would hand it over");
+  cli.add_flag("--no-sandbox", noSandbox, "Do not start the in-process sandbox server");
   CLI11_PARSE(cli, argc, argv);
 
   if (!settingsFile.empty())
@@ -75,8 +92,22 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   std::signal(SIGPIPE, SIG_IGN);
 
+  std::optional<sandbox::SandboxServer> sandbox;
+  const bool serverConfigured = socketHost || (!settingsFile.empty() && fileNamesSocketHost(settingsFile));
+  if (!serverConfigured && !noSandbox) {
+    settings.socketHost = "127.0.0.1";
+    sandbox.emplace(sandbox::SandboxServer::Options{
+        settings.socketHost, static_cast<uint16_t>(settings.socketPort),
+        [](std::string_view line) { engine::Debug::Log("sandbox: " + std::string(line)); }});
+    if (auto failure = sandbox->start()) {
+      std::fprintf(stderr, "lumivale: %s (is a sandbox running already? then pass --no-sandbox)\n", failure->c_str());
+      return 1;
+    }
+  }
+
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   engine::Engine engine;
+  BaseData::uuid = token;
   ClientBoot::boot(engine, settings);
 
   HostCallQueue hostCalls;
@@ -90,5 +121,6 @@ int main(int argc, char** argv) {
   limits.frames = frames;
   const long long ran = engine::RunLoop(fps).run(engine, limits);
   Log4U::LogInfo("lumivale quit after", ran, "frames");
+  if (sandbox) sandbox->stop();
   return 0;
 }

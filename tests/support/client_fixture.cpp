@@ -49,6 +49,16 @@ bool ClientFixture::runUntil(const std::function<bool()>& predicate, double limi
   return engine.runUntil(predicate, limitSeconds, kFrame);
 }
 
+bool ClientFixture::runUntilAnswered(const std::function<bool()>& predicate, double limitSeconds) {
+  return engine.runUntil(
+      [&] {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+      },
+      limitSeconds, kFrame);
+}
+
 bool ClientFixture::waitForFrames(std::string_view cmd, size_t count, double limitSeconds) {
   return runUntil([&] { return server.framesOf(cmd).size() >= count; }, limitSeconds);
 }

@@ -38,7 +38,7 @@ class ClientFixture : public ::testing::Test {
   void TearDown() override;
 
   // The settings the executable would read, pointing at the scripted server.
-  ClientSettings settings() const;
+  virtual ClientSettings settings() const;
   // Boots the client; the first frames then create the services and start connecting.
   void startClient();
   // Boots and steps until the first "bz" has reached the server.
@@ -46,6 +46,9 @@ class ClientFixture : public ::testing::Test {
 
   // Steps frames until the predicate holds or `limitSeconds` of game time pass.
   bool runUntil(const std::function<bool()>& predicate, double limitSeconds = 10);
+  // The same for a peer that answers on a thread of its own (the sandbox): a millisecond of real
+  // time passes between frames while the predicate does not hold.
+  bool runUntilAnswered(const std::function<bool()>& predicate, double limitSeconds = 10);
   // Until the server has seen `count` frames of `cmd` in all.
   bool waitForFrames(std::string_view cmd, size_t count, double limitSeconds = 10);
   // Until the client's receive step has read a frame of `cmd` ("msgID==" line).

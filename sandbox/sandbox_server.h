@@ -1,0 +1,43 @@
+#pragma once
+// The stand-in game server: accepts clients on a TCP port, cuts their bytes into frames with the
+// platform codec and hands the commands to the GameWorld, all on one thread of its own. Tests and the
+// client executable embed it; `lumivale-sandbox` runs it on its own.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumivale::sandbox {
+
+class SandboxServer {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    // 0 picks a free port (tests); socketPort() tells which.
+    uint16_t socketPort = 8080;
+    // Where the server's own lines go (connections, logins, refused frames); none: quiet.
+    std::function<void(std::string_view)> log;
+  };
+
+  explicit SandboxServer(Options options);
+  ~SandboxServer();
+  SandboxServer(const SandboxServer&) = delete;
+  SandboxServer& operator=(const SandboxServer&) = delete;
+
+  // Binds, listens and starts serving on the server's thread; answers the failure text.
+  std::optional<std::string> start();
+  // Closes every connection and joins the thread. Idempotent.
+  void stop();
+  bool running() const;
+  uint16_t socketPort() const;
+
+ private:
+  struct Impl;
+  struct Session;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumivale::sandbox
