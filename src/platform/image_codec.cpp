@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include <stb_image.h>
@@ -59,12 +61,12 @@ Result<Image> decodeImage(ByteView file, const ImageLimits& limits) {
 
   stbi_uc* pixels = stbi_load_from_memory(file.data(), length, &w, &h, &channels, 4);
   if (!pixels) return Failure{stbReason("image decoding failed")};
-  Image image;
-  image.width = w;
-  image.height = h;
-  image.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
-  stbi_image_free(pixels);
-  return image;
+  std::unique_ptr<stbi_uc, void (*)(void*)> owned(pixels, stbi_image_free);
+  try {
+    return Image{w, h, std::vector<std::uint8_t>(pixels, pixels + std::size_t(w) * std::size_t(h) * 4)};
+  } catch (const std::bad_alloc&) {
+    return Failure{"out of memory for the decoded image"};
+  }
 }
 
 Result<Bytes> encodePng(const Image& image) {
@@ -103,7 +105,11 @@ Result<Image> resizeImage(const Image& image, int width, int height, const Image
   Image out;
   out.width = width;
   out.height = height;
-  out.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+  try {
+    out.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+  } catch (const std::bad_alloc&) {
+    return Failure{"out of memory for the resized image"};
+  }
   if (!stbir_resize_uint8_generic(image.rgba.data(), image.width, image.height, 0, out.rgba.data(),
                                   width, height, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
                                   STBIR_COLORSPACE_LINEAR, nullptr)) {

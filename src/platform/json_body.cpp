@@ -143,11 +143,13 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       return true;
     }
     case Json::value_t::number_float: {
+      // The peers write a whole double as an integer ("1", not nlohmann's "1.0"). Beyond 32 bits
+      // that text would be an out-of-range integer that makes the receiver drop the whole body,
+      // so there the fraction stays and the value arrives as the double it is.
       const double d = v.get<double>();
-      // Below 1e17 nlohmann would print every digit and append ".0"; the peers write such
-      // numbers as plain integers.
-      if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 1e17) {
-        out += std::to_string(static_cast<long long>(d));
+      if (std::trunc(d) == d && d >= std::numeric_limits<std::int32_t>::min() &&
+          d <= std::numeric_limits<std::int32_t>::max()) {
+        out += std::to_string(static_cast<std::int32_t>(d));
         return true;
       }
       break;

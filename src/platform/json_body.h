@@ -28,9 +28,9 @@ Result<nlohmann::ordered_json> parseBody(std::string_view text);
 Result<nlohmann::ordered_json> parseJsonTree(std::string_view text);
 
 // The compact form every peer expects: no spaces, members in insertion order, non-ASCII text as
-// raw UTF-8. A double holding a whole number is written without a fraction ("1", not "1.0"), as
-// the server's own writer does, so a body read and written again keeps its bytes. Fails on text
-// that is not UTF-8.
+// raw UTF-8. A double holding a whole number in the 32-bit range is written without a fraction
+// ("1", not "1.0"), as the server's own writer does; larger whole doubles keep theirs, so that
+// what is written is always readable by parseBody. Fails on text that is not UTF-8.
 Result<std::string> writeCompactJson(const nlohmann::ordered_json& value);
 
 }  // namespace lumivale::platform

@@ -121,10 +121,19 @@ struct TcpClient::State {
 
 thread_local const TcpClient::State* TcpClient::State::completing = nullptr;
 
-TcpClient::TcpClient(std::chrono::milliseconds writeTimeLimit)
-    : state_(std::make_unique<State>(writeTimeLimit)) {}
+TcpClient::TcpClient(std::chrono::milliseconds writeTimeLimit) noexcept {
+  try {
+    state_ = std::make_unique<State>(writeTimeLimit);
+  } catch (const std::exception& e) {
+    try {
+      setupError_ = std::string("TCP client could not be created: ") + e.what();
+    } catch (...) {
+    }
+  }
+}
 
 TcpClient::~TcpClient() {
+  if (!state_) return;
   {
     std::unique_lock completionLock(state_->completionMutex, std::defer_lock);
     if (State::completing != state_.get()) completionLock.lock();
@@ -137,6 +146,7 @@ TcpClient::~TcpClient() {
 
 TcpResult TcpClient::connectAsync(const std::string& host, std::uint16_t port,
                                   int receiveBufferBytes, ConnectCallback onComplete) {
+  if (!state_) return failed(setupError_);
   State& s = *state_;
   {
     std::lock_guard lock(s.mutex);
@@ -171,11 +181,13 @@ TcpResult TcpClient::connectAsync(const std::string& host, std::uint16_t port,
 }
 
 bool TcpClient::connected() const {
+  if (!state_) return false;
   std::lock_guard lock(state_->mutex);
   return state_->isConnected && !state_->isClosed;
 }
 
 std::size_t TcpClient::available() {
+  if (!state_) return 0;
   State& s = *state_;
   std::lock_guard lock(s.mutex);
   if (!s.isConnected || s.isClosed) return 0;
@@ -201,6 +213,7 @@ std::size_t TcpClient::available() {
 }
 
 TcpResult TcpClient::read(std::span<std::uint8_t> out) {
+  if (!state_) return failed(setupError_);
   State& s = *state_;
   std::lock_guard lock(s.mutex);
   if (s.isClosed) return closedResult();
@@ -228,6 +241,7 @@ TcpResult TcpClient::read(std::span<std::uint8_t> out) {
 }
 
 TcpResult TcpClient::writeAll(std::span<const std::uint8_t> bytes) {
+  if (!state_) return failed(setupError_);
   State& s = *state_;
   std::lock_guard lock(s.mutex);
   if (s.isClosed) return closedResult();
@@ -257,6 +271,7 @@ TcpResult TcpClient::writeAll(std::span<const std::uint8_t> bytes) {
 }
 
 TcpResult TcpClient::close() {
+  if (!state_) return {};
   State& s = *state_;
   std::unique_lock completionLock(s.completionMutex, std::defer_lock);
   if (State::completing != &s) completionLock.lock();

@@ -33,7 +33,9 @@ class TcpClient {
   // A write blocks the main thread; a peer that stops reading must not stall the game for ever.
   static constexpr std::chrono::milliseconds kDefaultWriteTimeLimit{5000};
 
-  explicit TcpClient(std::chrono::milliseconds writeTimeLimit = kDefaultWriteTimeLimit);
+  // Does not throw: a client that could not get its resources (say, no file descriptors left)
+  // fails its connectAsync with the reason.
+  explicit TcpClient(std::chrono::milliseconds writeTimeLimit = kDefaultWriteTimeLimit) noexcept;
   // Closes and joins the client's thread. onComplete is not called once destruction has begun,
   // except a call already running, which is waited for. Do not destroy the client from onComplete.
   ~TcpClient();
@@ -73,7 +75,8 @@ class TcpClient {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> state_;  // null when it could not be made
+  std::string setupError_;
 };
 
 }  // namespace lumivale::platform

@@ -114,16 +114,33 @@ TEST(JsonBody, WholeDoublesAreWrittenAsThePeersWriteThem) {
     const char* text;
   };
   const Case cases[] = {
-      {1.0, "1"},        {-3.0, "-3"},      {2147483648.0, "2147483648"}, {0.0, "0"},
-      {1.5, "1.5"},      {0.1, "0.1"},      {-0.25, "-0.25"},            {1e300, "1e+300"},
-      {1e-7, "1e-07"},   {1e16, "10000000000000000"},
+      {1.0, "1"},
+      {-3.0, "-3"},
+      {0.0, "0"},
+      {-0.0, "0"},
+      {2147483647.0, "2147483647"},
+      {-2147483648.0, "-2147483648"},
+      // Beyond 32 bits a bare integer would make the receiver drop the body; these stay doubles.
+      {2147483648.0, "2147483648.0"},
+      {-2147483649.0, "-2147483649.0"},
+      {1e16, "1e+16"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {-0.25, "-0.25"},
+      {1e300, "1e+300"},
+      {1e-7, "1e-07"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(writeCompactJson(ordered_json{{"v", c.value}}).value(), std::string(R"({"v":)") + c.text + "}")
         << c.value;
   }
   // Text parsed and written again, as a sender holding JSON text does.
-  EXPECT_EQ(writeCompactJson(parseBody(R"({"x":1.0,"y":2.50})").value()).value(), R"({"x":1,"y":2.5})");
+  EXPECT_EQ(writeCompactJson(parseBody(R"({"x":1.0,"y":2.50,"t":1e10})").value()).value(),
+            R"({"x":1,"y":2.5,"t":10000000000.0})");
+  for (const Case& c : cases) {
+    auto written = writeCompactJson(ordered_json{{"v", c.value}});
+    EXPECT_TRUE(parseBody(written.value())) << "what is written must be readable: " << *written;
+  }
 }
 
 TEST(JsonBody, TreeReaderTakesAnyValueAndWideIntegers) {

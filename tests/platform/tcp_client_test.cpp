@@ -107,6 +107,36 @@ TEST(TcpClient, CloseDuringConnectReportsFalseOnceAndNeverTrue) {
   EXPECT_FALSE(completion.sawTrue);
 }
 
+TEST(TcpClient, CloseRacingTheCompletionNeverLetsTrueFollowIt) {
+  Listener listener(512);
+  int connectedBeforeClose = 0;
+  for (int i = 0; i < 200; ++i) {
+    std::atomic<bool> closeReturned{false};
+    std::atomic<bool> trueAfterClose{false};
+    std::atomic<int> calls{0};
+    {
+      TcpClient client;
+      ASSERT_TRUE(client.connectAsync("127.0.0.1", listener.port(), 0, [&](bool connected) {
+        if (connected && closeReturned) trueAfterClose = true;
+        if (connected) ++connectedBeforeClose;
+        ++calls;
+      }));
+      // Close at a spread of moments, from before the resolve to after the completion; the
+      // busy wait only varies the interleaving, nothing is asserted about time.
+      const auto closeAt = std::chrono::steady_clock::now() + std::chrono::microseconds(i * 25);
+      while (std::chrono::steady_clock::now() < closeAt) {
+      }
+      client.close();
+      closeReturned = true;
+      ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+    }
+    ASSERT_FALSE(trueAfterClose) << "iteration " << i;
+    EXPECT_EQ(calls, 1);
+    listener.accept(0ms);
+  }
+  EXPECT_GT(connectedBeforeClose, 0) << "the later rounds should close only after connecting";
+}
+
 TEST(TcpClient, DestroyingDuringConnectReturnsWithoutCallingBack) {
   HangingServer server;
   Completion completion;
