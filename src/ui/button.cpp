@@ -1,0 +1,21 @@
+#include "ui/button.h"
+
+#include "engine/game_object.h"
+
+namespace lumivale::ui {
+
+void Button::OnPointerClick(PointerEventData&) { Press(); }
+
+bool Button::Press() {
+  if (!IsInteractable()) return false;
+  onClick.Invoke();
+  return true;
+}
+
+engine::Component* Button::CloneTo(engine::GameObject& target) const {
+  auto* copy = target.AddComponent<Button>();
+  copySelectableTo(*copy);
+  return copy;
+}
+
+}  // namespace lumivale::ui

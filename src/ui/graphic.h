@@ -1,0 +1,54 @@
+#pragma once
+// Base of everything drawn on the canvas (texts, images, raw images). A graphic has a colour, a
+// material, a renderer alpha (multiplied with the colour's alpha; what `CrossFadeAlpha` fades) and
+// whether it catches taps. Taps are caught by the rectangle whatever the alpha: a fully
+// transparent graphic still blocks what lies behind it.
+
+#include <memory>
+
+#include "engine/component.h"
+#include "ui/cloneable.h"
+#include "ui/color.h"
+#include "ui/material.h"
+
+namespace lumivale::ui {
+
+class RectTransform;
+
+class Graphic : public engine::Behaviour, public Cloneable {
+ public:
+  Color color() const { return color_; }
+  void setColor(Color c) { color_ = c; }
+  // The renderer alpha, 1 unless set or faded.
+  float alpha() const { return alpha_; }
+  void SetAlpha(float alpha);
+  // The alpha the graphic is drawn with: colour alpha × renderer alpha.
+  float visibleAlpha() const { return color_.a * alpha_; }
+  // Fades the renderer alpha to `target` over `duration` seconds of game time (real time when
+  // `ignoreTimeScale`); a new fade replaces a running one, a duration of 0 or less sets it at once.
+  void CrossFadeAlpha(float target, float duration, bool ignoreTimeScale);
+  bool fading() const { return fade_.running; }
+
+  std::shared_ptr<Material> material;
+  bool raycastTarget = true;
+
+  RectTransform& rectTransform() const;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void copyGraphicTo(Graphic& copy) const;
+
+ private:
+  struct Fade {
+    bool running = false;
+    bool realTime = false;
+    float from = 1, to = 1;
+    double start = 0, duration = 0;
+  };
+  Color color_ = Color::White();
+  float alpha_ = 1;
+  Fade fade_;
+};
+
+}  // namespace lumivale::ui

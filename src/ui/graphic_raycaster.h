@@ -1,0 +1,24 @@
+#pragma once
+// Which interface object lies under a screen point: among the graphics that catch taps, active and
+// enabled, whose rectangle holds the point and that no clipping mask hides there, the one drawn
+// last (later siblings over earlier ones, children over their parent; canvases of a higher sorting
+// order over lower ones).
+
+#include <glm/glm.hpp>
+
+#include "engine/game_object.h"
+
+namespace lumivale::ui {
+
+class Canvas;
+
+class GraphicRaycaster {
+ public:
+  struct Hit {
+    engine::GameObject* object = nullptr;
+    const Canvas* canvas = nullptr;
+  };
+  static Hit Top(glm::vec2 screen);
+};
+
+}  // namespace lumivale::ui

@@ -1,0 +1,22 @@
+#include "ui/image.h"
+
+#include "engine/game_object.h"
+#include "ui/rect_transform.h"
+
+namespace lumivale::ui {
+
+void Image::SetNativeSize() {
+  if (!sprite) return;
+  const float scale = 100.0f / sprite->pixelsPerUnit();
+  rectTransform().setSizeDelta(sprite->rect().size() * scale);
+}
+
+engine::Component* Image::CloneTo(engine::GameObject& target) const {
+  auto* copy = target.AddComponent<Image>();
+  copyGraphicTo(*copy);
+  copy->sprite = sprite;
+  copy->preserveAspect = preserveAspect;
+  return copy;
+}
+
+}  // namespace lumivale::ui

@@ -1,0 +1,21 @@
+#pragma once
+// A graphic that shows a texture directly (downloaded pictures, captures).
+
+#include <memory>
+
+#include "engine/texture.h"
+#include "ui/graphic.h"
+#include "ui/rect.h"
+
+namespace lumivale::ui {
+
+class RawImage final : public Graphic {
+ public:
+  std::shared_ptr<engine::Texture2D> texture;
+  // The part of the texture shown, in texture coordinates.
+  Rect uvRect{0, 0, 1, 1};
+
+  engine::Component* CloneTo(engine::GameObject& target) const override;
+};
+
+}  // namespace lumivale::ui

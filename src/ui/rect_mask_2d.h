@@ -1,0 +1,15 @@
+#pragma once
+// Clips the graphics below it to its own rectangle: outside it they are neither drawn nor hit
+// (a scroll view's viewport carries one, so rows scrolled out of view take no taps).
+
+#include "engine/component.h"
+#include "ui/cloneable.h"
+
+namespace lumivale::ui {
+
+class RectMask2D final : public engine::Behaviour, public Cloneable {
+ public:
+  engine::Component* CloneTo(engine::GameObject& target) const override;
+};
+
+}  // namespace lumivale::ui

@@ -1,0 +1,21 @@
+#include "ui/sprite.h"
+
+namespace lumivale::ui {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<engine::Texture2D> texture, Rect rect, glm::vec2 pivot,
+                                       float pixelsPerUnit) {
+  auto sprite = std::make_shared<Sprite>();
+  if (texture) sprite->name = texture->name();
+  sprite->texture_ = std::move(texture);
+  sprite->rect_ = rect;
+  sprite->pivot_ = pivot;
+  sprite->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<engine::Texture2D> texture, float pixelsPerUnit) {
+  const Rect whole = texture ? Rect{0, 0, float(texture->width()), float(texture->height())} : Rect{};
+  return Create(std::move(texture), whole, {0.5f, 0.5f}, pixelsPerUnit);
+}
+
+}  // namespace lumivale::ui

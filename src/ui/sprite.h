@@ -1,0 +1,35 @@
+#pragma once
+// A picture cut from a texture: the texture, the rectangle of it in pixels, the pivot (0 to 1 in
+// both axes) and how many pixels make one unit.
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/texture.h"
+#include "ui/rect.h"
+
+namespace lumivale::ui {
+
+class Sprite {
+ public:
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<engine::Texture2D> texture, Rect rect, glm::vec2 pivot,
+                                        float pixelsPerUnit = 100.0f);
+  // The whole texture, pivot at the centre.
+  static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<engine::Texture2D> texture, float pixelsPerUnit = 100.0f);
+
+  const std::shared_ptr<engine::Texture2D>& texture() const { return texture_; }
+  Rect rect() const { return rect_; }
+  glm::vec2 pivot() const { return pivot_; }
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
+  std::string name;
+
+ private:
+  std::shared_ptr<engine::Texture2D> texture_;
+  Rect rect_;
+  glm::vec2 pivot_{0.5f};
+  float pixelsPerUnit_ = 100.0f;
+};
+
+}  // namespace lumivale::ui

@@ -1,0 +1,32 @@
+#pragma once
+// Keeps at most one of its toggles on (exactly one unless switching all off is allowed).
+
+#include <vector>
+
+#include "engine/component.h"
+#include "ui/cloneable.h"
+
+namespace lumivale::ui {
+
+class Toggle;
+
+class ToggleGroup final : public engine::Behaviour, public Cloneable {
+ public:
+  bool allowSwitchOff = false;
+
+  // A toggle joins while it is enabled on an active object.
+  void RegisterToggle(Toggle* toggle);
+  void UnregisterToggle(Toggle* toggle);
+  // Turns every other registered toggle off.
+  void NotifyToggleOn(Toggle* toggle);
+  bool AnyTogglesOn() const;
+  std::vector<Toggle*> ActiveToggles() const;
+  void SetAllTogglesOff();
+
+  engine::Component* CloneTo(engine::GameObject& target) const override;
+
+ private:
+  std::vector<engine::Ref<Toggle>> toggles_;
+};
+
+}  // namespace lumivale::ui
