@@ -7,6 +7,7 @@
 #include "core/base_data_args.h"
 #include "core/base_data_features.h"
 #include "core/host_message.h"
+#include "core/keyboard_router.h"
 #include "core/network_manager.h"
 #include "core/send_message_simple.h"
 #include "engine/debug_log.h"
@@ -113,6 +114,7 @@ void BaseData::resetStatics() {
   isloadFinish = false;
   taskList.clear();
   BaseDataFeatures::reset();
+  KeyboardRouter::reset();
 }
 
 BaseData* BaseData::target() { return instance.get(); }

@@ -22,6 +22,10 @@
 
 namespace lumivale {
 
+namespace ui {
+class InputField;
+}
+
 class ObjProperty;
 class Treasureobjinfo;
 
@@ -101,6 +105,9 @@ class BaseData : public engine::Behaviour {
   void jumpSence(const std::string& sceneId);
   void getPosition(const std::string& userId);
   void OnCustomInputAction(const std::string& jsonStr);
+  // The input a keyboard answer fills (the keyboard router's table), or nothing.
+  static ui::InputField* getBehaviorType(const std::string& gameObject, const std::string& inputField,
+                                         const std::string& text);
   void viewUserInfo(const std::string& userId);
   void toOtherPosition(const std::string& jsonStr);
   void ShowMagicHorn(const std::string& jsonStr);
@@ -121,7 +128,7 @@ class BaseData : public engine::Behaviour {
 
   // Registers the entry points above with the host entry.
   static void registerHostEntries();
-  // Back to the defaults of a fresh run, the features' slots included; the registered component
+  // Back to the defaults of a fresh run, the features' slots and keyboard rows included; the registered component
   // does it when it goes, so the next engine (the next test) starts clean.
   static void resetStatics();
 

@@ -9,6 +9,7 @@
 #include "core/base_data_args.h"
 #include "core/base_data_features.h"
 #include "core/host_entry.h"
+#include "core/keyboard_router.h"
 #include "core/network_manager.h"
 #include "core/send_message_simple.h"
 #include "engine/application.h"
@@ -187,6 +188,24 @@ void BaseData::clearInfo(const std::string&) {
   }
 }
 
+void BaseData::OnCustomInputAction(const std::string& jsonStr) {
+  auto j = objectArg("OnCustomInputAction", jsonStr);
+  if (!j) return;
+  auto panel = BaseDataArgs::textMember(*j, "gameObject");
+  auto key = BaseDataArgs::textMember(*j, "inputField");
+  auto text = BaseDataArgs::textMember(*j, "textInfo");
+  if (!panel || !key || !text)
+    return dropped("OnCustomInputAction", "\"gameObject\", \"inputField\" and \"textInfo\" must be texts");
+  // A panel closed since it asked gets nothing.
+  if (ui::InputField* field = getBehaviorType(*panel, *key, *text)) field->setText(*text);
+  engine::Debug::Log("OnCustomInputAction: " + *text);
+}
+
+ui::InputField* BaseData::getBehaviorType(const std::string& gameObject, const std::string& inputField,
+                                          const std::string& text) {
+  return KeyboardRouter::Route(gameObject, inputField, text);
+}
+
 void BaseData::LoadSceneFromAndroid(const std::string& sceneName) {
   if (BaseData* self = target()) self->StartCoroutine(self->loadHeldScene(sceneName));
 }
@@ -333,6 +352,7 @@ void BaseData::registerHostEntries() {
   HostEntry::Register<BaseData>("jumpSence", &BaseData::jumpSence);
   HostEntry::Register<BaseData>("getPosition", &BaseData::getPosition);
   HostEntry::Register<BaseData>("clearInfo", &BaseData::clearInfo);
+  HostEntry::Register<BaseData>("OnCustomInputAction", &BaseData::OnCustomInputAction);
 }
 
 }  // namespace lumivale

@@ -2,6 +2,7 @@
 
 #include "core/base_data.h"
 #include "core/game_root.h"
+#include "core/keyboard_router.h"
 #include "core/global_vars.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
@@ -35,6 +36,7 @@ void ClientBoot::registerSceneComponents() {
     return static_cast<engine::Component*>(data);
   });
   BaseData::registerHostEntries();
+  KeyboardRouter::registerCoreEntries();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {
