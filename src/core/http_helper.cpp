@@ -1,19 +1,12 @@
 #include "core/http_helper.h"
 
 #include "core/global_vars.h"
+#include "core/result_tips.h"
+#include "core/rich_text.h"
 #include "engine/debug_log.h"
 #include "platform/json_body.h"
 
 namespace lumivale {
-
-namespace {
-
-void showToast(const std::string& text, const char* /*color*/) {
-  // Until the toasts exist the text goes where a desktop toast goes: the warning log.
-  engine::Debug::LogWarning(text);
-}
-
-}  // namespace
 
 platform::FormFields HttpHelper::toFields(const WebForm& form) {
   platform::FormFields fields;
@@ -37,7 +30,7 @@ bool HttpHelper::ShowReplyError(const Json& reply) {
   if (!reply.is_object()) return false;
   auto it = reply.find("error");
   if (it == reply.end()) return false;
-  showToast(it->is_string() ? it->get<std::string>() : it->dump(), kToastColor);
+  ResultTips::ShowToastUI(it->is_string() ? it->get<std::string>() : it->dump(), nullptr, RichText::HexColor::White);
   return true;
 }
 

@@ -52,8 +52,6 @@ class HttpHelper {
     using std::runtime_error::runtime_error;
   };
 
-  static constexpr const char* kToastColor = "<color=#ffffffff>";
-
   // Blocking form post to GlobalVars::webRoot + url, names and values percent-encoded (no fields:
   // an empty body). The time-out (seconds, callers pass 5) limits the whole request; the user agent
   // is not sent; cookies ("a=1; b=2") go with the request. Throws Failure.

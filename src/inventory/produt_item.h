@@ -84,6 +84,9 @@ class ProdutItem : public std::enable_shared_from_this<ProdutItem> {
 
   // The text form handed between panels: one member per field, named as the field.
   Json toJson() const;
+
+  // Back to a fresh start: no category names.
+  static void resetStatics() { categoryMap.clear(); }
 };
 
 using ProdutItemPtr = std::shared_ptr<ProdutItem>;

@@ -6,12 +6,12 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "platform/image_codec.h"
+#include "support/web_test_server.h"
 
 namespace lumivale {
 namespace {
@@ -95,15 +95,9 @@ class CacheTest : public ::testing::Test {
     finish(*handle);
     return handle;
   }
-  // The transfer is real I/O: frames go on until it is done (the completion task runs in that
-  // same frame), with a real-time limit.
+  // The completion task runs in the frame in which the transfer is done.
   void finish(const DownloadHandle& handle) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!handle.isDone() && std::chrono::steady_clock::now() < deadline) {
-      engine_.step(1.0 / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(handle.isDone()) << handle.url();
+    ASSERT_TRUE(testing::stepUntilDone(engine_, [&] { return handle.isDone(); })) << handle.url();
   }
   static std::string localText(fs::file_time_type when) {
     const auto sys = std::chrono::time_point_cast<std::chrono::seconds>(fs::file_time_type::clock::to_sys(when));
