@@ -30,6 +30,9 @@ namespace {
 
 extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
 
+// The room the desktop player starts in.
+constexpr const char* kFirstScene = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
+
 // Whether the settings file names a game server of its own.
 bool fileNamesSocketHost(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -107,8 +110,10 @@ int main(int argc, char** argv) {
 
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   engine::Engine engine;
-  BaseData::uuid = token;
   ClientBoot::boot(engine, settings);
+  // What the host does at start: it hands over the token, then asks for the first scene.
+  HostEntry::Call(BaseData::kObjectName, "ReceiveUuidFromAndroid", token);
+  HostEntry::Call(BaseData::kObjectName, "Load", kFirstScene);
 
   HostCallQueue hostCalls;
   HostLineReader hostInput(STDIN_FILENO, hostCalls);

@@ -225,6 +225,7 @@ engine::Task BaseData::StartLoading(std::string sceneName) {
   }
   op->allowSceneActivation = true;
   isLoadScenceFinish = true;
+  engine::Debug::Log("StartLoading: scene \"" + sceneName + "\" loaded");
   if (needJump == 1) {
     beginEnterScence();
     HostMessage::controlRoomUIShow(2);
@@ -254,6 +255,7 @@ void BaseData::startMainActivity() {
 }
 
 void BaseData::beginEnterScence() {
+  engine::Debug::Log("beginEnterScence: \"bf\" status 5, then \"bc\" into scene " + std::to_string(sceneid));
   sendEnterStatus();
   enterScence(sceneid);
 }

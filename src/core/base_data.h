@@ -141,6 +141,7 @@ class BaseData : public engine::Behaviour {
  private:
   bool registered() const { return instance.get() == this; }
   static BaseData* target();
+  static BaseData* owner(BaseData* caller);
   void sendEnterStatus();
   engine::Task loadHeldScene(std::string sceneName);
   engine::Task guideTask(int32_t taskId);

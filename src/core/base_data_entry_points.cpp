@@ -324,7 +324,10 @@ void BaseData::setTaskList(const std::string& ids) {
 }
 
 void BaseData::registerHostEntries() {
+  HostEntry::Register<BaseData>("ReceiveUuidFromAndroid", &BaseData::ReceiveUuidFromAndroid);
   HostEntry::Register<BaseData>("Load", &BaseData::Load);
+  HostEntry::Register<BaseData>("setCloth", &BaseData::setCloth);
+  HostEntry::Register<BaseData>("updateUserInfo", &BaseData::updateUserInfo);
   HostEntry::Register<BaseData>("LoadSceneFromAndroid", &BaseData::LoadSceneFromAndroid);
   HostEntry::Register<BaseData>("viewUserInfo", &BaseData::viewUserInfo);
   HostEntry::Register<BaseData>("toOtherPosition", &BaseData::toOtherPosition);
