@@ -98,6 +98,10 @@ int main(int argc, char** argv) {
   std::optional<sandbox::SandboxServer> sandbox;
   const bool serverConfigured = socketHost || (!settingsFile.empty() && fileNamesSocketHost(settingsFile));
   if (!serverConfigured && !noSandbox) {
+    if (settings.socketPort < 1 || settings.socketPort > 65535) {
+      std::fprintf(stderr, "lumivale: socket port %d is out of range\n", settings.socketPort);
+      return 2;
+    }
     settings.socketHost = "127.0.0.1";
     sandbox.emplace(sandbox::SandboxServer::Options{
         settings.socketHost, static_cast<uint16_t>(settings.socketPort),

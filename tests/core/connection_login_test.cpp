@@ -121,5 +121,27 @@ TEST_F(ConnectionLoginTest, ReleaseEndsTheLoopSoANewInitRunsOnlyOne) {
   for (size_t i = 1; i < attempts.size(); ++i) EXPECT_NEAR(attempts[i] - attempts[i - 1], 3.0, 2 * kFrame);
 }
 
+class UnusablePortTest : public ClientFixture {
+ protected:
+  ClientSettings settings() const override {
+    ClientSettings s = ClientFixture::settings();
+    s.socketPort = 0;
+    return s;
+  }
+};
+
+TEST_F(UnusablePortTest, AnAttemptThatCannotStartIsRetriedInTheNextFrame) {
+  startClient();
+  // The services and the loop start in the first frame, the first attempt comes in the second,
+  // then one attempt a frame: never a spin within one frame.
+  engine.stepFrames(12);
+  EXPECT_EQ(logCount("Begin Connect..."), 11u);
+  EXPECT_EQ(logCount("Exception start..."), 11u);
+  EXPECT_EQ(logCount("socket port 0 is out of range"), 11u);
+  EXPECT_EQ(logCount("Exception end..."), 11u);
+  EXPECT_EQ(logCount("Have Connected..."), 0u);
+  EXPECT_EQ(server.connectionCount(), 0u);
+}
+
 }  // namespace
 }  // namespace lumivale::testing
