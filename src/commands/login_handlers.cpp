@@ -10,6 +10,7 @@
 #include "core/network_manager.h"
 #include "inventory/item_entry_reader.h"
 #include "platform/json_body.h"
+#include "scene/singleton_common.h"
 
 namespace lumivale {
 
@@ -90,6 +91,8 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
     const Json& players = reply.array("users");
     Json roomList = Json::array();
     users.clear();
+    // Every other player is listed again; their walking avatars are built anew from the table.
+    if (auto* registry = SingletonCommon::GetInstance()) registry->clearOnlinePlayer();
     const int32_t ownId = User::instance ? User::instance->user_id : 0;
 
     for (const Json& entry : players) {

@@ -6,6 +6,7 @@
 #include "core/client_settings.h"
 #include "platform/base64.h"
 #include "platform/des_cipher.h"
+#include "ui/utf8.h"
 
 namespace lumivale {
 
@@ -13,23 +14,7 @@ namespace {
 
 const ClientSettings kDefaults{};
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+using ui::utf8::Append;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -47,14 +32,14 @@ std::string fromUtf16(std::string_view bytes, bool bigEndian) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
       char16_t low = unit(i + 2);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        appendUtf8(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (low - 0xDC00));
+        Append(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (low - 0xDC00));
         i += 2;
         continue;
       }
     }
-    appendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : char32_t{u});
+    Append(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : char32_t{u});
   }
-  if (i < bytes.size()) appendUtf8(out, kReplacement);
+  if (i < bytes.size()) Append(out, kReplacement);
   return out;
 }
 
@@ -65,9 +50,9 @@ std::string fromUtf32(std::string_view bytes, bool bigEndian) {
     uint32_t b[4];
     for (int k = 0; k < 4; ++k) b[k] = static_cast<uint8_t>(bytes[i + k]);
     char32_t c = bigEndian ? (b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]) : (b[3] << 24 | b[2] << 16 | b[1] << 8 | b[0]);
-    appendUtf8(out, (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ? kReplacement : c);
+    Append(out, (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ? kReplacement : c);
   }
-  if (i < bytes.size()) appendUtf8(out, kReplacement);
+  if (i < bytes.size()) Append(out, kReplacement);
   return out;
 }
 

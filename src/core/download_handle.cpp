@@ -1,6 +1,7 @@
 #include "core/download_handle.h"
 
 #include "engine/engine.h"
+#include "platform/image_codec.h"
 #include "platform/http_request_queue.h"
 
 namespace lumivale {
@@ -47,13 +48,28 @@ engine::WaitAwaiter DownloadHandle::wait() const {
   return engine::until([self = shared_from_this()] { return self->done_; });
 }
 
-std::shared_ptr<const platform::Image> DownloadHandle::texture() const {
+std::shared_ptr<engine::Texture2D> DownloadHandle::texture() const {
   if (!done_ || hasError()) return nullptr;
   if (!decoded_) {
     decoded_ = true;
-    if (auto image = platform::decodeImage(bytes_)) texture_ = std::make_shared<const platform::Image>(std::move(*image));
+    texture_ = decodeTexture(bytes_);
   }
   return texture_;
+}
+
+std::shared_ptr<engine::Texture2D> DownloadHandle::decodeTexture(platform::ByteView file) {
+  auto image = platform::decodeImage(file);
+  if (!image) return nullptr;
+  const int w = image->width, h = image->height;
+  std::vector<engine::Color32> pixels(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = &image->rgba[static_cast<size_t>(h - 1 - y) * w * 4];
+    for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+  }
+  auto texture = engine::Texture2D::Create(w, h);
+  texture->SetPixels32(std::move(pixels));
+  texture->Apply();
+  return texture;
 }
 
 }  // namespace lumivale

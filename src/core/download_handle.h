@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "engine/task.h"
+#include "engine/texture.h"
 #include "platform/byte_reader.h"
-#include "platform/image_codec.h"
 
 namespace lumivale {
 
@@ -38,7 +38,11 @@ class DownloadHandle : public std::enable_shared_from_this<DownloadHandle> {
   std::string_view text() const { return platform::asText(bytes_); }
   // The bytes decoded as a PNG or JPEG picture (on first ask); nothing while running, after an
   // error or when the bytes are no picture.
-  std::shared_ptr<const platform::Image> texture() const;
+  std::shared_ptr<engine::Texture2D> texture() const;
+
+  // PNG or JPEG file bytes as a texture (rows bottom up, as the engine keeps them); nothing for
+  // bytes that are no picture.
+  static std::shared_ptr<engine::Texture2D> decodeTexture(platform::ByteView file);
 
   explicit DownloadHandle(std::string url) : url_(std::move(url)) {}
 
@@ -50,7 +54,7 @@ class DownloadHandle : public std::enable_shared_from_this<DownloadHandle> {
   std::string error_;
   platform::Bytes bytes_;
   mutable bool decoded_ = false;
-  mutable std::shared_ptr<const platform::Image> texture_;
+  mutable std::shared_ptr<engine::Texture2D> texture_;
 };
 
 }  // namespace lumivale

@@ -11,6 +11,7 @@
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "ui/utf8.h"
 
 namespace lumivale {
 
@@ -27,31 +28,8 @@ struct TextHash {
 // Walks UTF-8 text as UTF-16 code units; a byte that starts no valid sequence stands for U+FFFD.
 template <class Fn>
 void forEachUtf16Unit(std::string_view s, Fn&& fn) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    const auto b0 = static_cast<uint8_t>(s[i]);
-    if (b0 < 0x80) {
-      fn(static_cast<char16_t>(b0));
-      ++i;
-      continue;
-    }
-    int len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    char32_t c = len == 4 ? (b0 & 0x07) : len == 3 ? (b0 & 0x0F) : (b0 & 0x1F);
-    bool ok = len > 0 && b0 <= 0xF4 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<uint8_t>(s[i + k]);
-      ok = (b & 0xC0) == 0x80;
-      c = (c << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not text.
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    ok = ok && c >= kMin[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!ok) {
-      fn(char16_t{0xFFFD});
-      ++i;
-      continue;
-    }
+  for (size_t i = 0, length = 0; i < s.size(); i += length) {
+    char32_t c = ui::utf8::Decode(s, i, length);
     if (c >= 0x10000) {
       c -= 0x10000;
       fn(static_cast<char16_t>(0xD800 + (c >> 10)));
@@ -59,7 +37,6 @@ void forEachUtf16Unit(std::string_view s, Fn&& fn) {
     } else {
       fn(static_cast<char16_t>(c));
     }
-    i += len;
   }
 }
 

@@ -21,7 +21,7 @@ ItemTexture packagedPicture(const std::string& name) {
     std::ifstream in(engine::Application::dataPath() + "/" + name + ending, std::ios::binary);
     if (!in) continue;
     platform::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (auto image = platform::decodeImage(bytes)) return std::make_shared<const platform::Image>(std::move(*image));
+    if (auto texture = DownloadHandle::decodeTexture(bytes)) return texture;
   }
   return nullptr;
 }
@@ -152,9 +152,8 @@ void ProdutItem::cssDecode2(platform::ByteView bytes, const ItemTexture& downloa
     ItemTexture result;
     if (JM::isContainer(bytes)) {
       auto restored = JM::decode(std::make_shared<ByteBuffer>(platform::Bytes(bytes.begin(), bytes.end())));
-      auto image = platform::decodeImage(restored->bytes());
-      if (!image) throw std::runtime_error("restored picture: " + image.error());
-      result = std::make_shared<const platform::Image>(std::move(*image));
+      result = DownloadHandle::decodeTexture(restored->bytes());
+      if (!result) throw std::runtime_error("the restored file is no picture");
     } else {
       if (!downloaded) throw std::runtime_error("the file is no picture");
       result = downloaded;
@@ -166,7 +165,7 @@ void ProdutItem::cssDecode2(platform::ByteView bytes, const ItemTexture& downloa
   }
 }
 
-void ProdutItem::setImageSprite(const ItemTexture& picture) { sp = std::make_shared<ItemSprite>(ItemSprite{picture}); }
+void ProdutItem::setImageSprite(const ItemTexture& picture) { sp = ui::Sprite::FromTexture(picture); }
 
 Json ProdutItem::toJson() const {
   return Json{{"item_id", item_id},

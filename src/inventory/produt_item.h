@@ -12,19 +12,12 @@
 #include "core/download_handle.h"
 #include "core/message.h"
 #include "engine/task.h"
-#include "platform/image_codec.h"
+#include "engine/texture.h"
+#include "ui/sprite.h"
 
 namespace lumivale {
 
-// A picture in memory, shared by whoever shows it.
-using ItemTexture = std::shared_ptr<const platform::Image>;
-
-// A picture made of a whole texture, pivot in its centre.
-struct ItemSprite {
-  ItemTexture texture;
-  float pivotX = 0.5f;
-  float pivotY = 0.5f;
-};
+using ItemTexture = std::shared_ptr<engine::Texture2D>;
 
 class ProdutItem : public std::enable_shared_from_this<ProdutItem> {
  public:
@@ -35,7 +28,7 @@ class ProdutItem : public std::enable_shared_from_this<ProdutItem> {
   int32_t is_diy = 0;
   ItemTexture texture;
   bool isLoaded = false;
-  std::shared_ptr<ItemSprite> sp;
+  std::shared_ptr<ui::Sprite> sp;
   int32_t amount = 1;
   std::string name;
   std::string description;

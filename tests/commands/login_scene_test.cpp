@@ -12,6 +12,7 @@
 #include "core/client_boot.h"
 #include "core/user.h"
 #include "engine/application.h"
+#include "scene/singleton_common.h"
 #include "support/client_fixture.h"
 #include "support/web_test_server.h"
 
@@ -170,6 +171,16 @@ TEST_F(LoginSceneTest, EmptySceneGivesTheHostTheEmptyTextAndEachReplyItsOwnFollo
   EXPECT_EQ(server.framesOf("bf").size(), 2u);
   EXPECT_EQ(server.framesOf("wc").size(), 2u);
   EXPECT_EQ(server.framesOf("hd").size(), 2u);
+}
+
+TEST_F(LoginSceneTest, AReplyRemovesTheWalkingAvatarsOfTheLastScene) {
+  enterScene();
+  engine::Ref<engine::GameObject> avatar = engine::GameObject::Create("2000009");
+  SingletonCommon::GetInstance()->RegisterOnlineObj(2000009, avatar.get());
+  deliver("bc", R"({"scene_id":7,"users":[]})");
+  engine.step(kFrame);
+  EXPECT_FALSE(avatar.get());
+  EXPECT_FALSE(SingletonCommon::GetInstance()->getGameObjById(2000009).get());
 }
 
 TEST_F(LoginSceneTest, AnEarlierRiderEntryKeepsItsPartner) {

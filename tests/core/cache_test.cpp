@@ -128,7 +128,7 @@ TEST_F(CacheTest, DownloadIsKeptAndServedFromTheCopyAfterwards) {
   EXPECT_TRUE(second->url().starts_with("file://" + (root_ / "cache").string())) << second->url();
   EXPECT_EQ(second->bytes(), picture(10));
   ASSERT_TRUE(second->texture());
-  EXPECT_EQ(second->texture()->rgba[0], 10);
+  EXPECT_EQ(second->texture()->GetPixel(0, 0), (engine::Color32{10, 10, 10, 255}));
   EXPECT_TRUE(log_.contains("SUCCESS CACHE LOAD OF " + second->url()));
 }
 

@@ -74,8 +74,8 @@ TEST_F(ProdutItemTest, CloneLeavesTextureEndOfUseBindAndSuitParts) {
   source.make_date = "2016-11-08";
   source.price_gold = 3;
   source.isLoaded = true;
-  source.setImageSprite(std::make_shared<const platform::Image>());
-  source.texture = std::make_shared<const platform::Image>();
+  source.setImageSprite(engine::Texture2D::Create(2, 2));
+  source.texture = engine::Texture2D::Create(1, 1);
   source.use_until = "2017-01-01";
   source.bind = 1;
   source.custom_def = "[]";
