@@ -22,12 +22,17 @@ void Animator::OnEnable() {
   enter(start ? start : &controller_.states.front(), 0);
 }
 
+float Animator::normalizedTime() const {
+  if (!current_) return 0;
+  return current_->length > 0 ? time_ / current_->length : 1.0f;
+}
+
 AnimatorStateInfo Animator::info() const {
   AnimatorStateInfo i;
   if (!current_) return i;
   i.name = current_->name;
   i.length = current_->length;
-  i.normalizedTime = current_->length > 0 ? time_ / current_->length : 1.0f;
+  i.normalizedTime = normalizedTime();
   return i;
 }
 
@@ -131,7 +136,7 @@ void Animator::Update() {
       if ((pass == 0) != anyState) continue;
       if (!anyState && t.from != current_->name) continue;
       if (anyState && t.to == current_->name) continue;
-      if (t.hasExitTime && info().normalizedTime < t.exitTime) continue;
+      if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
       if (!t.hasExitTime && t.conditions.empty()) continue;
       if (!conditionsHold(t)) continue;
       const AnimatorState* next = controller_.findState(t.to);

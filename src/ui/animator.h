@@ -44,6 +44,7 @@ class Animator final : public engine::Behaviour, public Cloneable {
   void consumeTriggers(const AnimatorTransition& t);
   void enter(const AnimatorState* state, float normalizedTime);
   AnimatorStateInfo info() const;
+  float normalizedTime() const;
 
   AnimatorController controller_;
   std::vector<int> values_;  // one per controller parameter

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ class Event {
 
   Id AddListener(Listener listener) {
     const Id id = nextId_++;
-    entries_.push_back({id, std::move(listener)});
+    entries_.push_back({id, std::make_shared<const Listener>(std::move(listener))});
     return id;
   }
   void RemoveListener(Id id) {
@@ -42,8 +43,9 @@ class Event {
     const size_t n = entries_.size();
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
       if (!entries_[i].fn) continue;
-      auto fn = entries_[i].fn;  // the listener may remove itself, emptying its slot
-      fn(args...);
+      // Held while it runs: the listener may remove itself, emptying its slot.
+      const std::shared_ptr<const Listener> fn = entries_[i].fn;
+      (*fn)(args...);
     }
     --depth_;
     compact();
@@ -52,7 +54,7 @@ class Event {
  private:
   struct Entry {
     Id id;
-    Listener fn;
+    std::shared_ptr<const Listener> fn;
   };
   void compact() {
     if (depth_ == 0) std::erase_if(entries_, [](const Entry& e) { return !e.fn; });

@@ -32,6 +32,20 @@ class Graphic : public engine::Behaviour, public Cloneable {
   std::shared_ptr<Material> material;
   bool raycastTarget = true;
 
+  // What must be rebuilt before the graphic is drawn again: its layout, its geometry, its material.
+  // Counted, so a change can be told from none.
+  void SetLayoutDirty() { ++layoutDirty_; }
+  void SetVerticesDirty() { ++verticesDirty_; }
+  void SetMaterialDirty() { ++materialDirty_; }
+  void SetAllDirty() {
+    SetLayoutDirty();
+    SetVerticesDirty();
+    SetMaterialDirty();
+  }
+  int layoutDirtyCount() const { return layoutDirty_; }
+  int verticesDirtyCount() const { return verticesDirty_; }
+  int materialDirtyCount() const { return materialDirty_; }
+
   RectTransform& rectTransform() const;
 
  protected:
@@ -49,6 +63,7 @@ class Graphic : public engine::Behaviour, public Cloneable {
   Color color_ = Color::White();
   float alpha_ = 1;
   Fade fade_;
+  int layoutDirty_ = 0, verticesDirty_ = 0, materialDirty_ = 0;
 };
 
 }  // namespace lumivale::ui

@@ -15,7 +15,6 @@ engine::Component* Image::CloneTo(engine::GameObject& target) const {
   auto* copy = target.AddComponent<Image>();
   copyGraphicTo(*copy);
   copy->sprite = sprite;
-  copy->preserveAspect = preserveAspect;
   return copy;
 }
 

@@ -11,7 +11,6 @@ namespace lumivale::ui {
 class Image final : public Graphic {
  public:
   std::shared_ptr<Sprite> sprite;
-  bool preserveAspect = false;
 
   // Sizes the rectangle to the sprite's pixels at the canvas's 100 pixels per unit.
   void SetNativeSize();

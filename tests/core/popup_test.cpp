@@ -84,6 +84,11 @@ TEST_F(PopupTest, OpenedTwiceWhileOpenGivesOneInstance) {
   EXPECT_EQ(registry->popupDic.at("NoticePanel(Clone)").get(), panel->GetComponent<Pavoni::Popup>());
   EXPECT_EQ(uitest::Read("Canvas/NoticePanel(Clone)/Title"), "公告");
   EXPECT_TRUE(panel->GetComponent<ui::Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Open"));
+  EXPECT_EQ(uitest::DumpTree(*panel),
+            "NoticePanel(Clone) : Image Animator Pavoni::Popup (anonymous namespace)::NoticePanel\n"
+            "  Title : Text \"公告\"\n"
+            "  BtnClose : Image Button\n"
+            "    Text : Text \"关闭\"\n");
 }
 
 TEST_F(PopupTest, TheBackgroundLiesBehindThePopupAndCatchesTaps) {

@@ -189,21 +189,25 @@ TEST_F(RegistryTest, KeyedPickupsHeartsAndRoomObjects) {
     void (SingletonCommon::*destroy)(const std::string&);
     std::unordered_map<std::string, SingletonCommon::ObjRef> SingletonCommon::*table;
   };
-  for (const Case& c : {Case{&SingletonCommon::RegisterHongbaoObj, &SingletonCommon::DestroryHongbaoObj, &SingletonCommon::HongbaoDic},
-                        Case{&SingletonCommon::RegisterCoupleHeartObj, &SingletonCommon::DestroryCoupleHeartObj, &SingletonCommon::CoupleHeartDic},
-                        Case{&SingletonCommon::RegisterCoupleMasterHeartObj, &SingletonCommon::DestroryCoupleMasterHeartObj,
-                             &SingletonCommon::CoupleMasterHeartDic}}) {
+  const Case cases[] = {
+      {&SingletonCommon::RegisterHongbaoObj, &SingletonCommon::DestroryHongbaoObj, &SingletonCommon::HongbaoDic},
+      {&SingletonCommon::RegisterCoupleHeartObj, &SingletonCommon::DestroryCoupleHeartObj, &SingletonCommon::CoupleHeartDic},
+      {&SingletonCommon::RegisterCoupleMasterHeartObj, &SingletonCommon::DestroryCoupleMasterHeartObj,
+       &SingletonCommon::CoupleMasterHeartDic},
+  };
+  SingletonCommon& r = *registry;
+  for (const Case& c : cases) {
     engine::Ref<GameObject> old = GameObject::Create("old"), now = GameObject::Create("now");
-    (registry->*c.reg)("10012002", old.get());
-    (registry->*c.reg)("10012002", now.get());
+    (r.*c.reg)("10012002", old.get());
+    (r.*c.reg)("10012002", now.get());
     frame();
     EXPECT_FALSE(old.alive());
-    EXPECT_EQ((registry->*c.table).at("10012002").get(), now.get());
-    (registry->*c.destroy)("10012002");
-    (registry->*c.destroy)("missing");
+    EXPECT_EQ((r.*c.table).at("10012002").get(), now.get());
+    (r.*c.destroy)("10012002");
+    (r.*c.destroy)("missing");
     frame();
     EXPECT_FALSE(now.alive());
-    EXPECT_TRUE((registry->*c.table).empty());
+    EXPECT_TRUE((r.*c.table).empty());
   }
   engine::Ref<GameObject> heart = GameObject::Create("heart");
   registry->RegisterCoupleHeartObj("12", heart.get());

@@ -1,0 +1,77 @@
+// Frames in the steady state allocate nothing: fades, animators, layout, scroll views, the carousel
+// and looping appear animations run every frame for as long as a panel is open.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "core/circle_list.h"
+#include "core/easy_animation_enlarge_object.h"
+#include "engine/engine.h"
+#include "support/ui_driver.h"
+#include "ui/animator.h"
+#include "ui/horizontal_layout_group.h"
+#include "ui/widgets.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace lumivale::ui {
+namespace {
+
+TEST(SteadyFrameTest, OpenPanelsAllocateNothingPerFrame) {
+  engine::Engine engine;
+  uitest::UiScene scene = uitest::UiScene::Make({1080, 1920});
+  engine::GameObject* canvas = &scene.canvas->gameObject();
+
+  Image* shade = Widgets::MakeImage(canvas, "Shade", {1080, 1920});
+  auto* animator = shade->gameObject().AddComponent<Animator>();
+  AnimatorController c = AnimatorController::OpenClose(0.25f, 0.25f);
+  c.AddState("Spin", 1, true);
+  c.AddParameter("spin", AnimatorParameter::Type::Int);
+  c.AddTransition("Open", "Spin").conditions.push_back({"spin", AnimatorCondition::Mode::Greater, 0});
+  animator->setController(c);
+
+  auto* row = Widgets::Object(canvas, "Row", {600, 60})->AddComponent<HorizontalLayoutGroup>();
+  for (int i = 0; i < 5; ++i) Widgets::MakeImage(&row->gameObject(), "Icon" + std::to_string(i), {40, 40});
+
+  ScrollRect* list = Widgets::MakeScrollView(canvas, "List", {400, 400}, {400, 4000});
+  int reports = 0;
+  list->onValueChanged.AddListener([&reports](glm::vec2) { ++reports; });
+
+  auto* carousel = Widgets::Object(canvas, "Turntable", {800, 800})->AddComponent<CircleList>();
+  for (int i = 0; i < 8; ++i) carousel->AddItem(&Widgets::MakeImage(nullptr, "Cell" + std::to_string(i))->rectTransform());
+
+  auto* pulse = Widgets::Object(canvas, "Pulse")->AddComponent<EsayAnimation::EasyAnimation_Enlarge_Object>();
+  pulse->isLoop = true;
+  pulse->isBack = true;
+  pulse->Play();
+
+  shade->CrossFadeAlpha(0, 100, false);
+  engine.stepFrames(30);  // warm up: first starts, first layout, first reports
+
+  const long before = g_allocations.load();
+  for (int frame = 0; frame < 120; ++frame) {
+    // The list is dragged a little every frame, as a finger would.
+    list->content->setAnchoredPosition({0, float(frame)});
+    engine.step(1.0 / 60);
+  }
+  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_GE(reports, 120);
+  EXPECT_TRUE(shade->fading());
+  EXPECT_TRUE(pulse->isPlaying);
+}
+
+}  // namespace
+}  // namespace lumivale::ui
