@@ -128,8 +128,6 @@ void BaseData::Awake() {
   taskList.clear();
 }
 
-void BaseData::Start() { m_MsgQueue.clear(); }
-
 void BaseData::OnDestroy() {
   if (registered()) resetStatics();
 }

@@ -67,6 +67,7 @@ class BaseData : public engine::Behaviour {
   std::vector<std::string> img;
   int32_t imgNum = 0;
   bool isLoadScenceFinish = false;
+  // Exists from creation: a loudspeaker message may come before the first frame.
   std::deque<std::string> m_MsgQueue;
   bool isScrolling = false;
   // Progress-bar pictures of the overlay: the bar, then its fill.
@@ -134,7 +135,6 @@ class BaseData : public engine::Behaviour {
 
  protected:
   void Awake() override;
-  void Start() override;
   void Update() override;
   void OnDestroy() override;
 
