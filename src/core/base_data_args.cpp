@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/debug_log.h"
 #include "platform/json_body.h"
 
 namespace lumivale {
@@ -98,6 +99,23 @@ std::optional<float> BaseDataArgs::floatMember(const Json& object, const char* k
     if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) return static_cast<float>(v);
   }
   return std::nullopt;
+}
+
+void BaseDataArgs::dropped(std::string_view entry, std::string_view why) {
+  engine::Debug::LogError(std::string(entry) + ": call dropped: " + std::string(why));
+}
+
+std::optional<Json> BaseDataArgs::objectArg(std::string_view entry, const std::string& text) {
+  std::string error;
+  auto j = parseObject(text, error);
+  if (!j) dropped(entry, error);
+  return j;
+}
+
+std::optional<int32_t> BaseDataArgs::idArg(std::string_view entry, const std::string& text) {
+  auto id = parseInt(text);
+  if (!id) dropped(entry, "not a decimal integer");
+  return id;
 }
 
 }  // namespace lumivale

@@ -31,6 +31,12 @@ class BaseDataArgs {
   static std::optional<std::string> textMember(const Json& object, const char* key);
   // A position member: decimal text or a JSON number, as positions travel both ways.
   static std::optional<float> floatMember(const Json& object, const char* key);
+
+  // For the entry points: the error line of a call that does nothing, and the two argument forms
+  // most of them take (a JSON object, an id as decimal text), logging the drop when unreadable.
+  static void dropped(std::string_view entry, std::string_view why);
+  static std::optional<Json> objectArg(std::string_view entry, const std::string& text);
+  static std::optional<int32_t> idArg(std::string_view entry, const std::string& text);
 };
 
 }  // namespace lumivale

@@ -19,22 +19,9 @@
 namespace lumivale {
 namespace {
 
-void dropped(std::string_view entry, std::string_view why) {
-  engine::Debug::LogError(std::string(entry) + ": call dropped: " + std::string(why));
-}
-
-std::optional<Json> objectArg(std::string_view entry, const std::string& text) {
-  std::string error;
-  auto j = BaseDataArgs::parseObject(text, error);
-  if (!j) dropped(entry, error);
-  return j;
-}
-
-std::optional<int32_t> idArg(std::string_view entry, const std::string& text) {
-  auto id = BaseDataArgs::parseInt(text);
-  if (!id) dropped(entry, "not a decimal integer");
-  return id;
-}
+constexpr auto dropped = &BaseDataArgs::dropped;
+constexpr auto objectArg = &BaseDataArgs::objectArg;
+constexpr auto idArg = &BaseDataArgs::idArg;
 
 // Hands a value to a feature's slot; an empty slot or a closed target drops it.
 template <class Slot, class... Args>
@@ -63,15 +50,17 @@ std::optional<Json> bodyOf(std::string_view entry, const std::string& text, std:
   if (!arg) return std::nullopt;
   Json body = Json::object();
   for (const BodyMember& m : members) {
+    Json value;
     if (m.number) {
-      auto v = BaseDataArgs::intMember(*arg, m.in);
-      if (!v) return dropped(entry, std::string("\"") + m.in + "\" must be an integer"), std::nullopt;
-      body[m.out] = *v;
-    } else {
-      auto v = BaseDataArgs::textMember(*arg, m.in);
-      if (!v) return dropped(entry, std::string("\"") + m.in + "\" must be a text"), std::nullopt;
-      body[m.out] = std::move(*v);
+      if (auto v = BaseDataArgs::intMember(*arg, m.in)) value = *v;
+    } else if (auto v = BaseDataArgs::textMember(*arg, m.in)) {
+      value = std::move(*v);
     }
+    if (value.is_null()) {
+      dropped(entry, std::string("\"") + m.in + (m.number ? "\" must be an integer" : "\" must be a text"));
+      return std::nullopt;
+    }
+    body[m.out] = std::move(value);
   }
   return body;
 }

@@ -91,15 +91,13 @@ void BaseData::ReceiveUuidFromAndroid(const std::string& token) {
 }
 
 void BaseData::setCloth(const std::string& jsonStr) {
-  std::string error;
-  auto arg = BaseDataArgs::parseObject(jsonStr, error);
-  auto id = arg ? BaseDataArgs::intMember(*arg, "user_id") : std::nullopt;
-  auto nickname = arg ? BaseDataArgs::textMember(*arg, "nickname") : std::nullopt;
-  auto sex = arg ? BaseDataArgs::intMember(*arg, "sex") : std::nullopt;
-  if (!id || !nickname || !sex) {
-    engine::Debug::LogError("setCloth: call dropped: \"user_id\", \"nickname\" and \"sex\" are required");
-    return;
-  }
+  auto arg = BaseDataArgs::objectArg("setCloth", jsonStr);
+  if (!arg) return;
+  auto id = BaseDataArgs::intMember(*arg, "user_id");
+  auto nickname = BaseDataArgs::textMember(*arg, "nickname");
+  auto sex = BaseDataArgs::intMember(*arg, "sex");
+  if (!id || !nickname || !sex)
+    return BaseDataArgs::dropped("setCloth", "\"user_id\" and \"sex\" (integers) and \"nickname\" are required");
   auto user = std::make_shared<User>();
   user->user_id = *id;
   user->nickname = *nickname;
@@ -113,12 +111,8 @@ void BaseData::setCloth(const std::string& jsonStr) {
 }
 
 void BaseData::updateUserInfo(const std::string& jsonStr) {
-  std::string error;
-  auto arg = BaseDataArgs::parseObject(jsonStr, error);
-  if (!arg) {
-    engine::Debug::LogError("updateUserInfo: call dropped: " + error);
-    return;
-  }
+  auto arg = BaseDataArgs::objectArg("updateUserInfo", jsonStr);
+  if (!arg) return;
   // Every present member is read before any is applied: a bad one changes nothing.
   BaseDataFeatures::ProfileUpdate update;
   bool readable = true;
@@ -126,10 +120,8 @@ void BaseData::updateUserInfo(const std::string& jsonStr) {
   if (arg->contains("special_type"))
     readable &= (update.special_type = BaseDataArgs::intMember(*arg, "special_type")).has_value();
   if (arg->contains("sign")) readable &= (update.sign = BaseDataArgs::textMember(*arg, "sign")).has_value();
-  if (!readable) {
-    engine::Debug::LogError("updateUserInfo: call dropped: \"honor\" and \"special_type\" are integers, \"sign\" a text");
-    return;
-  }
+  if (!readable)
+    return BaseDataArgs::dropped("updateUserInfo", "\"honor\" and \"special_type\" are integers, \"sign\" a text");
   if (User* user = User::instance.get()) {
     if (update.honor) user->honor = *update.honor;
     if (update.special_type) user->special_type = *update.special_type;
