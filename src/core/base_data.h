@@ -129,8 +129,8 @@ class BaseData : public engine::Behaviour {
 
   // Registers the entry points above with the host entry.
   static void registerHostEntries();
-  // Back to the defaults of a fresh run, the features' slots and keyboard rows included; the registered component
-  // does it when it goes, so the next engine (the next test) starts clean.
+  // Back to the defaults of a fresh run, the features' slots and keyboard rows included; the
+  // registered component does it when it goes, so the next engine (the next test) starts clean.
   static void resetStatics();
 
  protected:
