@@ -1,5 +1,6 @@
 #include "core/web_network_manager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -112,7 +113,9 @@ bool storeCopy(const fs::path& copy, std::string_view url, std::string_view byte
 std::string fileUrl(const fs::path& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
-  for (unsigned char c : fs::absolute(path).lexically_normal().string()) {
+  std::error_code ec;
+  const fs::path whole = fs::absolute(path, ec);
+  for (unsigned char c : (ec ? path : whole).lexically_normal().string()) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
       url += static_cast<char>(c);
     } else {
@@ -203,8 +206,13 @@ std::optional<fs::file_time_type> WebNetworkManager::parseMakeDate(std::string_v
   const std::time_t t = std::mktime(&tm);
   // mktime rolls 31 February over into March; such a date is not one the server writes.
   if (t == static_cast<std::time_t>(-1) || tm.tm_mday != asked.tm_mday || tm.tm_mon != asked.tm_mon) return std::nullopt;
-  return std::chrono::time_point_cast<fs::file_time_type::duration>(
-      fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(t)));
+  // File times are nanoseconds over a few centuries; a date outside them (a server's "9999-12-31")
+  // is held at the nearest end, where it still compares the way it should.
+  using namespace std::chrono;
+  const auto made = fs::file_time_type::clock::from_sys(sys_seconds{seconds{t}}).time_since_epoch();
+  const auto lowest = duration_cast<seconds>(fs::file_time_type::min().time_since_epoch()) + seconds{1};
+  const auto highest = duration_cast<seconds>(fs::file_time_type::max().time_since_epoch()) - seconds{1};
+  return fs::file_time_type(duration_cast<fs::file_time_type::duration>(std::clamp(made, lowest, highest)));
 }
 
 std::shared_ptr<DownloadHandle> WebNetworkManager::GetCachedWWW(const std::string& url,

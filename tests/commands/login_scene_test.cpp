@@ -34,7 +34,6 @@ class LoginSceneTest : public ClientFixture {
     User::instance->user_id = kOwnId;
   }
   void TearDown() override {
-    User::resetStatics();
     fs::remove_all(cache_);
     ClientFixture::TearDown();
   }

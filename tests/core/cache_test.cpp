@@ -53,6 +53,10 @@ TEST(CacheNames, MakeDatesParseAsLocalTime) {
   for (const char* text : {"2016-11-08 12:30:45", "2016/11/08 12:30:45", "2016-11-08T12:30:45", "2016-11-08 12:30:45.0"})
     EXPECT_EQ(WebNetworkManager::parseMakeDate(text), expected) << text;
   EXPECT_TRUE(WebNetworkManager::parseMakeDate("2016-11-08"));
+  // Dates beyond what a file time holds still compare as they should.
+  const auto now = fs::file_time_type::clock::now();
+  EXPECT_GT(WebNetworkManager::parseMakeDate("9999-12-31 23:59:59"), now);
+  EXPECT_LT(WebNetworkManager::parseMakeDate("1601-01-01").value_or(now), now);
   EXPECT_TRUE(WebNetworkManager::parseMakeDate("2016-1-8 9:05"));
   for (const char* text : {"", "yesterday", "2016-02-30", "2016-13-01", "2016-11-08 25:00:00", "2016-11/08",
                            "2016-11-08 12:30:45 extra", "16-11-08"})
