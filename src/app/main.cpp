@@ -98,14 +98,18 @@ int main(int argc, char** argv) {
   std::optional<sandbox::SandboxServer> sandbox;
   const bool serverConfigured = socketHost || (!settingsFile.empty() && fileNamesSocketHost(settingsFile));
   if (!serverConfigured && !noSandbox) {
-    if (settings.socketPort < 1 || settings.socketPort > 65535) {
-      std::fprintf(stderr, "lumivale: socket port %d is out of range\n", settings.socketPort);
-      return 2;
-    }
+    for (const auto& [what, port] : {std::pair{"socket", settings.socketPort}, std::pair{"web", settings.webPort}})
+      if (port < 1 || port > 65535) {
+        std::fprintf(stderr, "lumivale: %s port %d is out of range\n", what, port);
+        return 2;
+      }
     settings.socketHost = "127.0.0.1";
+    // The web interface beside it answers the token's own record; its files are packaged ones,
+    // wherever the client is started from.
     sandbox.emplace(sandbox::SandboxServer::Options{
         settings.socketHost, static_cast<uint16_t>(settings.socketPort),
-        [](std::string_view line) { engine::Debug::Log("sandbox: " + std::string(line)); }});
+        [](std::string_view line) { engine::Debug::Log("sandbox: " + std::string(line)); },
+        static_cast<uint16_t>(settings.webPort), settings.assetsFolder + "/sandbox/files"});
     if (auto failure = sandbox->start()) {
       std::fprintf(stderr, "lumivale: %s (is a sandbox running already? then pass --no-sandbox)\n", failure->c_str());
       return 1;
