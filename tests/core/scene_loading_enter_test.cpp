@@ -99,10 +99,13 @@ TEST_F(SceneEnterTest, JumpChangesTheSceneIdWithoutLoadingAndTheNextEntryUsesIt)
   EXPECT_TRUE(server.framesOf("bc").empty());
   EXPECT_EQ(engine.activeScene().name(), before);
 
-  BaseData::enterPos = glm::vec3(1.5f, 0, -2);
-  data->enterScence(BaseData::sceneid);
-  engine.stepFrames(2);
-  EXPECT_EQ(bodiesOf("bc"), std::vector<std::string>{R"({"scene_id":8000123,"pos_x":"1.5","pos_y":"0","pos_z":"-2"})"});
+  // The next entry: the server accepts a login and the client enters the scene it holds.
+  server.pushFrame("bz", R"({"user_id":2000001})");
+  ASSERT_TRUE(waitForFrames("bc", 1));
+  EXPECT_EQ(Json::parse(server.framesOf("bc")[0].body)["scene_id"], 8000123);
+  // And a load's entry, which takes the id of its own request.
+  loadAndFinish(R"({"sceneName":"outScene","jump":1,"sid":"8000200","pos_x":"1.5","pos_y":"0","pos_z":"-2"})");
+  EXPECT_EQ(bodiesOf("bc").back(), R"({"scene_id":8000200,"pos_x":"1.5","pos_y":"0","pos_z":"-2"})");
 }
 
 TEST_F(SceneEnterTest, OnDesktopTheRoomIsEnteredButTheHostIsNotCalled) {
