@@ -1,7 +1,10 @@
 // The lumivale client: boots the engine and the first scene and runs frames in real time until it is
 // asked to quit (SIGINT, SIGTERM, --seconds, --frames). With no game server configured (no --host
 // and no "socket_host" in the settings file) it starts the sandbox server in-process on loopback
-// and plays against it.
+// and plays against it. Standard input plays the host: each line is one host call as JSON,
+// {"object": ..., "method": ..., "arg": ...}, delivered at the start of the next frame.
+
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "core/base_data.h"
 #include "core/client_boot.h"
 #include "core/client_settings.h"
+#include "core/host_entry.h"
 #include "core/log4u.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
@@ -25,6 +29,9 @@
 namespace {
 
 extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
+
+// The room the desktop player starts in.
+constexpr const char* kFirstScene = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
 
 // Whether the settings file names a game server of its own.
 bool fileNamesSocketHost(const std::string& path) {
@@ -91,14 +98,18 @@ int main(int argc, char** argv) {
   std::optional<sandbox::SandboxServer> sandbox;
   const bool serverConfigured = socketHost || (!settingsFile.empty() && fileNamesSocketHost(settingsFile));
   if (!serverConfigured && !noSandbox) {
-    if (settings.socketPort < 1 || settings.socketPort > 65535) {
-      std::fprintf(stderr, "lumivale: socket port %d is out of range\n", settings.socketPort);
-      return 2;
-    }
+    for (const auto& [what, port] : {std::pair{"socket", settings.socketPort}, std::pair{"web", settings.webPort}})
+      if (port < 1 || port > 65535) {
+        std::fprintf(stderr, "lumivale: %s port %d is out of range\n", what, port);
+        return 2;
+      }
     settings.socketHost = "127.0.0.1";
+    // The web interface beside it answers the token's own record; its files are packaged ones,
+    // wherever the client is started from.
     sandbox.emplace(sandbox::SandboxServer::Options{
         settings.socketHost, static_cast<uint16_t>(settings.socketPort),
-        [](std::string_view line) { engine::Debug::Log("sandbox: " + std::string(line)); }});
+        [](std::string_view line) { engine::Debug::Log("sandbox: " + std::string(line)); },
+        static_cast<uint16_t>(settings.webPort), settings.assetsFolder + "/sandbox/files"});
     if (auto failure = sandbox->start()) {
       std::fprintf(stderr, "lumivale: %s (is a sandbox running already? then pass --no-sandbox)\n", failure->c_str());
       return 1;
@@ -107,8 +118,16 @@ int main(int argc, char** argv) {
 
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   engine::Engine engine;
-  BaseData::uuid = token;
   ClientBoot::boot(engine, settings);
+  // What the host does at start: it hands over the token, then asks for the first scene.
+  HostEntry::Call(BaseData::kObjectName, "ReceiveUuidFromAndroid", token);
+  HostEntry::Call(BaseData::kObjectName, "Load", kFirstScene);
+
+  HostCallQueue hostCalls;
+  HostLineReader hostInput(STDIN_FILENO, hostCalls);
+  engine.addFrameStartHook([&hostCalls] {
+    for (const auto& line : hostCalls.drain()) HostEntry::CallJsonLine(line);
+  });
 
   engine::RunLimits limits;
   limits.seconds = seconds;

@@ -1,6 +1,8 @@
 #include "core/client_boot.h"
 
+#include "core/base_data.h"
 #include "core/game_root.h"
+#include "core/keyboard_router.h"
 #include "core/global_vars.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
@@ -14,8 +16,27 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   engine::Application::setDataPath(settings.assetsFolder);
 }
 
+namespace {
+// The pictures of the loading overlay are named in the scene file.
+std::vector<std::string> pictureNames(const nlohmann::json& params, const char* key) {
+  std::vector<std::string> names;
+  if (auto it = params.find(key); it != params.end() && it->is_array())
+    for (const auto& n : *it)
+      if (n.is_string()) names.push_back(n.get<std::string>());
+  return names;
+}
+}  // namespace
+
 void ClientBoot::registerSceneComponents() {
   engine::ComponentRegistry::Register<GameRoot>("GameRoot");
+  engine::ComponentRegistry::Register("BaseData", [](engine::GameObject& go, const nlohmann::json& params) {
+    auto* data = go.AddComponent<BaseData>();
+    data->img = pictureNames(params, "img");
+    data->animations = pictureNames(params, "animations");
+    return static_cast<engine::Component*>(data);
+  });
+  BaseData::registerHostEntries();
+  KeyboardRouter::registerCoreEntries();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {
