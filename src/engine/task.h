@@ -14,6 +14,10 @@
 // with its owner: destroying the owner destroys the coroutine frame. While the owner's object is
 // inactive the task is not stepped. An exception that escapes a nested task is rethrown in the task
 // that awaits it; one that escapes the outermost task is logged and ends that task only.
+//
+// g++ 12 may destroy a temporary inside a `co_await` expression twice: a predicate lambda that
+// captures an owning value (a shared_ptr) must capture a plain pointer or reference instead, or be
+// named before the `co_await`.
 
 #include <coroutine>
 #include <exception>
