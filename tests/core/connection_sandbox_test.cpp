@@ -9,6 +9,7 @@
 #include "core/network_manager.h"
 #include "sandbox_server.h"
 #include "support/client_fixture.h"
+#include "support/sandbox_client_fixture.h"
 #include "support/wire_peer.h"
 
 namespace lumivale::testing {
@@ -123,19 +124,7 @@ TEST_F(SandboxTest, ABadFrameHeadEndsThatConnectionOnly) {
   EXPECT_GE(good.login("still-here"), 2000000);
 }
 
-class ClientAgainstSandboxTest : public ClientFixture {
- protected:
-  void SetUp() override {
-    ClientFixture::SetUp();
-    ASSERT_EQ(sandbox.start(), std::nullopt);
-  }
-  ClientSettings settings() const override {
-    ClientSettings s = ClientFixture::settings();
-    s.socketPort = sandbox.socketPort();
-    return s;
-  }
-  sandbox::SandboxServer sandbox{{"127.0.0.1", 0, {}}};
-};
+using ClientAgainstSandboxTest = SandboxClientFixture;
 
 TEST_F(ClientAgainstSandboxTest, ConnectsLogsInEntersItsSceneAndStaysUp) {
   startClient();

@@ -7,25 +7,13 @@
 #include "core/base_data.h"
 #include "core/host_entry.h"
 #include "sandbox_server.h"
-#include "support/client_fixture.h"
+#include "support/sandbox_client_fixture.h"
 #include "support/wire_peer.h"
 
 namespace lumivale {
 namespace {
 
-class SceneLoadingSandboxTest : public testing::ClientFixture {
- protected:
-  void SetUp() override {
-    ClientFixture::SetUp();
-    ASSERT_EQ(sandbox.start(), std::nullopt);
-  }
-  ClientSettings settings() const override {
-    ClientSettings s = ClientFixture::settings();
-    s.socketPort = sandbox.socketPort();
-    return s;
-  }
-  sandbox::SandboxServer sandbox{{"127.0.0.1", 0, {}}};
-};
+using SceneLoadingSandboxTest = testing::SandboxClientFixture;
 
 TEST_F(SceneLoadingSandboxTest, HostRequestLoadsTheRoomAndThePlayersThereSeeTheClientArrive) {
   testing::WirePeer other(sandbox.socketPort());
