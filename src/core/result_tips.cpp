@@ -5,6 +5,7 @@
 #include "core/message_dispatcher.h"
 #include "core/popup.h"
 #include "core/rich_text.h"
+#include "core/single_instance.h"
 #include "engine/debug_log.h"
 #include "engine/transform.h"
 #include "inventory/change_gold_grid.h"
@@ -139,13 +140,7 @@ void ResultTips::ShowClothJuBaoInfo(engine::Transform* trans, const ClothReportD
   openItemDialogOnce<ClothJuBaoInfoGrid>(kClothJuBaoInfoPanel, trans, [&](auto& grid) { grid.setItemData(reportData); });
 }
 
-void ResultTips::Awake() {
-  if (Instance.get() && Instance.get() != this) {
-    engine::GameObject::Destroy(this);
-    return;
-  }
-  Instance = this;
-}
+void ResultTips::Awake() { ClaimSingleInstance(Instance, this); }
 
 void ResultTips::init(const std::string& tips, ResultMessageType type) {
   if (auto* text = label_tips.get()) text->setText(tips);

@@ -1,15 +1,9 @@
 #include "core/tips_opener.h"
 
-#include "engine/game_object.h"
+#include "core/single_instance.h"
 
 namespace lumivale {
 
-void TipsOpener::Awake() {
-  if (Instance.get() && Instance.get() != this) {
-    engine::GameObject::Destroy(this);
-    return;
-  }
-  Instance = this;
-}
+void TipsOpener::Awake() { ClaimSingleInstance(Instance, this); }
 
 }  // namespace lumivale
