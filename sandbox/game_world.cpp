@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "web_catalog.h"
+
 namespace lumivale::sandbox {
 namespace {
 
@@ -49,6 +51,16 @@ GameWorld::GameWorld(Log log) : log_(std::move(log)) {
   });
   // The action panel's answer comes back to the sender too.
   on("hm", [this](Player& p, const Json& b) { relay(p, "hm", b, true); });
+  // A scene of the sandbox has no game tables and no pick-up objects yet.
+  on("wc", [](Player& p, const Json&) { p.peer->send("wc", Json{{"game_info", Json::array()}, {"scene_type", 0}}); });
+  on("hd", [](Player& p, const Json&) { p.peer->send("hd", Json{{"scene_id", p.scene}, {"items", Json::array()}}); });
+}
+
+std::optional<int32_t> GameWorld::userIdFor(const std::string& token) {
+  if (token.empty()) return std::nullopt;
+  auto [known, fresh] = idsByToken_.try_emplace(token, nextUserId_);
+  if (fresh) ++nextUserId_;
+  return known->second;
 }
 
 void GameWorld::on(std::string cmd, Handler handler) { handlers_[std::move(cmd)] = std::move(handler); }
@@ -75,13 +87,12 @@ void GameWorld::receive(Peer& peer, const std::string& cmd, const Json& body) {
 
 void GameWorld::login(Player& player, const Json& body) {
   auto token = body.find("uuid");
-  if (token == body.end() || !token->is_string() || token->get_ref<const std::string&>().empty()) {
+  const auto known = token != body.end() && token->is_string() ? userIdFor(token->get<std::string>()) : std::nullopt;
+  if (!known) {
     player.peer->send("bz", Json{{"error", "登录凭证无效"}});
     return;
   }
-  auto [known, fresh] = idsByToken_.try_emplace(token->get<std::string>(), nextUserId_);
-  if (fresh) ++nextUserId_;
-  const int32_t id = known->second;
+  const int32_t id = *known;
   // The same token on another connection: that one is logged out, as the real server does.
   for (auto& [other, p] : players_)
     if (other != player.peer && p.userId == id) {
@@ -89,8 +100,8 @@ void GameWorld::login(Player& player, const Json& body) {
       other->close();
     }
   player.userId = id;
-  player.nickname = "游客" + std::to_string(id - kFirstUserId + 1);
-  player.sex = id % 2;
+  player.nickname = WebCatalog::nickname(id);
+  player.sex = WebCatalog::sex(id);
   if (log_) log_("user " + std::to_string(id) + " logged in");
   player.peer->send("bz", Json{{"user_id", id}, {"nickname", player.nickname}, {"sex", player.sex}});
 }
@@ -152,35 +163,23 @@ std::vector<const Player*> GameWorld::playersIn(int32_t scene) const {
 }
 
 Json GameWorld::sceneEntry(const Player& p) {
-  Json entry = {{"sex", p.sex},           {"nickname", p.nickname}, {"user_id", p.userId},  {"status", p.status},
-                {"pos_x", p.pos[0]},      {"pos_y", p.pos[1]},      {"pos_z", p.pos[2]},    {"special_type", 0},
-                {"admin_level", 0},       {"vip_type", 0},          {"dress_effects", ""},  {"honor", 0},
-                {"talk_box_color", 0},    {"level", 1},             {"sign", ""}};
+  Json entry = {{"sex", p.sex},      {"nickname", p.nickname}, {"user_id", p.userId},
+                {"status", p.status}, {"pos_x", p.pos[0]},      {"pos_y", p.pos[1]},   {"pos_z", p.pos[2]}};
+  WebCatalog::addProfile(entry, p.userId);
   Json action = {{"route_x", p.route[0]}, {"route_y", p.route[1]}, {"route_z", p.route[2]}};
   if (!p.action.empty()) action["t"] = p.action;
   entry["action"] = std::move(action);
-  entry["item_list"] = Json::array();
+  entry["item_list"] = WebCatalog::items(p.userId, 1);
   return entry;
 }
 
 Json GameWorld::arrival(const Player& p) {
-  return Json{{"sex", p.sex},
-              {"nickname", p.nickname},
-              {"user_id", p.userId},
-              {"pos_x", p.pos[0]},
-              {"pos_y", p.pos[1]},
-              {"pos_z", p.pos[2]},
-              {"item_map",
-               {{"special_type", 0},
-                {"admin_level", 0},
-                {"vip_type", 0},
-                {"dress_effects", ""},
-                {"honor", 0},
-                {"honor_name", ""},
-                {"talk_box_color", 0},
-                {"level", 1},
-                {"sign", ""},
-                {"item_list", Json::array()}}}};
+  Json details = Json::object();
+  WebCatalog::addProfile(details, p.userId);
+  details["honor_name"] = "";
+  details["item_list"] = WebCatalog::items(p.userId, 1);
+  return Json{{"sex", p.sex},       {"nickname", p.nickname}, {"user_id", p.userId}, {"pos_x", p.pos[0]},
+              {"pos_y", p.pos[1]},  {"pos_z", p.pos[2]},      {"item_map", std::move(details)}};
 }
 
 }  // namespace lumivale::sandbox

@@ -4,12 +4,14 @@
 // It runs on the server's thread only.
 //
 // Commands so far: "bz" (login: any non-empty token; one user id per token), "ae" (heartbeat), "bc"
-// (enter a scene: the reply lists its players, the others hear "bd"), "bf" (status and position,
-// relayed as "bf"), and the relayed movement "ca", "cb" and action "hm". A player who leaves a scene
-// or the game is announced with "be". Features add their commands with `on`.
+// (enter a scene: the reply lists its players with their profiles and worn items, the others hear
+// "bd"), "bf" (status and position, relayed as "bf"), the relayed movement "ca", "cb" and action
+// "hm", and the scene's game tables "wc" and pick-up objects "hd" (none yet). A player who leaves a
+// scene or the game is announced with "be". Features add their commands with `on`.
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +61,10 @@ class GameWorld {
   // Adds or replaces the handler of a command; commands of players not logged in go only to "bz"
   // and "ae".
   void on(std::string cmd, Handler handler);
+
+  // The user id of a token: the one it logged in with, else the one its login will get. Nothing for
+  // the empty token. The web interface asks it too, so both sides agree on who a token is.
+  std::optional<int32_t> userIdFor(const std::string& token);
 
   // Sends to every logged-in player of a scene but `except` (nullptr: everyone).
   void toScene(int32_t scene, std::string_view cmd, const Json& body, const Player* except);

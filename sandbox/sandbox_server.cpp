@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <future>
 #include <memory>
 #include <set>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "game_world.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
+#include "web_server.h"
 
 namespace lumivale::sandbox {
 namespace {
@@ -30,6 +33,9 @@ struct SandboxServer::Impl {
     if (options.log) options.log(line);
   }
   void accept();
+  // Asked from the web server's threads: the world lives on the server's thread, so the question
+  // is put to it there.
+  std::optional<int32_t> userIdFor(const std::string& token);
 
   Options options;
   asio::io_context io{1};
@@ -39,7 +45,17 @@ struct SandboxServer::Impl {
   std::thread thread;
   std::atomic<bool> running{false};
   uint16_t boundPort = 0;
+  std::unique_ptr<SandboxWebServer> web;
 };
+
+std::optional<int32_t> SandboxServer::Impl::userIdFor(const std::string& token) {
+  if (!running) return std::nullopt;
+  auto answer = std::make_shared<std::promise<std::optional<int32_t>>>();
+  auto future = answer->get_future();
+  asio::post(io, [this, token, answer] { answer->set_value(world.userIdFor(token)); });
+  if (future.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return std::nullopt;
+  return future.get();
+}
 
 struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
   Session(Impl& server, tcp::socket s) : impl(server), socket(std::move(s)) {}
@@ -163,11 +179,24 @@ std::optional<std::string> SandboxServer::start() {
     }
   });
   s.log("game socket on " + s.options.host + ":" + std::to_string(s.boundPort));
+  s.web = std::make_unique<SandboxWebServer>(
+      SandboxWebServer::Options{s.options.host, s.options.webPort, s.options.staticFolder},
+      [&s](const std::string& token) { return s.userIdFor(token); });
+  if (auto failure = s.web->start()) {
+    s.log("no web interface: " + *failure);
+    s.web.reset();
+  } else {
+    s.log("web interface on " + s.options.host + ":" + std::to_string(s.web->port()) + ", files from " +
+          s.options.staticFolder);
+  }
   return std::nullopt;
 }
 
 void SandboxServer::stop() {
   Impl& s = *impl_;
+  // The web server first: its requests ask the world, which needs the server's thread.
+  if (s.web) s.web->stop();
+  s.web.reset();
   if (!s.running.exchange(false)) return;
   asio::post(s.io, [&s] {
     std::error_code ignored;
@@ -181,5 +210,7 @@ void SandboxServer::stop() {
 bool SandboxServer::running() const { return impl_->running; }
 
 uint16_t SandboxServer::socketPort() const { return impl_->boundPort; }
+
+uint16_t SandboxServer::webPort() const { return impl_->web ? impl_->web->port() : 0; }
 
 }  // namespace lumivale::sandbox

@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in game server: accepts clients on a TCP port, cuts their bytes into frames with the
-// platform codec and hands the commands to the GameWorld, all on one thread of its own. Tests and the
-// client executable embed it; `lumivale-sandbox` runs it on its own.
+// platform codec and hands the commands to the GameWorld, all on one thread of its own. Beside it
+// runs the web interface and the static files (SandboxWebServer), which asks the world who a token
+// is. Tests and the client executable embed it; `lumivale-sandbox` runs it on its own.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,11 @@ class SandboxServer {
     uint16_t socketPort = 8080;
     // Where the server's own lines go (connections, logins, refused frames); none: quiet.
     std::function<void(std::string_view)> log;
+    // The web interface and static files; 0 picks a free port, webPort() tells which. A port that
+    // cannot be bound leaves the game socket serving alone, with a log line.
+    uint16_t webPort = 9301;
+    // Served as the static files: "/res/..." and "/resources/..." lie below it.
+    std::string staticFolder = "assets/sandbox/files";
   };
 
   explicit SandboxServer(Options options);
@@ -33,6 +39,8 @@ class SandboxServer {
   void stop();
   bool running() const;
   uint16_t socketPort() const;
+  // 0 while the web interface is not serving.
+  uint16_t webPort() const;
 
  private:
   struct Impl;

@@ -55,37 +55,6 @@ void SocketBaseModel::logFailure(std::string_view code) {
   Log4U::LogError(std::string(code) + ":网络连接超时！");
 }
 
-// ---- login and scene entry ----
-
-void SocketBaseModel::OnReceiveBz(const std::string& type, const std::any& param) {
-  guarded("bz", [&] {
-    const Json* body = dealJson(param);
-    if (!body) return;
-    const int32_t userId = BodyReader(*body).asInt("user_id");
-    // A refused login: told to the host as a forced logout under this reply's code.
-    if (userId < kFirstAcceptedUserId) {
-      OnReceiveib(type, param);
-      return;
-    }
-    isFinshLogin = true;
-    beginEnterScence();
-  });
-}
-
-void SocketBaseModel::OnReceiveib(const std::string& type, const std::any&) { HostMessage::loginInOther(type); }
-
-void SocketBaseModel::beginEnterScence() { enterScence(BaseData::sceneid); }
-
-void SocketBaseModel::enterScence(int32_t scenceid) {
-  std::uniform_int_distribution<int> offset(-1, 0);
-  Json body = Json::object();
-  body["scene_id"] = scenceid;
-  body["pos_x"] = std::to_string(offset(random_));
-  body["pos_y"] = "0";
-  body["pos_z"] = std::to_string(offset(random_));
-  if (auto* transport = NetworkManager::GetInstance()) transport->SendPacket("bc", Message("bc", std::move(body), 0));
-}
-
 void SocketBaseModel::OnReceivesc(const std::string& type, const std::any& param) {
   // The local connected event has no parameter and stops at the body check; the server's marriage
   // notice comes with the marriage features.

@@ -17,6 +17,7 @@
 #include "core/e_model_message.h"
 #include "core/message.h"
 #include "core/singleton.h"
+#include "core/user.h"
 #include "engine/game_object.h"
 
 namespace lumivale {
@@ -79,12 +80,8 @@ namespace lumivale {
 
 class SocketBaseModel : public Singleton<SocketBaseModel> {
  public:
-  // A player of the online-player table. Stands in for the shared user record until that record
-  // exists; the table is reached only through getListPlayers(), so the type can be swapped.
-  struct OnlineUser {
-    int32_t user_id = 0;
-  };
-  using UserTable = std::map<int32_t, OnlineUser>;
+  // The online-player table: user id -> the player's record.
+  using UserTable = std::map<int32_t, User>;
 
   static constexpr int32_t kFirstAcceptedUserId = 2000000;
 
@@ -116,6 +113,11 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   // "bc" with the scene id held by BaseData.
   void beginEnterScence();
   void enterScence(int32_t scenceid);
+  // The follow-ups of a scene reply, each a task on this service: "bf" {"status": status} at once,
+  // "wc" {} after 2 s and "hd" {} after 4 s of game time.
+  void beginSendBf(int32_t status);
+  void sendWc();
+  void sendHd();
 
 #define LUMIVALE_DECLARE_HANDLER(code, method) void method(const std::string& type, const std::any& param);
   LUMIVALE_SERVER_COMMANDS(LUMIVALE_DECLARE_HANDLER)

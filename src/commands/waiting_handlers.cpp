@@ -14,9 +14,6 @@ namespace lumivale {
 #define LUMIVALE_WAITING_EVENT(method) \
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
-// Scene entry and the online-player table
-LUMIVALE_WAITING(OnReceiveBc)
-
 // Arrivals, departures and player status
 LUMIVALE_WAITING(OnReceiveBd) LUMIVALE_WAITING(OnReceiveBe) LUMIVALE_WAITING(OnReceiveBf)
 LUMIVALE_WAITING(OnReceiveBi) LUMIVALE_WAITING(OnReceivebs) LUMIVALE_WAITING(OnReceiveBy)

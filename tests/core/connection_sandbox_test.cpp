@@ -144,7 +144,9 @@ TEST_F(ClientAgainstSandboxTest, ConnectsLogsInEntersItsSceneAndStaysUp) {
   engine.advance(30);
   EXPECT_EQ(logCount("Begin Connect..."), 1u);
   EXPECT_TRUE(network()->_isKeepAlive);
-  EXPECT_TRUE(host.calls().empty());
+  // The scene reply hands the host its room list; nothing else went to the host.
+  EXPECT_GE(host.count("getRoomUserList"), 1u);
+  EXPECT_EQ(host.calls().size(), host.count("getRoomUserList"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "core/base_data.h"
 #include "core/game_root.h"
 #include "core/host_message.h"
+#include "core/jm.h"
+#include "core/user.h"
+#include "inventory/produt_item.h"
 #include "engine/application.h"
 
 namespace lumivale::testing {
@@ -13,6 +16,9 @@ void resetClientStatics() {
   SocketBaseModel::isFinshLogin = false;
   GameRoot::isConnected = false;
   HostMessage::setBridge(nullptr);
+  User::resetStatics();
+  ProdutItem::resetStatics();
+  JM::resetRestorer();
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
 }
 

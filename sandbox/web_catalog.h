@@ -1,0 +1,28 @@
+#pragma once
+// What the sandbox knows of its users beyond the socket: the profile and the items of a user id.
+// The web interface answers from it and the game world lists the same profile and worn items in
+// its scene replies, so both sides of the server tell one story.
+
+#include <cstdint>
+#include <string>
+
+#include "game_world.h"
+
+namespace lumivale::sandbox {
+
+class WebCatalog {
+ public:
+  static std::string nickname(int32_t userId);
+  static int32_t sex(int32_t userId);
+  // The members of "/invoke/user/get_self_info".
+  static Json selfInfo(int32_t userId);
+  // Adds the members a scene entry and an arrival carry about a player besides id, name, sex,
+  // status and position.
+  static void addProfile(Json& into, int32_t userId);
+  // Item entries of a status: 1 worn, 2 in the bag, anything else none.
+  static Json items(int32_t userId, int32_t status);
+  // The members of "/invoke/function/get_item_category".
+  static Json categories();
+};
+
+}  // namespace lumivale::sandbox

@@ -1,0 +1,52 @@
+#pragma once
+// The sandbox's web interface and static file server (cpp-httplib, on a thread of its own). It
+// answers the requests the client makes around login with a plausible user and worn items, for a
+// token the game socket accepted (the same user id), and serves the static files (item pictures,
+// user pictures) from a folder.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "game_world.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace lumivale::sandbox {
+
+class SandboxWebServer {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t port = 9301;  // 0: any free port
+    std::string staticFolder = "assets/sandbox/files";
+  };
+  // The user id the game socket gives (or will give) a token; nothing for a token it refuses.
+  using TokenLookup = std::function<std::optional<int32_t>(const std::string& token)>;
+
+  SandboxWebServer(Options options, TokenLookup lookup);
+  ~SandboxWebServer();
+  SandboxWebServer(const SandboxWebServer&) = delete;
+  SandboxWebServer& operator=(const SandboxWebServer&) = delete;
+
+  // Binds and starts serving; answers the failure text.
+  std::optional<std::string> start();
+  void stop();
+  uint16_t port() const { return port_; }
+
+ private:
+  Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
+
+  Options options_;
+  TokenLookup lookup_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  uint16_t port_ = 0;
+};
+
+}  // namespace lumivale::sandbox

@@ -1,0 +1,159 @@
+// Login, scene entry and the online-player table: the login reply "bz", the forced logout "ib",
+// the enter-scene request "bc" and its reply, which fills the table the spawner drains and starts
+// the follow-up requests.
+
+#include "commands/body_reader.h"
+#include "commands/socket_base_model.h"
+#include "core/base_data.h"
+#include "core/host_message.h"
+#include "core/log4u.h"
+#include "core/network_manager.h"
+#include "inventory/item_entry_reader.h"
+#include "platform/json_body.h"
+#include "scene/singleton_common.h"
+
+namespace lumivale {
+
+namespace {
+
+void send(const std::string& code, Json body) {
+  if (auto* transport = NetworkManager::GetInstance()) transport->SendPacket(code, Message(code, std::move(body), 0));
+}
+
+engine::Task sendAfter(double seconds, std::string code, Json body) {
+  if (seconds > 0) co_await engine::seconds(seconds);
+  send(code, std::move(body));
+}
+
+// The worn items of a scene entry. A suit that has run out (duration -1) is left out; its parts
+// carry the suit's make date. Player-made and flea-market pictures start loading on `owner`.
+std::vector<ProdutItemPtr> readWornItems(const Json& list, engine::Behaviour& owner) {
+  std::vector<ProdutItemPtr> items;
+  auto add = [&](ProdutItemPtr item, bool plain) {
+    if (item->is_diy == 1 || (plain && item->fm_id >= 1)) {
+      owner.StartCoroutine(item->loadImage());
+      item->isLoaded = true;
+    }
+    items.push_back(std::move(item));
+  };
+  ItemEntryReader::forEachEntry(list, "bc", [&](const Json& entry) {
+    if (ItemEntryReader::isBundle(ItemEntryReader::code(entry))) {
+      if (ItemEntryReader::duration(entry) == -1) return;
+      for (auto& part : ItemEntryReader::readBundleParts(entry)) add(std::move(part), false);
+      return;
+    }
+    add(ItemEntryReader::readPlain(entry), true);
+  });
+  return items;
+}
+
+}  // namespace
+
+void SocketBaseModel::OnReceiveBz(const std::string& type, const std::any& param) {
+  guarded("bz", [&] {
+    const Json* body = dealJson(param);
+    if (!body) return;
+    const int32_t userId = BodyReader(*body).asInt("user_id");
+    // A refused login: told to the host as a forced logout under this reply's code.
+    if (userId < kFirstAcceptedUserId) {
+      OnReceiveib(type, param);
+      return;
+    }
+    isFinshLogin = true;
+    beginEnterScence();
+  });
+}
+
+void SocketBaseModel::OnReceiveib(const std::string& type, const std::any&) { HostMessage::loginInOther(type); }
+
+void SocketBaseModel::beginEnterScence() { enterScence(BaseData::sceneid); }
+
+void SocketBaseModel::enterScence(int32_t scenceid) {
+  std::uniform_int_distribution<int> offset(-1, 0);
+  Json body = Json::object();
+  body["scene_id"] = scenceid;
+  body["pos_x"] = std::to_string(offset(random_));
+  body["pos_y"] = "0";
+  body["pos_z"] = std::to_string(offset(random_));
+  send("bc", std::move(body));
+}
+
+void SocketBaseModel::beginSendBf(int32_t status) { StartCoroutine(sendAfter(0, "bf", Json{{"status", status}})); }
+void SocketBaseModel::sendWc() { StartCoroutine(sendAfter(2, "wc", Json::object())); }
+void SocketBaseModel::sendHd() { StartCoroutine(sendAfter(4, "hd", Json::object())); }
+
+void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
+  guarded("bc", [&] {
+    const Json* body = dealJson(param);
+    if (!body) return;
+    BodyReader reply(*body);
+    scene_id = reply.asInt("scene_id");
+    const Json& players = reply.array("users");
+    Json roomList = Json::array();
+    users.clear();
+    // Every other player is listed again; their walking avatars are built anew from the table.
+    if (auto* registry = SingletonCommon::GetInstance()) registry->clearOnlinePlayer();
+    const int32_t ownId = User::instance ? User::instance->user_id : 0;
+
+    for (const Json& entry : players) {
+      BodyReader u(entry);
+      User user;
+      user.sex = u.asInt("sex");
+      user.nickname = u.asText("nickname");
+      user.user_id = u.asInt("user_id");
+      user.status = u.asInt("status");
+      user.pos_x = u.asFloat("pos_x");
+      user.pos_y = u.asFloat("pos_y");
+      user.pos_z = u.asFloat("pos_z");
+      if (u.has("is_drive")) {
+        // An older entry for the same driver stays: the spawner may be building that mount.
+        DriverDic.try_emplace(u.asInt("send_id"), u.asInt("to_id"));
+        user.isDriver = true;
+        user.ride_sp_id = u.asText("ride_sp_id");
+      }
+      user.special_type = u.asInt("special_type");
+      user.admin_level = u.asInt("admin_level");
+      user.vip_type = u.asInt("vip_type");
+      user.dress_effects = u.asText("dress_effects");
+      user.honor = u.asInt("honor");
+      user.talk_box_color = u.asInt("talk_box_color");
+      user.level = u.asInt("level");
+      user.sign = u.asText("sign");
+      user.gang_id = u.optInt("gang_id", user.gang_id);
+      user.gang_name = u.optText("gang_name", user.gang_name);
+      if (u.has("action") && !u.value("action").is_null()) {
+        BodyReader action = u.object("action");
+        user.rouat_x = action.asFloat("route_x");
+        user.rouat_y = action.asFloat("route_y");
+        user.rouat_z = action.asFloat("route_z");
+        user.sp_id = action.optText("t", user.sp_id);
+      }
+      roomList.push_back(Json{{"user_id", user.user_id},
+                              {"nickname", user.nickname},
+                              {"sex", user.sex},
+                              {"special_type", user.special_type},
+                              {"admin_level", user.admin_level},
+                              {"vip_type", user.vip_type},
+                              {"talk_box_color", user.talk_box_color},
+                              {"level", user.level}});
+      user.itemList = readWornItems(u.array("item_list"), *this);
+      if (scene_id >= 1 && user.user_id != ownId) {
+        if (users.contains(user.user_id)) throw BodyError("user " + std::to_string(user.user_id) + " is listed twice");
+        users.emplace(user.user_id, std::move(user));
+      }
+    }
+
+    std::string roomText;
+    if (!roomList.empty()) {
+      auto text = platform::writeCompactJson(roomList);
+      if (!text) throw BodyError(text.error());
+      roomText = std::move(*text);
+    }
+    HostMessage::getRoomUserList(roomText);
+    beginSendBf(0);
+    sendWc();
+    sendHd();
+  });
+}
+
+}  // namespace lumivale

@@ -1,0 +1,231 @@
+// The scene entry reply: the online-player table, the room list for the host and the follow-up
+// requests, driven by frames from the scripted game server on the simulated clock.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/socket_base_model.h"
+#include "core/base_data.h"
+#include "core/client_boot.h"
+#include "core/user.h"
+#include "engine/application.h"
+#include "scene/singleton_common.h"
+#include "support/client_fixture.h"
+#include "support/web_test_server.h"
+
+namespace lumivale::testing {
+namespace {
+
+using Args = std::vector<platform::HostArg>;
+namespace fs = std::filesystem;
+
+constexpr int32_t kOwnId = 2000001;
+
+class LoginSceneTest : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    cache_ = fs::temp_directory_path() / ("lumivale_login_scene_" + std::to_string(::getpid()));
+    fs::remove_all(cache_);
+    User::instance = std::make_shared<User>();
+    User::instance->user_id = kOwnId;
+  }
+  void TearDown() override {
+    fs::remove_all(cache_);
+    ClientFixture::TearDown();
+  }
+
+  // Logs in with an accepted id, so the client has sent "bc" and takes its replies; the pictures
+  // come from the web test server.
+  void enterScene() {
+    BaseData::sceneid = 7;
+    ClientSettings s = web.pointSettings(settings());
+    s.dataFolder = cache_.string();
+    ClientBoot::boot(engine, s);
+    ASSERT_TRUE(waitForFrames("bz", 1));
+    deliver("bz", R"({"user_id":2000001})");
+    ASSERT_TRUE(waitForFrames("bc", 1));
+  }
+  void deliver(const std::string& cmd, const std::string& body) {
+    const size_t before = logCount("args==" + cmd);
+    server.pushFrame(cmd, body);
+    ASSERT_TRUE(runUntil([&] { return logCount("args==" + cmd) > before; }, 1)) << cmd;
+  }
+  SocketBaseModel::UserTable& users() { return model()->getListPlayers(); }
+
+  static std::string player(int32_t id, const std::string& extra, const std::string& items = "[]") {
+    return R"({"sex":1,"nickname":"玩家)" + std::to_string(id) + R"(","user_id":)" + std::to_string(id) +
+           R"(,"status":0,"pos_x":"1.5","pos_y":0,"pos_z":-2.25,"special_type":0,"admin_level":0,"vip_type":1,)"
+           R"("dress_effects":"","honor":0,"talk_box_color":0,"level":3,"sign":"",)" +
+           extra + R"("item_list":)" + items + "}";
+  }
+
+  WebTestServer web;
+  fs::path cache_;
+};
+
+TEST_F(LoginSceneTest, ThreePlayersFillTheTableAndTheFollowUpsGoOutAtZeroTwoAndFourSeconds) {
+  enterScene();
+  const std::string suit =
+      R"([{"id":71,"sp_id":"gj1","make_date":"2016-11-08 10:00:00","custom_def":)"
+      R"("[{\"id\":711,\"sp_id\":\"top\",\"fma_id\":5},{\"id\":712,\"sp_id\":\"bottom\",\"is_diy\":1}]"},)"
+      R"({"id":72,"sp_id":"hair","fm_id":3,"is_diy":0,"duration":-1,"max_duration":300}])";
+  const std::string reply =
+      R"({"scene_id":7,"users":[)" +
+      player(2000002, R"("gang_id":12,"gang_name":"花园","action":{"route_x":0,"route_y":"90.5","route_z":0,"t":"sit"},)",
+             suit) +
+      "," + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":0,"ride_sp_id":"yd3",)") + "," +
+      player(kOwnId, "") + "]}";
+  deliver("bc", reply);
+  const double replyTime = engine.time();
+
+  EXPECT_EQ(model()->scene_id, 7);
+  ASSERT_EQ(users().size(), 2u);  // the signed-in user is not spawned from the table
+  const User& sitter = users().at(2000002);
+  EXPECT_EQ(sitter.nickname, "玩家2000002");
+  EXPECT_FLOAT_EQ(sitter.pos_x, 1.5f);
+  EXPECT_FLOAT_EQ(sitter.pos_z, -2.25f);
+  EXPECT_FLOAT_EQ(sitter.rouat_y, 90.5f);
+  EXPECT_EQ(sitter.sp_id, "sit");
+  EXPECT_EQ(sitter.gang_id, 12);
+  EXPECT_EQ(sitter.gang_name, "花园");
+  EXPECT_FALSE(sitter.isDriver);
+
+  // The suit gives its parts with duration 1 of 1 and its own make date; the plain entry stays
+  // although its duration is -1.
+  ASSERT_EQ(sitter.itemList.size(), 3u);
+  const auto& top = *sitter.itemList[0];
+  const auto& bottom = *sitter.itemList[1];
+  const auto& hair = *sitter.itemList[2];
+  EXPECT_EQ(top.item_id, 711);
+  EXPECT_EQ(top.sp_id, "top");
+  EXPECT_EQ(top.fma_id, 5);
+  EXPECT_EQ(top.duration, 1);
+  EXPECT_EQ(top.max_duration, 1);
+  EXPECT_EQ(top.make_date, "2016-11-08 10:00:00");
+  EXPECT_FALSE(top.isLoaded);
+  EXPECT_EQ(bottom.item_id, 712);
+  EXPECT_TRUE(bottom.isLoaded);  // player-made: its picture is loading
+  EXPECT_EQ(hair.item_id, 72);
+  EXPECT_EQ(hair.duration, -1);
+  EXPECT_TRUE(hair.isLoaded);  // a flea-market product: its picture is loading
+
+  const User& rider = users().at(2000003);
+  EXPECT_TRUE(rider.isDriver);
+  EXPECT_EQ(rider.ride_sp_id, "yd3");
+  EXPECT_EQ(model()->DriverDic, (std::map<int32_t, int32_t>{{2000003, 0}}));
+
+  ASSERT_EQ(host.count("getRoomUserList"), 1u);
+  const std::string expectedList =
+      R"([{"user_id":2000002,"nickname":"玩家2000002","sex":1,"special_type":0,"admin_level":0,"vip_type":1,"talk_box_color":0,"level":3},)"
+      R"({"user_id":2000003,"nickname":"玩家2000003","sex":1,"special_type":0,"admin_level":0,"vip_type":1,"talk_box_color":0,"level":3},)"
+      R"({"user_id":2000001,"nickname":"玩家2000001","sex":1,"special_type":0,"admin_level":0,"vip_type":1,"talk_box_color":0,"level":3}])";
+  EXPECT_EQ(host.last("getRoomUserList")->args, (Args{expectedList}));
+
+  ASSERT_TRUE(waitForFrames("hd", 1, 6));
+  engine.advance(1);
+  const auto bf = server.framesOf("bf");
+  const auto wc = server.framesOf("wc");
+  const auto hd = server.framesOf("hd");
+  ASSERT_EQ(bf.size(), 1u);
+  ASSERT_EQ(wc.size(), 1u);
+  ASSERT_EQ(hd.size(), 1u);
+  EXPECT_EQ(bf[0].body, R"({"status":0})");
+  EXPECT_EQ(wc[0].body, "{}");
+  EXPECT_EQ(hd[0].body, "{}");
+  // Seen by the server one poll after they went out.
+  EXPECT_NEAR(bf[0].time - replyTime, 0, 2 * kFrame);
+  EXPECT_NEAR(wc[0].time - bf[0].time, 2, 1.5 * kFrame);
+  EXPECT_NEAR(hd[0].time - bf[0].time, 4, 1.5 * kFrame);
+
+  // The pictures of the player-made part and of the market item were asked for.
+  EXPECT_TRUE(stepUntilDone(engine, [&] {
+    return web.count("/resources/item_user/0/0/712.css") == 1 && web.count("/resources/item_flea_market/0/3.css") == 1;
+  }));
+}
+
+TEST_F(LoginSceneTest, SceneZeroSpawnsNobodyYetKeepsRidersTellsTheHostAndFollowsUp) {
+  enterScene();
+  deliver("bc", R"({"scene_id":0,"users":[)" + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":2000004,"ride_sp_id":"ye1",)") + "]}");
+  EXPECT_EQ(model()->scene_id, 0);
+  EXPECT_TRUE(users().empty());
+  EXPECT_EQ(model()->DriverDic, (std::map<int32_t, int32_t>{{2000003, 2000004}}));
+  EXPECT_EQ(host.count("getRoomUserList"), 1u);
+  EXPECT_TRUE(waitForFrames("hd", 1, 6));
+  EXPECT_EQ(server.framesOf("bf").size(), 1u);
+  EXPECT_EQ(server.framesOf("wc").size(), 1u);
+}
+
+TEST_F(LoginSceneTest, EmptySceneGivesTheHostTheEmptyTextAndEachReplyItsOwnFollowUps) {
+  enterScene();
+  deliver("bc", R"({"scene_id":7,"users":[]})");
+  engine.advance(1);
+  deliver("bc", R"({"scene_id":7,"users":[]})");
+  ASSERT_EQ(host.count("getRoomUserList"), 2u);
+  EXPECT_EQ(host.last("getRoomUserList")->args, (Args{std::string()}));
+  engine.advance(6);
+  EXPECT_EQ(server.framesOf("bf").size(), 2u);
+  EXPECT_EQ(server.framesOf("wc").size(), 2u);
+  EXPECT_EQ(server.framesOf("hd").size(), 2u);
+}
+
+TEST_F(LoginSceneTest, AReplyRemovesTheWalkingAvatarsOfTheLastScene) {
+  enterScene();
+  engine::Ref<engine::GameObject> avatar = engine::GameObject::Create("2000009");
+  SingletonCommon::GetInstance()->RegisterOnlineObj(2000009, avatar.get());
+  deliver("bc", R"({"scene_id":7,"users":[]})");
+  engine.step(kFrame);
+  EXPECT_FALSE(avatar.get());
+  EXPECT_FALSE(SingletonCommon::GetInstance()->getGameObjById(2000009).get());
+}
+
+TEST_F(LoginSceneTest, AnEarlierRiderEntryKeepsItsPartner) {
+  enterScene();
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":2000004,"ride_sp_id":"ye1",)") + "]}");
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":0,"ride_sp_id":"yd2",)") + "]}");
+  EXPECT_EQ(model()->DriverDic, (std::map<int32_t, int32_t>{{2000003, 2000004}}));
+  EXPECT_TRUE(users().at(2000003).isDriver);
+  EXPECT_EQ(users().at(2000003).ride_sp_id, "yd2");
+}
+
+TEST_F(LoginSceneTest, AnUnreadableItemEntryCostsOnlyItself) {
+  enterScene();
+  const std::string items =
+      R"([{"sp_id":"hair"},)"                                      // no id
+      R"({"id":81,"sp_id":"gj1","custom_def":"{\"id\":1}"},)"      // parts that are no array
+      R"({"id":82,"sp_id":"bj1","custom_def":"[1,2]"},)"          // parts that are no objects
+      R"({"id":83,"sp_id":"gj1","duration":-1,"custom_def":"[]"},)"  // a suit that has run out
+      R"({"id":84,"sp_id":"top"}])";
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000002, "", items) + "]}");
+  ASSERT_EQ(users().at(2000002).itemList.size(), 1u);
+  EXPECT_EQ(users().at(2000002).itemList[0]->item_id, 84);
+  EXPECT_EQ(logCount("bc: item entry skipped:"), 3u);
+  EXPECT_EQ(logCount("bc:网络连接超时！"), 0u);
+  EXPECT_EQ(host.count("getRoomUserList"), 1u);
+}
+
+TEST_F(LoginSceneTest, ABrokenPlayerEntryKeepsWhatWasFilledAndSendsNoFollowUps) {
+  enterScene();
+  const std::string cases[] = {
+      player(2000002, "") + "," + player(2000002, ""),                      // listed twice
+      player(2000002, "") + R"(,{"sex":1,"nickname":"x","user_id":2000005})",  // members missing
+      player(2000002, "") + "," + player(2000006, R"("action":[1],)"),       // action not an object
+  };
+  size_t failures = 0;
+  for (const auto& entries : cases) {
+    deliver("bc", R"({"scene_id":7,"users":[)" + entries + "]}");
+    EXPECT_EQ(logCount("bc:网络连接超时！"), ++failures) << entries;
+    EXPECT_EQ(users().size(), 1u);
+    EXPECT_TRUE(users().contains(2000002));
+  }
+  engine.advance(5);
+  EXPECT_TRUE(server.framesOf("bf").empty());
+  EXPECT_TRUE(server.framesOf("hd").empty());
+  EXPECT_EQ(host.count("getRoomUserList"), 0u);
+}
+
+}  // namespace
+}  // namespace lumivale::testing
