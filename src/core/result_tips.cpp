@@ -44,6 +44,7 @@ engine::GameObject* ResultTips::live(const engine::Ref<engine::GameObject>& ref)
 }
 
 engine::GameObject* ResultTips::openPanel(std::string_view resource, engine::Transform* trans) {
+  RegisterPanels();
   engine::GameObject* panel = ui::Prefabs::Instantiate(resource, trans ? &trans->gameObject() : nullptr);
   if (!panel) return nullptr;
   panel->transform().setLocalScale({1, 1, 1});

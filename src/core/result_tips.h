@@ -38,8 +38,8 @@ class ResultTips : public engine::Behaviour {
   static constexpr const char* kClothJuBaoPanel = "Prefabs/Panel_Cloth_JuBao";
   static constexpr const char* kClothJuBaoListPanel = "Prefabs/Panel_Cloth_JuBaoList";
   static constexpr const char* kClothJuBaoInfoPanel = "Prefabs/Panel_Cloth_JuBaoInfo";
-  // Registers the factories of the panels above that no feature has registered (start-up;
-  // registering again changes nothing).
+  // Registers the factories of the panels above that no feature has registered; registering again
+  // changes nothing. The opener of the confirm dialog and the static operations do it first.
   static void RegisterPanels();
 
   // The dialog's message, set in its layout.

@@ -46,7 +46,6 @@ class ResultTipsTest : public ClientFixture {
  protected:
   void SetUp() override {
     ClientFixture::SetUp();
-    ResultTips::RegisterPanels();
     startClient();
     ASSERT_TRUE(runUntil([] { return MessageDispatcher::GetInstance() && SingletonCommon::GetInstance(); }));
     ui = uitest::UiScene::Make({1080, 1920});
