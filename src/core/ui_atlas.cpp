@@ -47,13 +47,7 @@ std::shared_ptr<UIAtlas> UIAtlas::Load(std::string_view resourceName) {
 
 const UIAtlas& UIAtlas::answering() const {
   const UIAtlas* atlas = this;
-  std::vector<const UIAtlas*> seen{this};
-  while (const UIAtlas* next = atlas->replacement_.get()) {
-    for (const UIAtlas* s : seen)
-      if (s == next) return *atlas;
-    seen.push_back(next);
-    atlas = next;
-  }
+  while (const UIAtlas* next = atlas->replacement_.get()) atlas = next;
   return *atlas;
 }
 
@@ -68,6 +62,13 @@ const UIAtlas::Sprite* UIAtlas::GetSprite(std::string_view name) const {
 const std::shared_ptr<engine::Texture2D>& UIAtlas::texture() const { return answering().texture_; }
 
 void UIAtlas::setReplacement(std::shared_ptr<UIAtlas> replacement) {
+  // A chain that came back here would never end, and its atlases would hold each other for ever.
+  for (const UIAtlas* a = replacement.get(); a; a = a->replacement_.get()) {
+    if (a == this) {
+      Log4U::LogError("UIAtlas: a replacement that leads back to the atlas is refused");
+      return;
+    }
+  }
   replacement_ = std::move(replacement);
   MarkAsChanged();
 }

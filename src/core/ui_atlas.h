@@ -41,7 +41,7 @@ class UIAtlas {
   const std::shared_ptr<engine::Texture2D>& texture() const;
 
   const std::shared_ptr<UIAtlas>& replacement() const { return replacement_; }
-  // Both report a change.
+  // Both report a change. A replacement whose chain leads back to this atlas is refused.
   void setReplacement(std::shared_ptr<UIAtlas> replacement);
   void setSpriteList(std::vector<Sprite> sprites);
   void MarkAsChanged();
@@ -51,8 +51,7 @@ class UIAtlas {
   void RemoveOnChange(int id);
 
  private:
-  // The atlas that answers: the end of the replacement chain (a chain that loops ends where it
-  // would come back).
+  // The atlas that answers: the end of the replacement chain.
   const UIAtlas& answering() const;
 
   std::shared_ptr<engine::Texture2D> texture_;

@@ -131,9 +131,11 @@ TEST_F(EmojiTest, TheProviderFollowsTheAtlasThroughChangesAndReplacement) {
   atlas->setReplacement(other);
   EXPECT_EQ(codes(provider), (std::vector<std::string>{"[#7]", "[#998]"}));
   EXPECT_EQ(provider.mainTexture()->width(), 128);
-  // A replacement that leads back ends the chain where it would loop.
+  // A replacement that leads back is refused.
   other->setReplacement(atlas);
+  EXPECT_EQ(other->replacement(), nullptr);
   EXPECT_EQ(atlas->texture()->width(), 128);
+  EXPECT_TRUE(log.contains("leads back"));
 }
 
 TEST_F(EmojiTest, AProviderWithoutAPictureOfItsOwnSaysSo) {
