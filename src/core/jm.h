@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "platform/byte_reader.h"
 
@@ -82,6 +83,11 @@ class JM {
   // The inverse, for whoever makes containers (the sandbox, tests).
   static platform::Bytes wrapDefault(platform::ByteView picture);
   static uint8_t keyByte(size_t index) { return static_cast<uint8_t>((index * 167u + 0x5Au) & 0xFFu); }
+
+  // A chat line without its markup, for a speech bubble: user names, scenes and the other tags
+  // between "[uv=..]" ... "[/uv]" (and "sc", "ig", "sg", "tp") become their inner text; coloured
+  // text ("cl") keeps its tags. A line with a tag that is not closed comes back unchanged.
+  static std::optional<std::string> appendUUBText(const std::optional<std::string>& text);
 };
 
 }  // namespace lumivale

@@ -1,0 +1,15 @@
+#include "core/attestation_panel_manager.h"
+
+#include "core/result_tips.h"
+#include "core/rich_text.h"
+#include "core/single_instance.h"
+
+namespace lumivale {
+
+void AttestationPanelManager::Awake() { ClaimSingleInstance(Instance, this); }
+
+void AttestationPanelManager::Start() {
+  ResultTips::ShowToastUI("功能开发中,敬请期待！", nullptr, RichText::HexColor::White);
+}
+
+}  // namespace lumivale
