@@ -2,6 +2,8 @@
 
 #include "commands/socket_base_model.h"
 #include "core/base_data.h"
+#include "core/default_emoji_provider.h"
+#include "core/game_setting.h"
 #include "core/game_root.h"
 #include "core/host_message.h"
 #include "core/jm.h"
@@ -19,6 +21,8 @@ void resetClientStatics() {
   User::resetStatics();
   ProdutItem::resetStatics();
   JM::resetRestorer();
+  DefaultEmojiProvider::ResetInstance();
+  SystemCursor::Reset();
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
 }
 
