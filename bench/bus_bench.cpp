@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_main.h"
-#include "core/client_boot.h"
 #include "core/message_dispatcher.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
@@ -26,9 +25,12 @@ constexpr int kEventsPerFrame = 64;
 void BM_BusPostAndDrain(benchmark::State& state) {
   engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
   engine::Engine engine;
-  ClientBoot::boot(engine, ClientSettings{});
+  // The bus alone on an object of its own: the other services (the socket's connection attempts
+  // among them) would measure the whole client, not the bus.
+  auto* bus = engine::GameObject::Create("bus")->AddComponent<MessageDispatcher>();
+  MessageDispatcher::SetInstance(bus);
+  bus->Init();
   engine.step(1.0 / 60);
-  auto* bus = MessageDispatcher::GetInstance();
   Counter counter;
   bus->RegisterMessageHandler("ca", LUMIVALE_HANDLER(&counter, Counter, onEvent));
   for (auto _ : state) {
