@@ -1,0 +1,39 @@
+// The client's own cost of one idle frame (every service booted, no server reachable, nothing
+// queued) next to one frame of an empty engine.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/ratio_main.h"
+#include "core/client_boot.h"
+#include "engine/debug_log.h"
+#include "engine/engine.h"
+
+namespace {
+
+using namespace lumivale;
+
+void BM_IdleClientFrame(benchmark::State& state) {
+  engine::LogCapture quiet;
+  engine::Engine engine;
+  ClientSettings settings;
+  settings.socketPort = 1;  // nothing listens there: the client keeps trying, as when the server is down
+  ClientBoot::boot(engine, settings);
+  engine.stepFrames(10);
+  for (auto _ : state) {
+    engine.step(1.0 / 60);
+    quiet.clear();
+  }
+}
+BENCHMARK(BM_IdleClientFrame);
+
+void BM_EmptyEngineFrame(benchmark::State& state) {
+  engine::Engine engine;
+  for (auto _ : state) engine.step(1.0 / 60);
+}
+BENCHMARK(BM_EmptyEngineFrame);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return lumivale::bench::runWithRatios(argc, argv, {{"BM_IdleClientFrame", "BM_EmptyEngineFrame"}});
+}
