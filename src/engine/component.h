@@ -38,7 +38,6 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
-  bool awoken_ = false;
 };
 
 class Behaviour : public Component {

@@ -51,7 +51,6 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   if (!e) return nullptr;
   std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
   GameObject* go = owned.get();
-  go->transform_ = static_cast<Transform*>(nullptr);
   auto t = std::make_unique<Transform>();
   go->transform_ = t.get();
   t->gameObject_ = go;
@@ -80,7 +79,6 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   auto* b = dynamic_cast<Behaviour*>(c);
   if (b && e) e->registerBehaviour(b);
   // Creation hooks run at once: services rely on being usable right after AddComponent.
-  c->awoken_ = true;
   Engine::guard(c, "Awake", [c] { c->Awake(); });
   if (b && b->enabled_ && activeInHierarchy_ && !b->pendingDestroy()) Engine::deliverEnable(b);
 }
