@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_main.h"
-#include "core/message_dispatcher.h"
+#include "core/bus/message_dispatcher.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 

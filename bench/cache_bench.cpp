@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "bench/ratio_main.h"
-#include "core/web_network_manager.h"
+#include "core/web/web_network_manager.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/ratio_main.h"
-#include "core/jm.h"
+#include "core/web/jm.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/des_utils.h"
+#include "core/web/des_utils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumivale;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <span>
 
-#include "core/network_manager.h"
+#include "core/net/network_manager.h"
 #include "platform/json_body.h"
 
 namespace {

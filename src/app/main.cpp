@@ -15,11 +15,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/base_data.h"
-#include "core/client_boot.h"
-#include "core/client_settings.h"
-#include "core/host_entry.h"
-#include "core/log4u.h"
+#include "core/state/base_data.h"
+#include "core/services/client_boot.h"
+#include "core/services/client_settings.h"
+#include "core/host/host_entry.h"
+#include "core/log/log4u.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"

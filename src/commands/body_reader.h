@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/message.h"
+#include "core/bus/message.h"
 
 namespace lumivale {
 

@@ -1,12 +1,12 @@
 #include "commands/socket_base_model.h"
 
 #include "commands/body_reader.h"
-#include "core/base_data.h"
-#include "core/host_message.h"
-#include "core/log4u.h"
-#include "core/message_dispatcher.h"
-#include "core/message_handler.h"
-#include "core/network_manager.h"
+#include "core/state/base_data.h"
+#include "core/host/host_message.h"
+#include "core/log/log4u.h"
+#include "core/bus/message_dispatcher.h"
+#include "core/bus/message_handler.h"
+#include "core/net/network_manager.h"
 #include "engine/application.h"
 
 namespace lumivale {

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/e_model_message.h"
-#include "core/message.h"
-#include "core/singleton.h"
-#include "core/user.h"
+#include "core/bus/e_model_message.h"
+#include "core/bus/message.h"
+#include "core/services/singleton.h"
+#include "core/state/user.h"
 #include "engine/game_object.h"
 
 namespace lumivale {

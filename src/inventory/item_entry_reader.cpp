@@ -1,7 +1,7 @@
 #include "inventory/item_entry_reader.h"
 
 #include "commands/body_reader.h"
-#include "core/log4u.h"
+#include "core/log/log4u.h"
 #include "platform/json_body.h"
 
 namespace lumivale {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/message.h"
+#include "core/bus/message.h"
 #include "inventory/produt_item.h"
 
 namespace lumivale {

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/http_helper.h"
-#include "core/jm.h"
-#include "core/log4u.h"
-#include "core/web_network_manager.h"
+#include "core/web/http_helper.h"
+#include "core/web/jm.h"
+#include "core/log/log4u.h"
+#include "core/web/web_network_manager.h"
 #include "engine/application.h"
 
 namespace lumivale {

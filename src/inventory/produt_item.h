@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/download_handle.h"
-#include "core/message.h"
+#include "core/web/download_handle.h"
+#include "core/bus/message.h"
 #include "engine/task.h"
 #include "engine/texture.h"
 #include "ui/sprite.h"

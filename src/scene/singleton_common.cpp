@@ -1,6 +1,6 @@
 #include "scene/singleton_common.h"
 
-#include "core/popup.h"
+#include "core/dialogs/popup.h"
 #include "engine/engine.h"
 
 namespace lumivale {

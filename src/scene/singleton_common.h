@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/singleton.h"
+#include "core/services/singleton.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/item_dialog_grid.h"
+#include "core/dialogs/item_dialog_grid.h"
 
 namespace lumivale {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/item_dialog_grid.h"
+#include "core/dialogs/item_dialog_grid.h"
 #include "trade/cloth_report_data.h"
 
 namespace lumivale {

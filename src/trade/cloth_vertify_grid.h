@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/item_dialog_grid.h"
+#include "core/dialogs/item_dialog_grid.h"
 #include "trade/cloth_item_data.h"
 
 namespace lumivale {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "commands/socket_base_model.h"
-#include "core/base_data.h"
-#include "core/client_boot.h"
-#include "core/user.h"
+#include "core/state/base_data.h"
+#include "core/services/client_boot.h"
+#include "core/state/user.h"
 #include "engine/application.h"
 #include "scene/singleton_common.h"
 #include "support/client_fixture.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "commands/socket_base_model.h"
-#include "core/base_data.h"
-#include "core/e_model_message.h"
-#include "core/message_dispatcher.h"
+#include "core/state/base_data.h"
+#include "core/bus/e_model_message.h"
+#include "core/bus/message_dispatcher.h"
 #include "engine/application.h"
 #include "support/client_fixture.h"
 

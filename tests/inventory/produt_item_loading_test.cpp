@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/client_settings.h"
-#include "core/global_vars.h"
-#include "core/jm.h"
+#include "core/services/client_settings.h"
+#include "core/web/global_vars.h"
+#include "core/web/jm.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/client_settings.h"
-#include "core/global_vars.h"
+#include "core/services/client_settings.h"
+#include "core/web/global_vars.h"
 
 namespace lumivale {
 namespace {

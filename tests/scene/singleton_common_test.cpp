@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/popup.h"
+#include "core/dialogs/popup.h"
 #include "engine/engine.h"
 #include "scene/caiquan_bar.h"
 #include "scene/flower_bar.h"

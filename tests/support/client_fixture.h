@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/client_settings.h"
-#include "core/message.h"
+#include "core/services/client_settings.h"
+#include "core/bus/message.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "platform/host_bridge.h"

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/client_settings.h"
+#include "core/services/client_settings.h"
 #include "platform/byte_reader.h"
 
 namespace httplib {

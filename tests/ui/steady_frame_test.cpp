@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/circle_list.h"
-#include "core/easy_animation_enlarge_object.h"
+#include "core/lists/circle_list.h"
+#include "core/easing/easy_animation_enlarge_object.h"
 #include "engine/engine.h"
 #include "support/ui_driver.h"
 #include "ui/animator.h"

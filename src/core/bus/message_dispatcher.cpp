@@ -1,0 +1,117 @@
+#include "core/bus/message_dispatcher.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "commands/socket_base_model.h"
+#include "engine/debug_log.h"
+#include "engine/engine.h"
+
+namespace lumivale {
+
+void MessageDispatcher::Init() {
+  m_kMessageTable.clear();
+  {
+    std::lock_guard lock(_queueLock);
+    std::lock_guard inbox(_inboxLock);
+    _receiveMessageQueue.clear();
+    _inbox.clear();
+  }
+  StartCoroutine(BeginHandleReceiveMessageQueue());
+}
+
+void MessageDispatcher::RegisterMessageHandler(const std::string& iMessageType, MessageHandler kHandler) {
+  if (iMessageType.empty()) return;
+  auto& list = m_kMessageTable[iMessageType].handlers;
+  if (std::find(list.begin(), list.end(), kHandler) != list.end()) return;
+  list.push_back(std::move(kHandler));
+}
+
+void MessageDispatcher::UnRegisterMessageHandler(const std::string& iMessageType, const MessageHandler& kHandler) {
+  auto it = m_kMessageTable.find(iMessageType);
+  if (it == m_kMessageTable.end()) return;
+  auto& list = it->second;
+  auto found = std::find(list.handlers.begin(), list.handlers.end(), kHandler);
+  if (found == list.handlers.end()) return;
+  const long long removed = found - list.handlers.begin();
+  list.handlers.erase(found);
+  // A running dispatch at or past the removed slot steps back one, so the handler that moved into
+  // the slot is not skipped.
+  for (long long* cursor : list.cursors)
+    if (removed <= *cursor) --*cursor;
+}
+
+void MessageDispatcher::DispatchMessageAsync(const std::string& iMessageType, std::any kParam) {
+  // The drain's own thread always gets the lock back, so its posts join the running drain.
+  std::unique_lock lock(_queueLock, std::try_to_lock);
+  if (lock.owns_lock()) {
+    _receiveMessageQueue.push_back(MessageArgs{iMessageType, std::move(kParam)});
+    return;
+  }
+  std::lock_guard inbox(_inboxLock);
+  _inbox.push_back(MessageArgs{iMessageType, std::move(kParam)});
+}
+
+void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const std::any& kParam) {
+  if (iMessageType.empty()) return;
+  auto it = m_kMessageTable.find(iMessageType);
+  if (it == m_kMessageTable.end()) {
+    if (auto* model = SocketBaseModel::GetInstance()) model->reRegister();
+    it = m_kMessageTable.find(iMessageType);
+    if (it == m_kMessageTable.end()) return;
+  }
+  HandlerList& list = it->second;
+  engine::Debug::LogWarning("kHandlerList size==" + std::to_string(list.handlers.size()));
+  long long index = 0;
+  list.cursors.push_back(&index);
+  for (; index < static_cast<long long>(list.handlers.size()); ++index) {
+    // A copy: the handler may unregister itself (and so destroy the list entry) while it runs.
+    const MessageHandler handler = list.handlers[static_cast<size_t>(index)];
+    engine::Debug::LogWarning("kHandler==" + std::to_string(index) + ":" + handler.description());
+    // A failing handler is logged; the handlers behind it and the events behind this one go on.
+    try {
+      handler(iMessageType, kParam);
+    } catch (const std::exception& e) {
+      engine::Debug::LogError("handler " + handler.description() + " failed on \"" + iMessageType + "\": " + e.what());
+    } catch (...) {
+      engine::Debug::LogError("handler " + handler.description() + " failed on \"" + iMessageType + "\"");
+    }
+  }
+  list.cursors.pop_back();
+}
+
+void MessageDispatcher::drainQueue() {
+  std::lock_guard lock(_queueLock);
+  {
+    std::lock_guard inbox(_inboxLock);
+    for (auto& args : _inbox) _receiveMessageQueue.push_back(std::move(args));
+    _inbox.clear();
+  }
+  while (!_receiveMessageQueue.empty()) {
+    MessageArgs args = std::move(_receiveMessageQueue.front());
+    _receiveMessageQueue.pop_front();
+    engine::Debug::LogWarning("args==" + args.iMessageType);
+    DispatchMessage(args.iMessageType, args.kParam);
+  }
+}
+
+engine::Task MessageDispatcher::BeginHandleReceiveMessageQueue() {
+  co_await engine::nextFrame();
+  for (;;) {
+    drainQueue();
+    co_await engine::nextFrame();
+  }
+}
+
+size_t MessageDispatcher::handlerCount(const std::string& iMessageType) const {
+  auto it = m_kMessageTable.find(iMessageType);
+  return it == m_kMessageTable.end() ? 0 : it->second.handlers.size();
+}
+
+size_t MessageDispatcher::queuedCount() const {
+  std::lock_guard lock(_queueLock);
+  std::lock_guard inbox(_inboxLock);
+  return _receiveMessageQueue.size() + _inbox.size();
+}
+
+}  // namespace lumivale

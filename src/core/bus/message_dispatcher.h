@@ -1,0 +1,64 @@
+#pragma once
+// core/bus: the local event bus that every subsystem posts to and listens on. It may include
+// core/services and core/log; subsystems include it, never the other way.
+//
+// The program-wide bus. Handlers register per type string; any thread may post into the locked
+// queue; a task on the main thread drains the queue every frame and calls the handlers of each
+// event's type in registration order.
+
+#include <any>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/bus/message.h"
+#include "core/bus/message_handler.h"
+#include "core/services/singleton.h"
+#include "engine/task.h"
+
+namespace lumivale {
+
+class MessageDispatcher : public Singleton<MessageDispatcher> {
+ public:
+  void Init() override;
+
+  // Ignores an empty type and a handler already in the type's list.
+  void RegisterMessageHandler(const std::string& iMessageType, MessageHandler kHandler);
+  // Removes the first equal handler; a dispatch in progress still reaches the handlers behind it.
+  void UnRegisterMessageHandler(const std::string& iMessageType, const MessageHandler& kHandler);
+  // Any thread. Queues the event; the pump delivers it.
+  void DispatchMessageAsync(const std::string& iMessageType, std::any kParam = {});
+  // Delivers one event now; only the pump calls it.
+  void DispatchMessage(const std::string& iMessageType, const std::any& kParam);
+  // The pump: waits a frame, then drains the whole queue every frame. More than one may run (a
+  // later root starts its own); each event is still delivered once, by whichever drains it.
+  engine::Task BeginHandleReceiveMessageQueue();
+
+  size_t handlerCount(const std::string& iMessageType) const;
+  size_t queuedCount() const;
+
+ private:
+  struct HandlerList {
+    std::vector<MessageHandler> handlers;
+    // Index of the handler being called by each dispatch of this type now running (dispatches
+    // nest when a handler delivers synchronously); removals keep them pointing at the right place.
+    std::vector<long long*> cursors;
+  };
+  void drainQueue();
+
+  // Node-based: a list stays where it is while handlers of other types are added.
+  std::unordered_map<std::string, HandlerList> m_kMessageTable;
+  std::deque<MessageArgs> _receiveMessageQueue;
+  // Held for a whole drain, handlers included; a handler that posts takes it again.
+  mutable std::recursive_mutex _queueLock;
+  // Posts from other threads that found a drain running. They wait here instead of on the drain:
+  // a handler that waits for such a thread (closing a socket waits for its connect completion,
+  // which posts "sc") would otherwise never get it back. The next drain takes them first, so they
+  // are delivered in the next frame, as a post blocked on the lock would have been.
+  mutable std::mutex _inboxLock;
+  std::deque<MessageArgs> _inbox;
+};
+
+}  // namespace lumivale

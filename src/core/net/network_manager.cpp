@@ -1,0 +1,306 @@
+#include "core/net/network_manager.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "core/state/base_data.h"
+#include "core/bus/e_model_message.h"
+#include "core/services/game_root.h"
+#include "core/web/global_vars.h"
+#include "core/log/log4u.h"
+#include "core/bus/message_dispatcher.h"
+#include "core/bus/message_handler.h"
+#include "core/dialogs/result_tips.h"
+#include "core/dialogs/rich_text.h"
+#include "core/net/send_message_simple.h"
+#include "engine/debug_log.h"
+#include "engine/game_object.h"
+#include "platform/json_body.h"
+
+namespace lumivale {
+namespace {
+
+// Codes the server may send before the client has sent them; every sent code joins them.
+constexpr const char* kAcceptedAtStart[] = {
+    "ia", "aw", "bd", "be", "bi", "by", "hh", "ca", "cb", "bw", "tu", "im", "tb", "tc", "td", "ta", "tg",
+    "de", "da", "di", "dg", "ja", "jt", "jb", "jc", "dr", "dm", "dv", "bs", "hi", "hj", "hq", "cg", "hm",
+    "hn", "ib", "sa", "sb", "ti", "it", "ho", "Oa", "Ob", "Oc", "Od", "Ot", "Oh", "Oj", "Of", "Oz", "Og",
+    "Os", "wc", "xf", "xa", "xc", "xd", "xt", "xi", "xq", "xn", "xw", "xj", "iw", "ih", "in", "la", "lc",
+    "ld", "le", "lh", "lr", "ls", "lk", "ly", "lp", "lg", "ka", "kb", "kc", "kd", "ke", "kf", "kg", "ki",
+    "kx", "km", "kj", "kt", "hy", "cf", "dh", "sr", "se", "sh", "si", "sg", "sl", "so", "sj", "sk", "pA",
+    "hb", "hd", "he", "eh", "el", "ij", "lu", "bp", "hf", "ej", "ga", "gn", "br", "bq", "qx", "qy", "qz",
+    "ra", "rb", "rc", "rd", "re", "rr", "rf", "rg", "rk", "ro", "rv", "Da", "Db", "Dd", "dG", "hs", "hr",
+    "vm", "fx", "fy", "fu", "fw", "ff", "fr", "fv", "fz", "fi", "bk", "qe", "qf", "qg", "qh", "qi", "qj",
+    "ql", "ma", "mb", "mc", "md", "mD", "mg", "mk", "me", "mz", "mt", "mi", "my", "mA", "mj"};
+static_assert(std::size(kAcceptedAtStart) == 168);
+
+bool hasToken() { return BaseData::uuid && !BaseData::uuid->empty(); }
+
+void toast(const char* text) { ResultTips::ShowToastUI(text, nullptr, RichText::HexColor::White); }
+
+}  // namespace
+
+void FrameReader::reset() {
+  isHead = true;
+  len = 0;
+  body_.clear();
+}
+
+// ---- service ----
+
+void NetworkManager::Init() {
+  Log4U::LogInfo("Client Running...");
+  isBegin = false;
+  connectCount = 0;
+  errorCount = 0;
+  fillAcceptedCodes();
+  auto* bus = MessageDispatcher::GetInstance();
+  if (!bus) return;
+  bus->RegisterMessageHandler(EModelMessage::SOCKET_CONNECTED, LUMIVALE_HANDLER(this, NetworkManager, OnSocketConnected));
+  bus->RegisterMessageHandler(EModelMessage::SOCKET_DISCONNECTED,
+                              LUMIVALE_HANDLER(this, NetworkManager, OnSocketDisConnected));
+  bus->RegisterMessageHandler(EModelMessage::KEEP_ALIVE_SYNC, LUMIVALE_HANDLER(this, NetworkManager, OnReceiveAe));
+  bus->DispatchMessageAsync(EModelMessage::SOCKET_DISCONNECTED);
+}
+
+void NetworkManager::Release() {
+  if (auto* bus = MessageDispatcher::GetInstance()) {
+    bus->UnRegisterMessageHandler(EModelMessage::SOCKET_CONNECTED,
+                                  LUMIVALE_HANDLER(this, NetworkManager, OnSocketConnected));
+    bus->UnRegisterMessageHandler(EModelMessage::SOCKET_DISCONNECTED,
+                                  LUMIVALE_HANDLER(this, NetworkManager, OnSocketDisConnected));
+    bus->UnRegisterMessageHandler(EModelMessage::KEEP_ALIVE_SYNC, LUMIVALE_HANDLER(this, NetworkManager, OnReceiveAe));
+  }
+  // The loop would reconnect what is closed here, and a later Init starts a loop of its own.
+  StopAllCoroutines();
+  CloseConnection();
+}
+
+void NetworkManager::OnDestroy() {
+  // The connect thread posts to the bus; it must be gone before the bus is.
+  attempt_.reset();
+  client.reset();
+}
+
+void NetworkManager::fillAcceptedCodes() {
+  std::lock_guard lock(_msgIDDictLock);
+  for (const char* code : kAcceptedAtStart) _msgIDDict.try_emplace(code);
+}
+
+bool NetworkManager::accepts(const std::string& code) const {
+  std::lock_guard lock(_msgIDDictLock);
+  return _msgIDDict.contains(code);
+}
+
+bool NetworkManager::connectPending() const { return attempt_ && !attempt_->done; }
+
+// ---- sending ----
+
+void NetworkManager::sendPacket(const Message& packet) {
+  {
+    std::lock_guard lock(_msgIDDictLock);
+    _msgIDDict.try_emplace(packet._command, packet);
+  }
+  auto body = platform::writeCompactJson(packet._body);
+  auto frame = body ? platform::encodeFrame(packet._command, *body) : platform::Failure{body.error()};
+  if (!frame) {
+    // Text that is not UTF-8: the server could not read it either.
+    Log4U::LogInfo("Send failed:", packet._command, frame.error());
+    return;
+  }
+  if (!client) {
+    noteSendFailure();
+    return;
+  }
+  const platform::TcpResult written = client->writeAll(*frame);
+  if (written) return;
+  if (written.status == platform::TcpStatus::closed) {
+    Log4U::LogInfo("Send Closed");
+    return;
+  }
+  noteSendFailure();
+}
+
+void NetworkManager::noteSendFailure() {
+  // The first four failures pass silently; every later one shows the toast.
+  if (++errorCount > 4) {
+    toast("网络连接中，请稍候！");
+    --errorCount;
+  }
+}
+
+// ---- receiving ----
+
+void NetworkManager::Update() {
+  platform::TcpClient* socket = client.get();
+  if (socket && socket->connected()) receive(*socket);
+}
+
+void NetworkManager::handleStep(const FrameReader::Step& step) {
+  switch (step.status) {
+    case FrameReader::Status::Waiting: return;
+    case FrameReader::Status::Body: onBody(reader.body()); return;
+    case FrameReader::Status::ReadFailed: engine::Debug::Log("获取数据异常:" + step.error); return;
+    case FrameReader::Status::BadHead:
+      // The stream offers no way to find the next frame: give the connection up; the watch notices
+      // the closed client and reconnects.
+      Log4U::LogWarning("Bad frame head, closing the connection:", step.error);
+      CloseConnection();
+      return;
+  }
+}
+
+platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body) {
+  auto record = platform::decodeMsgData(body);
+  if (!record) return platform::Failure{record.error()};
+  auto members = platform::parseBody(record->body);
+  if (!members) return platform::Failure{members.error()};
+  return Message(std::move(record->cmd), std::move(*members), 0);
+}
+
+void NetworkManager::onBody(platform::ByteView body) {
+  auto decoded = decodeFrame(body);
+  if (!decoded) {
+    Log4U::LogInfo(decoded.error());
+    return;
+  }
+  const std::string code = decoded->_command;
+  engine::Debug::Log("msgID==" + code);
+  std::lock_guard lock(_msgIDDictLock);
+  if (!_msgIDDict.contains(code)) return;
+  if (auto* bus = MessageDispatcher::GetInstance()) bus->DispatchMessageAsync(code, std::move(*decoded));
+}
+
+// ---- connection ----
+
+void NetworkManager::OnSocketDisConnected(const std::string&, const std::any&) {
+  // One loop at a time: a second "sd" (the reconnect dialog, a second watch) replaces the first.
+  StopAllCoroutines();
+  StartCoroutine(BeginTryConnect());
+}
+
+engine::Task NetworkManager::BeginTryConnect() {
+  co_await engine::nextFrame();
+  while (!client || !client->connected() || !_isKeepAlive) {
+    Log4U::LogInfo("Begin Connect...");
+    CloseConnection();
+    co_await BeginConnection();
+  }
+  for (;;) {
+    if (!_isKeepAlive) {
+      if (engine::GameObject::Find("Canvas")) toast("网络连接超时，正在重连...");
+      if (auto* bus = MessageDispatcher::GetInstance()) bus->DispatchMessageAsync(EModelMessage::SOCKET_DISCONNECTED);
+      co_return;
+    }
+    // Cleared here when the socket has reported the loss; an "ae" or "sc" before the next tick
+    // sets it again.
+    _isKeepAlive = client && client->connected();
+    co_await engine::seconds(KEEP_ALIVE_TIME_OUT);
+  }
+}
+
+engine::Task NetworkManager::BeginConnection() {
+  std::optional<std::string> failure;
+  try {
+    startAttempt();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (failure) {
+    Log4U::LogInfo("Exception start...");
+    Log4U::LogInfo(*failure);
+    Log4U::LogInfo("Exception end...");
+    // The loop tries again in the next frame.
+    co_await engine::nextFrame();
+    co_return;
+  }
+  co_await engine::seconds(CONNECT_TIME_OUT);
+  if (client && !client->connected()) {
+    Log4U::LogInfo("Client Connect Time Out...");
+    CloseConnection();
+  }
+  if (client) _isKeepAlive = client->connected();
+}
+
+void NetworkManager::startAttempt() {
+  const int port = GlobalVars::IPPort;
+  if (port < 1 || port > 65535) throw std::out_of_range("socket port " + std::to_string(port) + " is out of range");
+  // Taken here, on the main thread: the completion runs on the connect thread and must not look
+  // the service up there.
+  MessageDispatcher* bus = MessageDispatcher::GetInstance();
+  auto attempt = std::make_shared<Attempt>();
+  client = std::make_unique<platform::TcpClient>();
+  attempt_ = attempt;
+  ++connectionSerial_;
+  const platform::TcpResult started = client->connectAsync(
+      GlobalVars::IPAddress, static_cast<uint16_t>(port), kReceiveBufferBytes, [bus, attempt](bool connected) {
+        FinishConnection(bus, connected);
+        attempt->done = true;
+      });
+  if (!started) {
+    attempt->done = true;
+    throw std::runtime_error(started.error);
+  }
+  reader.reset();
+  Log4U::LogInfo("Have Connected...");
+}
+
+void NetworkManager::FinishConnection(MessageDispatcher* bus, bool connected) {
+  if (connected && bus) bus->DispatchMessageAsync(EModelMessage::SOCKET_CONNECTED);
+}
+
+void NetworkManager::CloseConnection() {
+  if (!client) return;
+  if (client->connected()) Log4U::LogInfo("Client Close...");
+  if (const platform::TcpResult closed = client->close(); !closed && closed.status == platform::TcpStatus::failed) {
+    toast("功能维护中，请你先休息一会再玩吧...");
+    return;
+  }
+  attempt_.reset();
+  client.reset();
+  ++connectCount;
+}
+
+// ---- login ----
+
+void NetworkManager::OnSocketConnected(const std::string&, const std::any& param) {
+  // The server's own "sc" (a marriage notice) carries its message; it is SocketBaseModel's, and
+  // must not log in again.
+  if (param.has_value()) return;
+  Log4U::LogInfo("OnSocketConnected  start...");
+  _isKeepAlive = true;
+  if (!isBegin) login();
+  GameRoot::isConnected = client && client->connected();
+  Log4U::LogInfo("OnSocketConnected end...");
+  if (connectCount > 0) {
+    // A first connection after failed attempts has just sent its login above.
+    if (hasToken() && loginSerial_ != connectionSerial_) sendLogin();
+    connectCount = 0;
+  }
+}
+
+void NetworkManager::OnReceiveAe(const std::string&, const std::any&) { _isKeepAlive = true; }
+
+void NetworkManager::login() {
+  if (!hasToken()) return;
+  sendLogin();
+  isBegin = true;
+}
+
+void NetworkManager::sendLogin() {
+  Json body = Json::object();
+  body["type"] = 0;
+  body["uuid"] = *BaseData::uuid;
+  body["from"] = "";
+  body["source"] = "";
+  auto text = platform::writeCompactJson(body);
+  if (!text) {
+    // Never the token itself in a log line.
+    Log4U::LogWarning("The login token is not UTF-8 text; no login sent");
+    return;
+  }
+  SendMessageSimple::getInstance()->sendMessage("bz", *text);
+  loginSerial_ = connectionSerial_;
+}
+
+}  // namespace lumivale

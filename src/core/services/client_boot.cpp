@@ -1,0 +1,56 @@
+#include "core/services/client_boot.h"
+
+#include "core/state/base_data.h"
+#include "core/services/game_root.h"
+#include "core/host/keyboard_router.h"
+#include "core/web/global_vars.h"
+#include "engine/application.h"
+#include "engine/component_registry.h"
+#include "engine/game_object.h"
+
+namespace lumivale {
+
+void ClientBoot::applySettings(const ClientSettings& settings) {
+  GlobalVars::apply(settings);
+  engine::Application::setPersistentDataPath(settings.dataFolder);
+  engine::Application::setDataPath(settings.assetsFolder);
+}
+
+namespace {
+// The pictures of the loading overlay are named in the scene file.
+std::vector<std::string> pictureNames(const nlohmann::json& params, const char* key) {
+  std::vector<std::string> names;
+  if (auto it = params.find(key); it != params.end() && it->is_array())
+    for (const auto& n : *it)
+      if (n.is_string()) names.push_back(n.get<std::string>());
+  return names;
+}
+}  // namespace
+
+void ClientBoot::registerSceneComponents() {
+  engine::ComponentRegistry::Register<GameRoot>("GameRoot");
+  engine::ComponentRegistry::Register("BaseData", [](engine::GameObject& go, const nlohmann::json& params) {
+    auto* data = go.AddComponent<BaseData>();
+    data->img = pictureNames(params, "img");
+    data->animations = pictureNames(params, "animations");
+    return static_cast<engine::Component*>(data);
+  });
+  BaseData::registerHostEntries();
+  KeyboardRouter::registerCoreEntries();
+}
+
+void ClientBoot::buildFirstScene(engine::Engine& engine) {
+  registerSceneComponents();
+  if (!engine.loadSceneNow(kFirstScene)) {
+    // Without the packaged first scene the client still needs its root to run at all.
+    engine.replaceActiveScene(kFirstScene);
+    engine::GameObject::Create("GameRoot")->AddComponent<GameRoot>();
+  }
+}
+
+void ClientBoot::boot(engine::Engine& engine, const ClientSettings& settings) {
+  applySettings(settings);
+  buildFirstScene(engine);
+}
+
+}  // namespace lumivale

@@ -1,0 +1,64 @@
+#include "core/services/client_settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/log/log4u.h"
+#include "engine/debug_log.h"
+
+namespace lumivale {
+namespace {
+
+template <class T>
+std::optional<std::string> read(const nlohmann::json& j, const char* key, T& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return std::nullopt;
+  try {
+    out = it->get<T>();
+  } catch (const nlohmann::json::exception&) {
+    return std::string("setting \"") + key + "\" has the wrong type";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ClientSettings::loadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot open settings file " + path;
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return "settings file " + path + " is not a JSON object";
+  for (auto err : {read(j, "socket_host", socketHost), read(j, "socket_port", socketPort), read(j, "web_host", webHost),
+                   read(j, "web_port", webPort), read(j, "res_host", resHost), read(j, "uuid_crypt_key", uuidCryptKey),
+                   read(j, "des_key", desKey), read(j, "des_iv", desIv), read(j, "data_folder", dataFolder),
+                   read(j, "assets_folder", assetsFolder), read(j, "log_level", logLevel)})
+    if (err) return err;
+  return std::nullopt;
+}
+
+std::optional<std::string> ClientSettings::applyLogLevel() const {
+  using L = Log4U::LogLevel;
+  struct Entry {
+    const char* name;
+    L level;
+    engine::LogChannel channel;
+  };
+  static constexpr Entry kLevels[] = {
+      {"debug", L::DEBUG, engine::LogChannel::Log},       {"info", L::INFO, engine::LogChannel::Log},
+      {"warning", L::WARNING, engine::LogChannel::Warning}, {"error", L::ERROR, engine::LogChannel::Error},
+      {"nolog", L::NOLOG, engine::LogChannel::Error},
+  };
+  for (const auto& e : kLevels)
+    if (logLevel == e.name) {
+      Log4U::setLevel(e.level);
+      engine::Debug::SetConsoleThreshold(e.channel);
+      return std::nullopt;
+    }
+  return "unknown log level \"" + logLevel + "\"";
+}
+
+}  // namespace lumivale

@@ -1,0 +1,20 @@
+#include "core/widgets/base_image.h"
+
+#include "core/widgets/set_property_utility_ext.h"
+#include "engine/game_object.h"
+
+namespace lumivale {
+
+void BaseImage::setSprite(std::shared_ptr<ui::Sprite> value) {
+  if (SetPropertyUtilityExt::SetClass(m_Sprite, std::move(value))) SetAllDirty();
+}
+
+engine::Component* BaseImage::CloneTo(engine::GameObject& target) const {
+  auto* copy = target.AddComponent<BaseImage>();
+  copyGraphicTo(*copy);
+  copy->m_Sprite = m_Sprite;
+  copy->m_OverrideSprite = m_OverrideSprite;
+  return copy;
+}
+
+}  // namespace lumivale

@@ -1,0 +1,222 @@
+// Frames between the scripted game server and the client, on a real loopback socket: the login's
+// exact bytes, which replies are accepted, one command per engine frame, split and joined segments,
+// the number rules of received bodies, malformed frames and heads.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/socket_base_model.h"
+#include "core/state/base_data.h"
+#include "core/bus/message.h"
+#include "core/net/network_manager.h"
+#include "platform/byte_reader.h"
+#include "support/client_fixture.h"
+
+namespace lumivale::testing {
+namespace {
+
+using Bytes = platform::Bytes;
+
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+Bytes slice(const Bytes& b, size_t from, size_t to) {
+  return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
+}
+
+class TransportFramingTest : public ClientFixture {
+ protected:
+  static const Json& body(const std::any& param) { return std::any_cast<const Message&>(param)._body; }
+};
+
+TEST_F(TransportFramingTest, FirstLoginFrameHasTheExactBytes) {
+  startAndLogIn();
+  const auto logins = server.framesOf("bz");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(server.framesOn(0).front().cmd, "bz");
+  const std::string json = R"({"type":0,"uuid":"tok-3f9a-77","from":"","source":""})";
+  Bytes expected = {0x00, 0x00, 0x00, 0x3b, 0x0a, 0x02, 'b', 'z', 0x12, 0x35};
+  expected.insert(expected.end(), json.begin(), json.end());
+  EXPECT_EQ(logins[0].bytes, expected);
+  EXPECT_FALSE(server.garbled(0));
+}
+
+struct TokenCase {
+  const char* token;
+  const char* uuidMember;
+};
+
+constexpr const char* kTokenNames[] = {"QuoteAndBackslash", "Chinese", "Long"};
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.token; }
+
+class LoginTokenTest : public ClientFixture, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(LoginTokenTest, TokenGoesOutAsAJsonString) {
+  BaseData::uuid = GetParam().token;
+  startAndLogIn();
+  const std::string json = std::string(R"({"type":0,)") + GetParam().uuidMember + R"(,"from":"","source":""})";
+  EXPECT_EQ(server.framesOf("bz").at(0).bytes, ScriptedGameServer::frame("bz", json));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, LoginTokenTest,
+                         ::testing::Values(TokenCase{R"(a"b\c)", R"("uuid":"a\"b\\c")"},
+                                           TokenCase{"令牌7", R"("uuid":"令牌7")"},
+                                           // Long enough for a two-byte length in the record.
+                                           TokenCase{"0123456789012345678901234567890123456789012345678901234567"
+                                                     "89012345678901234567890123456789",
+                                                     R"("uuid":"01234567890123456789012345678901234567890123456789)"
+                                                     R"(0123456789012345678901234567890123456789")"}),
+                         [](const ::testing::TestParamInfo<TokenCase>& p) { return std::string(kTokenNames[p.index]); });
+
+TEST_F(TransportFramingTest, RepliesAreAcceptedOnlyAfterTheClientSentTheirCode) {
+  BaseData::uuid.reset();  // no login: "bz" is not sent
+  startClient();
+  ASSERT_TRUE(runUntil([&] { return server.connectionCount() == 1 && network()->client->connected(); }));
+  const auto& heartbeats = listen("ae");
+
+  server.pushFrame("bz", R"({"user_id":2000001})");
+  server.pushFrame("ae", "{}");
+  ASSERT_TRUE(waitForDecoded("ae"));
+  engine.stepFrames(3);
+  EXPECT_EQ(logCount("msgID==bz"), 1u);
+  EXPECT_EQ(logCount("args==bz"), 0u);
+  EXPECT_EQ(logCount("args==ae"), 0u);
+  EXPECT_FALSE(SocketBaseModel::isFinshLogin);
+  EXPECT_TRUE(server.framesOf("bc").empty());
+
+  // The first heartbeat makes "ae" an accepted code for good.
+  ASSERT_TRUE(waitForFrames("ae", 1));
+  for (int i = 0; i < 2; ++i) server.pushFrame("ae", "{}");
+  ASSERT_TRUE(waitForDecoded("ae", 3));
+  engine.stepFrames(2);
+  EXPECT_EQ(heartbeats.size(), 2u);
+}
+
+TEST_F(TransportFramingTest, TwoFramesInOneSegmentAreHandledInConsecutiveFrames) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  const auto& seats = listen("cb");
+  server.push(join({ScriptedGameServer::frame("ca", R"({"sender_id":2000009})"),
+                    ScriptedGameServer::frame("cb", R"({"sender_id":2000009,"action":"sit"})")}));
+  engine.step(kFrame);
+  EXPECT_EQ(walks.size(), 1u);
+  EXPECT_EQ(seats.size(), 0u);
+  engine.step(kFrame);
+  EXPECT_EQ(seats.size(), 1u);
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_EQ(body(walks[0]), Json::parse(R"({"sender_id":2000009})"));
+  EXPECT_EQ(body(seats[0])["action"], "sit");
+}
+
+TEST_F(TransportFramingTest, BodySplitAcrossSegmentsIsReadInTheFrameItsLastByteArrives) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  const Bytes frame =
+      ScriptedGameServer::frame("ca", R"({"sender_id":2000009,"speed":1,"path":[{"x":"1.5","y":"0","z":"2"}]})");
+  // Half a head, the rest of the head with part of the body, all but the last byte, the last byte.
+  const size_t cuts[] = {2, 20, frame.size() - 1, frame.size()};
+  size_t sent = 0;
+  for (size_t cut : cuts) {
+    server.push(slice(frame, sent, cut));
+    sent = cut;
+    engine.stepFrames(cut == frame.size() ? 1 : 3);
+    EXPECT_EQ(walks.size(), cut == frame.size() ? 1u : 0u) << "after " << cut << " of " << frame.size() << " bytes";
+  }
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_EQ(body(walks[0])["path"][0]["x"], "1.5");
+}
+
+TEST_F(TransportFramingTest, ReceivedNumbersFollowTheRules) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  struct Case {
+    const char* json;
+    bool read;
+    bool isDouble;
+  };
+  const Case cases[] = {
+      {R"({"v":3000000000})", false, false},   {R"({"v":3000000000.0})", true, true},
+      {R"({"v":2147483647})", true, false},    {R"({"v":-2147483648})", true, false},
+      {R"({"v":2147483648})", false, false},   {R"({"v":3e9})", true, true},
+      {R"({"v":[1,{"w":-2147483649}]})", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    const size_t before = walks.size();
+    const size_t refusals = logCount("Invalid JSON string");
+    server.pushFrame("ca", c.json);
+    engine.stepFrames(2);
+    ASSERT_EQ(walks.size(), before + (c.read ? 1 : 0));
+    EXPECT_EQ(logCount("Invalid JSON string"), refusals + (c.read ? 0 : 1));
+    if (!c.read) continue;
+    const Json& v = body(walks.back())["v"];
+    EXPECT_EQ(v.is_number_float(), c.isDouble);
+    EXPECT_EQ(v, Json::parse(c.json)["v"]);
+  }
+}
+
+TEST_F(TransportFramingTest, MalformedFramesAreDroppedAndReadingGoesOn) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  const Bytes good = ScriptedGameServer::frame("ca", R"({"n":1})");
+  const Bytes garbage = {0x00, 0x00, 0x00, 0x03, 0xff, 0xff, 0xff};
+  const Bytes cases[] = {
+      ScriptedGameServer::head(0),                   // an empty record
+      garbage,                                       // not a record
+      ScriptedGameServer::frame("ca", "{\"n\":"),    // a body that is not JSON
+      ScriptedGameServer::frame("ca", "[1,2]"),      // a body that is not an object
+      ScriptedGameServer::frame("ca", ""),           // no body at all
+  };
+  for (const auto& bad : cases) {
+    const size_t before = walks.size();
+    const size_t decoded = logCount("msgID==ca");
+    server.push(join({bad, good}));
+    engine.step(kFrame);
+    EXPECT_EQ(logCount("msgID==ca"), decoded);
+    engine.step(kFrame);
+    EXPECT_EQ(walks.size(), before + 1);
+  }
+  EXPECT_EQ(server.connectionCount(), 1u);
+}
+
+TEST_F(TransportFramingTest, CommandsWaitingInTheSocketAreReadOnePerFrame) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  Bytes burst;
+  for (int i = 0; i < 20; ++i) burst = join({burst, ScriptedGameServer::frame("ca", R"({"i":)" + std::to_string(i) + "}")});
+  server.push(burst);
+  for (size_t frame = 1; frame <= 20; ++frame) {
+    engine.step(kFrame);
+    ASSERT_EQ(walks.size(), frame);
+    EXPECT_EQ(body(walks.back())["i"], static_cast<int>(frame - 1));
+  }
+}
+
+class BadHeadTest : public TransportFramingTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(BadHeadTest, ClosesTheConnectionAndTheWatchReconnects) {
+  startAndLogIn();
+  server.push(ScriptedGameServer::head(GetParam()));
+  ASSERT_TRUE(runUntil([&] { return !server.open(0); }, 1));
+  EXPECT_EQ(logCount("Bad frame head"), 1u);
+  // The watch notices the closed client within two of its ticks, and the new connection logs in.
+  ASSERT_TRUE(waitForFrames("bz", 2, 11));
+  EXPECT_EQ(server.connectionCount(), 2u);
+  EXPECT_EQ(server.framesOn(1).front().cmd, "bz");
+  // Reading starts afresh on the new connection.
+  const auto& walks = listen("ca");
+  server.pushFrame("ca", "{}");
+  engine.stepFrames(2);
+  EXPECT_EQ(walks.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heads, BadHeadTest,
+                         ::testing::Values(-1, INT32_MIN, FrameReader::kMaxBodyBytes + 1, INT32_MAX));
+
+}  // namespace
+}  // namespace lumivale::testing

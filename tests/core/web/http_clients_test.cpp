@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "core/services/client_settings.h"
+#include "core/web/global_vars.h"
+#include "core/web/http_helper.h"
+#include "core/web/http_tool.h"
+#include "engine/debug_log.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "support/web_test_server.h"
+
+namespace lumivale {
+namespace {
+
+using testing::WebTestServer;
+
+class HttpClientsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GlobalVars::apply(web.pointSettings(ClientSettings{})); }
+  void TearDown() override { GlobalVars::apply(ClientSettings{}); }
+
+  HttpTool& tool() {
+    if (!tool_) {
+      tool_ = engine::GameObject::Create("GameRoot")->AddComponent<HttpTool>();
+      tool_->Init();
+    }
+    return *tool_;
+  }
+  // Posts in the background and steps frames until every callback has run.
+  std::vector<std::optional<std::string>> postInBackground(const std::string& path, const WebForm& form) {
+    std::vector<std::optional<std::string>> replies;
+    tool().Post(path, form, [&](const std::optional<std::string>& reply) { replies.push_back(reply); });
+    EXPECT_TRUE(testing::stepUntilDone(engine, [&] { return !replies.empty(); }));
+    engine.stepFrames(3);  // a second callback would come now
+    return replies;
+  }
+
+  WebTestServer web;
+  engine::Engine engine;
+  engine::LogCapture log;
+  HttpTool* tool_ = nullptr;
+};
+
+TEST_F(HttpClientsTest, FormWithoutFieldsPostsAnEmptyBody) {
+  web.answer("/invoke/function/get_item_category", R"({"list":[]})");
+  HttpHelper::CreatePostHttpResponse("/invoke/function/get_item_category", {}, 5);
+  postInBackground("/invoke/function/get_item_category", {});
+  const auto sent = web.requestsTo("/invoke/function/get_item_category");
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& request : sent) {
+    EXPECT_EQ(request.body, "");
+    EXPECT_TRUE(request.contentType.starts_with("application/x-www-form-urlencoded")) << request.contentType;
+  }
+}
+
+TEST_F(HttpClientsTest, FieldsArriveIntactAndInOrderFromBothClients) {
+  web.answer("/invoke/gang/rename", R"({"ok":1})");
+  const WebForm form{{"Token", "a&b=c"}, {"name", "小屋 & 花园=家"}, {"level", 12}, {"key_info", "Lv.k+%20/?"}};
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {"Token", "a&b=c"}, {"name", "小屋 & 花园=家"}, {"level", "12"}, {"key_info", "Lv.k+%20/?"}};
+
+  auto reply = HttpHelper::GetResponseString(HttpHelper::CreatePostHttpResponse("/invoke/gang/rename", form, 5));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->at("ok"), 1);
+  EXPECT_EQ(postInBackground("/invoke/gang/rename", form), (std::vector<std::optional<std::string>>{R"({"ok":1})"}));
+
+  const auto sent = web.requestsTo("/invoke/gang/rename");
+  ASSERT_EQ(sent.size(), 2u);
+  for (const auto& request : sent) EXPECT_EQ(request.form, expected);
+}
+
+TEST_F(HttpClientsTest, ErrorReplyBecomesAToastAndNoResult) {
+  web.answer("/invoke/item/use", R"({"error":"物品不存在"})");
+  auto reply = HttpHelper::GetResponseString(HttpHelper::CreatePostHttpResponse("/invoke/item/use", {{"Token", "t"}}, 5));
+  EXPECT_FALSE(reply);
+  EXPECT_TRUE(log.contains(engine::LogChannel::Warning, "物品不存在"));
+
+  // The tree reader makes no test of its own.
+  auto tree = HttpHelper::GetJsonDataFromResponse(HttpHelper::CreatePostHttpResponse("/invoke/item/use", {}, 5));
+  EXPECT_EQ(tree.at("error"), "物品不存在");
+}
+
+TEST_F(HttpClientsTest, UnreadableRepliesAndErrorStatusesRaiseToTheCaller) {
+  web.answer("/invoke/a/text", "not json");
+  web.answer("/invoke/a/array", "[1,2]");
+  web.answer("/invoke/a/gone", R"({"ok":1})", 500);
+  EXPECT_THROW(HttpHelper::GetResponseString(HttpHelper::CreatePostHttpResponse("/invoke/a/text", {}, 5)),
+               HttpHelper::Failure);
+  EXPECT_THROW(HttpHelper::GetJsonDataFromResponse(HttpHelper::CreatePostHttpResponse("/invoke/a/text", {}, 5)),
+               HttpHelper::Failure);
+  EXPECT_THROW(HttpHelper::GetResponseString(HttpHelper::CreatePostHttpResponse("/invoke/a/array", {}, 5)),
+               HttpHelper::Failure);
+  EXPECT_TRUE(HttpHelper::GetJsonDataFromResponse(HttpHelper::CreatePostHttpResponse("/invoke/a/array", {}, 5)).is_array());
+  EXPECT_THROW(HttpHelper::CreatePostHttpResponse("/invoke/a/gone", {}, 5), HttpHelper::Failure);
+
+  // In the background an error status is a failure too: nothing, and the reply goes to the log.
+  EXPECT_EQ(postInBackground("/invoke/a/gone", {}), (std::vector<std::optional<std::string>>{std::nullopt}));
+  EXPECT_TRUE(log.contains(engine::LogChannel::Error, "500\n{\"ok\":1}"));
+}
+
+TEST_F(HttpClientsTest, BackgroundPostToAClosedPortCallsBackOnceWithNothing) {
+  ClientSettings s;
+  s.webPort = WebTestServer::closedPort();
+  GlobalVars::apply(s);
+  EXPECT_EQ(postInBackground("/invoke/item/find_items", {{"Token", "t"}}),
+            (std::vector<std::optional<std::string>>{std::nullopt}));
+  EXPECT_FALSE(log.lines().empty());
+  EXPECT_THROW(HttpHelper::CreatePostHttpResponse("/invoke/item/find_items", {}, 5), HttpHelper::Failure);
+}
+
+TEST_F(HttpClientsTest, StalledServerMakesTheBlockingPostFailAfterItsTimeOut) {
+  web.stall("/invoke/user/get_self_info");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(HttpHelper::CreatePostHttpResponse("/invoke/user/get_self_info", {{"Token", "t"}}, 0.5), HttpHelper::Failure);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  web.release();
+  EXPECT_GE(waited, 0.45);
+  EXPECT_LT(waited, 4.0);
+}
+
+TEST_F(HttpClientsTest, CallbacksRunOnTheFrameThatPollsAndAFailingOneSparesTheOthers) {
+  web.answer("/invoke/a/one", R"({"n":1})");
+  int calls = 0;
+  tool().Post("/invoke/a/one", {}, [&](const std::optional<std::string>&) {
+    ++calls;
+    throw std::runtime_error("caller broke");
+  });
+  tool().Post("/invoke/a/one", {}, [&](const std::optional<std::string>& reply) { calls += reply ? 10 : 100; });
+  tool().Post("/invoke/a/one", {}, nullptr);  // no callback: the reply is dropped
+  EXPECT_EQ(calls, 0);  // nothing runs inside Post
+  ASSERT_TRUE(testing::stepUntilDone(engine, [&] { return tool().pendingRequests() == 0; }));
+  EXPECT_EQ(calls, 11);
+  EXPECT_TRUE(log.contains(engine::LogChannel::Error, "caller broke"));
+  EXPECT_EQ(tool().requestHeader.at("Content-Type"), "application/json");
+}
+
+}  // namespace
+}  // namespace lumivale
