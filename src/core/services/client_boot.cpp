@@ -7,6 +7,7 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "scene/avatar_components.h"
 
 namespace lumivale {
 
@@ -14,6 +15,7 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   GlobalVars::apply(settings);
   engine::Application::setPersistentDataPath(settings.dataFolder);
   engine::Application::setDataPath(settings.assetsFolder);
+  engine::Application::setStreamingAssetsPath(settings.bundlesFolder);
 }
 
 namespace {
@@ -37,6 +39,7 @@ void ClientBoot::registerSceneComponents() {
   });
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
+  AvatarComponents::registerAll();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

@@ -58,18 +58,7 @@ std::shared_ptr<engine::Texture2D> DownloadHandle::texture() const {
 }
 
 std::shared_ptr<engine::Texture2D> DownloadHandle::decodeTexture(platform::ByteView file) {
-  auto image = platform::decodeImage(file);
-  if (!image) return nullptr;
-  const int w = image->width, h = image->height;
-  std::vector<engine::Color32> pixels(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = &image->rgba[static_cast<size_t>(h - 1 - y) * w * 4];
-    for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
-  }
-  auto texture = engine::Texture2D::Create(w, h);
-  texture->SetPixels32(std::move(pixels));
-  texture->Apply();
-  return texture;
+  return engine::Texture2D::Decode(file.data(), file.size());
 }
 
 }  // namespace lumivale
