@@ -197,6 +197,8 @@ void makeElement(Output& out, const Skeleton& skeleton, const ElementSpec& spec)
     ms.mainPicture = w.addPicture(m.name, *picture(m.colour));
     subMaterials.push_back(w.addMaterial(ms));
   }
+  // One material per sub-mesh: the sub-meshes past the named ones wear the element's material.
+  while (subMaterials.size() < spec.subMeshes.size()) subMaterials.push_back(materials.front());
   std::vector<int> boneNodes;
   for (const auto& b : spec.bones) boneNodes.push_back(joints[static_cast<size_t>(skeleton.find(b))]);
   const Mesh mesh = elementMesh(spec.bundle, skeleton, spec.bones, spec.subMeshes);
