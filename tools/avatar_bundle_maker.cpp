@@ -253,7 +253,8 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
                         {"localScale", {couple ? 2.0 : 1.0, 1, 1}}});
   w.addComponent(root, {{"type", "FlowerBar"}});
   w.addComponent(root, {{"type", "CaiquanBar"}});
-  json records = json::object();
+  // The clip records of the animation-state component, one member per record.
+  json records = {{"type", "AnimationManager"}};
   for (const auto& c : kClips) {
     w.addClipAsset(c.name, w.addClip(c.name, c.length, c.wrap, joints.front()));
     json r{{"animation", c.name}, {"speedAnimation", c.speed}};
@@ -262,7 +263,7 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
   }
   // The clips come from the glTF animations of this bundle (names, lengths, wrap modes).
   w.addComponent(root, {{"type", "Animation"}, {"playAutomatically", false}});
-  w.addComponent(root, {{"type", "AnimationManager"}, {"records", records}});
+  w.addComponent(root, records);
   w.addComponent(root, {{"type", "NavMeshAgent"}, {"speed", 3.5}, {"radius", couple ? 0.6 : 0.3}, {"height", 1.8},
                         {"enabled", false}});
   w.addObject("characterbase", root);
