@@ -213,14 +213,16 @@ TEST_F(EntryPointsTest, HandOffsReachAnOpenPanelAndAreDroppedOtherwise) {
   HostEntry::Call("BaseData", "takeClothReportPhoto", "r1.png");
   HostEntry::Call("BaseData", "showGangInfo", "88");
   HostEntry::Call("BaseData", "sendFlowerFromAndroid", R"({"user_id":"2000002","nickname":"小红"})");
+  HostEntry::Call("BaseData", "sendFlowerFromAndroid", R"({"user_id":2000003,"nickname":"x"})");
   HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":2000001,"to_user_id":2000002})");
   // Unreadable arguments reach nothing.
   HostEntry::Call("BaseData", "viewUserInfo", "me");
   HostEntry::Call("BaseData", "showGangInfo", "");
-  HostEntry::Call("BaseData", "sendFlowerFromAndroid", R"({"user_id":2000002,"nickname":"x"})");
+  HostEntry::Call("BaseData", "sendFlowerFromAndroid", R"({"user_id":"2000002x","nickname":"x"})");
+  HostEntry::Call("BaseData", "sendFlowerFromAndroid", R"({"user_id":5000000000,"nickname":"x"})");
   HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":"2000001","to_user_id":2000002})");
   EXPECT_EQ(got, (std::vector<std::string>{"profile 2000001", "emblem /sdcard/a.png", "design d1.png", "report r1.png",
-                                           "family 88", "gift 2000002 小红", "walk 2000001>2000002"}));
+                                           "family 88", "gift 2000002 小红", "gift 2000003 x", "walk 2000001>2000002"}));
 }
 
 TEST_F(EntryPointsTest, HandOffToAFeatureNotInTheBuildIsLogged) {
