@@ -74,6 +74,15 @@ TEST_F(UserEntryPointsTest, TokenLoadsTheOwnRecordAndTheWornItemsWithoutLoggingT
   EXPECT_FALSE(log.contains(kHostToken));
 }
 
+TEST_F(UserEntryPointsTest, MovedSelfInfoIsFollowedToTheRecord) {
+  web.redirect(kSelfInfo, "/moved/get_self_info");
+  web.serveFile("/moved/get_self_info", platform::Bytes(kOwnRecord.begin(), kOwnRecord.end()), "application/json");
+  handOver("ReceiveUuidFromAndroid", kHostToken);
+  ASSERT_NE(User::instance.get(), nullptr);
+  EXPECT_EQ(User::instance->user_id, 2000042);
+  EXPECT_FALSE(log.contains("RoomConfig parse json error"));
+}
+
 TEST_F(UserEntryPointsTest, OptionalMembersMayBeLeftOut) {
   web.answer(kSelfInfo, R"({"user_id":2000043,"nickname":"n","sex":0,"money":0,"gold":0,"special_type":0,
     "admin_level":1,"vip_type":0,"dress_effects":"","honor":0,"talk_box_color":0,"sign":""})");
