@@ -152,7 +152,12 @@ TEST(HttpClient, ErrorStatusFailsAndKeepsTheReply) {
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.body, R"({"error":"维护中"})");
   EXPECT_EQ(r.error, "HTTP status 500");
-  EXPECT_TRUE(postForm(web.url("/status/302"), {}).ok) << "only 400 and above are errors";
+  EXPECT_TRUE(postForm(web.url("/status/204"), {}).ok);
+  // A redirect with nowhere to go is not the reply asked for.
+  HttpResult moved = postForm(web.url("/status/302"), {});
+  EXPECT_FALSE(moved.ok);
+  EXPECT_EQ(moved.status, 302);
+  EXPECT_NE(moved.error.find("302"), std::string::npos) << moved.error;
 }
 
 TEST(HttpClient, StalledServerTimesOutAfterTheLimit) {
