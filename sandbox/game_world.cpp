@@ -56,8 +56,14 @@ GameWorld::GameWorld(Log log) : log_(std::move(log)) {
   on("hd", [](Player& p, const Json&) { p.peer->send("hd", Json{{"scene_id", p.scene}, {"items", Json::array()}}); });
 }
 
+std::optional<std::string> GameWorld::refusal(const std::string& token) {
+  static constexpr std::string_view kRefused = "refused:";
+  if (!token.starts_with(kRefused)) return std::nullopt;
+  return token.substr(kRefused.size());
+}
+
 std::optional<int32_t> GameWorld::userIdFor(const std::string& token) {
-  if (token.empty()) return std::nullopt;
+  if (token.empty() || refusal(token)) return std::nullopt;
   auto [known, fresh] = idsByToken_.try_emplace(token, nextUserId_);
   if (fresh) ++nextUserId_;
   return known->second;
@@ -89,7 +95,8 @@ void GameWorld::login(Player& player, const Json& body) {
   auto token = body.find("uuid");
   const auto known = token != body.end() && token->is_string() ? userIdFor(token->get<std::string>()) : std::nullopt;
   if (!known) {
-    player.peer->send("bz", Json{{"error", "登录凭证无效"}});
+    const auto refused = token != body.end() && token->is_string() ? refusal(token->get<std::string>()) : std::nullopt;
+    player.peer->send("bz", Json{{"error", refused.value_or("登录凭证无效")}});
     return;
   }
   const int32_t id = *known;

@@ -65,6 +65,9 @@ class GameWorld {
   // The user id of a token: the one it logged in with, else the one its login will get. Nothing for
   // the empty token. The web interface asks it too, so both sides agree on who a token is.
   std::optional<int32_t> userIdFor(const std::string& token);
+  // A token made to be refused, "refused:" followed by a text: the login and the web interface
+  // answer {"error": that text}, so a client's failure path can be tried. Nothing for others.
+  static std::optional<std::string> refusal(const std::string& token);
 
   // Sends to every logged-in player of a scene but `except` (nullptr: everyone).
   void toScene(int32_t scene, std::string_view cmd, const Json& body, const Player* except);

@@ -19,8 +19,9 @@ SandboxWebServer::~SandboxWebServer() { stop(); }
 
 Json SandboxWebServer::invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const {
   if (path == "/invoke/function/get_item_category") return WebCatalog::categories();
-  const auto user = lookup_ ? lookup_(field("Token")) : std::nullopt;
-  if (!user) return Json{{"error", "登录已过期，请重新登录"}};
+  const std::string token = field("Token");
+  const auto user = lookup_ ? lookup_(token) : std::nullopt;
+  if (!user) return Json{{"error", GameWorld::refusal(token).value_or("登录已过期，请重新登录")}};
   if (path == "/invoke/user/get_self_info") return WebCatalog::selfInfo(*user);
   if (path == "/invoke/item/find_items") {
     const std::string status = field("status");

@@ -24,11 +24,15 @@ struct ClientSettings {
   std::string assetsFolder = LUMIVALE_DEFAULT_ASSETS;
   // debug, info, warning, error or nolog.
   std::string logLevel = "info";
+  // "desktop", or "android": the client runs as on a phone and calls its host.
+  std::string platform = "desktop";
 
   // Reads the members present in a JSON settings file over these values; answers the failure text.
   std::optional<std::string> loadFile(const std::string& path);
   // Applies the log level to the client's logger and the engine console.
   std::optional<std::string> applyLogLevel() const;
+  // Sets the platform the engine reports; answers the failure text for an unknown one.
+  std::optional<std::string> applyPlatform() const;
 };
 
 }  // namespace lumivale
