@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/application.h"
 
 namespace lumivale {
@@ -20,7 +22,8 @@ class ClientSettingsPlatformTest : public ::testing::Test {
     std::ofstream(file) << json;
     return settings.loadFile(file.string());
   }
-  std::filesystem::path file = std::filesystem::temp_directory_path() / ("settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("lumivale-settings-" + std::to_string(::getpid()) + ".json");
   ClientSettings settings;
 };
 
