@@ -7,6 +7,7 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
+#include "engine/input.h"
 
 namespace lumivale::engine {
 namespace {
@@ -25,6 +26,7 @@ Engine::Engine()
     : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")), active_(std::make_unique<Scene>("Untitled")) {
   assert(!g_current && "one engine at a time");
   g_current = this;
+  Input::reset();
 }
 
 Engine::~Engine() {
@@ -67,6 +69,8 @@ void Engine::step(double dt) {
   realtime_ += dt;
 
   for (size_t i = 0; i < frameStartHooks_.size(); ++i) guard(nullptr, "frame start", frameStartHooks_[i]);
+  // After the hooks, so input read from outside at frame start is seen in this frame.
+  Input::beginFrame(realtime_);
   stepSceneLoads();
   runStarts();
   runUpdates(false);
