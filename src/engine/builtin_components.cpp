@@ -1,6 +1,9 @@
 #include "engine/builtin_components.h"
 
 #include "engine/camera.h"
+#include "engine/collider.h"
+#include "engine/debug_log.h"
+#include "engine/scene_description.h"
 #include "engine/component_registry.h"
 
 namespace lumivale::engine {
@@ -35,6 +38,46 @@ void RegisterBuiltinComponents() {
     c->nearClipPlane = ParamFloat(p, "nearClipPlane", c->nearClipPlane);
     c->farClipPlane = ParamFloat(p, "farClipPlane", c->farClipPlane);
     c->setEnabled(ParamBool(p, "enabled", true));
+    return c;
+  });
+  ComponentRegistry::Register("BoxCollider", [](GameObject& go, const nlohmann::json& p) -> Component* {
+    auto* c = go.AddComponent<BoxCollider>();
+    c->center = ParamVec3(p, "center", c->center);
+    c->size = ParamVec3(p, "size", c->size);
+    return c;
+  });
+  ComponentRegistry::Register("SphereCollider", [](GameObject& go, const nlohmann::json& p) -> Component* {
+    auto* c = go.AddComponent<SphereCollider>();
+    c->center = ParamVec3(p, "center", c->center);
+    c->radius = ParamFloat(p, "radius", c->radius);
+    return c;
+  });
+  ComponentRegistry::Register("CapsuleCollider", [](GameObject& go, const nlohmann::json& p) -> Component* {
+    auto* c = go.AddComponent<CapsuleCollider>();
+    c->center = ParamVec3(p, "center", c->center);
+    c->radius = ParamFloat(p, "radius", c->radius);
+    c->height = ParamFloat(p, "height", c->height);
+    c->direction = static_cast<int>(ParamFloat(p, "direction", static_cast<float>(c->direction)));
+    return c;
+  });
+  // {"ground": true} takes the scene's ground triangles; else "vertices" and "triangles" as in the
+  // scene file's ground.
+  ComponentRegistry::Register("MeshCollider", [](GameObject& go, const nlohmann::json& p) -> Component* {
+    auto* c = go.AddComponent<MeshCollider>();
+    if (ParamBool(p, "ground", false)) {
+      if (!c->useSceneGround()) Debug::LogWarning("MeshCollider on \"" + go.name() + "\": the scene has no ground");
+      return c;
+    }
+    if (p.is_object() && p.contains("vertices") && p.contains("triangles")) {
+      std::string error;
+      GroundDescription mesh;
+      if (SceneDescription::ParseGround(p, mesh, error)) {
+        c->vertices = std::move(mesh.vertices);
+        c->triangles = std::move(mesh.triangles);
+      } else {
+        Debug::LogWarning("MeshCollider on \"" + go.name() + "\": " + error);
+      }
+    }
     return c;
   });
 }

@@ -8,6 +8,7 @@
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
 #include "engine/input.h"
+#include "engine/physics.h"
 
 namespace lumivale::engine {
 namespace {
@@ -27,6 +28,7 @@ Engine::Engine()
   assert(!g_current && "one engine at a time");
   g_current = this;
   Input::reset();
+  Physics::reset();
 }
 
 Engine::~Engine() {
@@ -71,6 +73,7 @@ void Engine::step(double dt) {
   for (size_t i = 0; i < frameStartHooks_.size(); ++i) guard(nullptr, "frame start", frameStartHooks_[i]);
   // After the hooks, so input read from outside at frame start is seen in this frame.
   Input::beginFrame(realtime_);
+  Physics::updatePointer();
   stepSceneLoads();
   runStarts();
   runUpdates(false);
