@@ -3,6 +3,7 @@
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/debug_log.h"
+#include "engine/nav_mesh_agent.h"
 #include "engine/scene_description.h"
 #include "engine/component_registry.h"
 
@@ -59,6 +60,26 @@ void RegisterBuiltinComponents() {
     c->height = ParamFloat(p, "height", c->height);
     c->direction = static_cast<int>(ParamFloat(p, "direction", static_cast<float>(c->direction)));
     return c;
+  });
+  ComponentRegistry::Register("NavMeshAgent", [](GameObject& go, const nlohmann::json& p) -> Component* {
+    auto* a = go.AddComponent<NavMeshAgent>();
+    a->speed = ParamFloat(p, "speed", a->speed);
+    a->acceleration = ParamFloat(p, "acceleration", a->acceleration);
+    a->angularSpeed = ParamFloat(p, "angularSpeed", a->angularSpeed);
+    a->radius = ParamFloat(p, "radius", a->radius);
+    a->height = ParamFloat(p, "height", a->height);
+    a->stoppingDistance = ParamFloat(p, "stoppingDistance", a->stoppingDistance);
+    a->setAvoidancePriority(static_cast<int>(ParamFloat(p, "avoidancePriority", 50)));
+    a->setEnabled(ParamBool(p, "enabled", true));
+    return a;
+  });
+  ComponentRegistry::Register("NavMeshObstacle", [](GameObject& go, const nlohmann::json& p) -> Component* {
+    auto* o = go.AddComponent<NavMeshObstacle>();
+    o->radius = ParamFloat(p, "radius", o->radius);
+    o->height = ParamFloat(p, "height", o->height);
+    o->center = ParamVec3(p, "center", o->center);
+    o->setEnabled(ParamBool(p, "enabled", true));
+    return o;
   });
   // {"ground": true} takes the scene's ground triangles; else "vertices" and "triangles" as in the
   // scene file's ground.

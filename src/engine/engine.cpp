@@ -8,6 +8,7 @@
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
 #include "engine/input.h"
+#include "engine/nav_mesh.h"
 #include "engine/physics.h"
 
 namespace lumivale::engine {
@@ -29,6 +30,7 @@ Engine::Engine()
   g_current = this;
   Input::reset();
   Physics::reset();
+  NavMesh::Clear();
 }
 
 Engine::~Engine() {
@@ -45,6 +47,7 @@ Engine::~Engine() {
   timers_.clear();
   active_.reset();
   persistent_.reset();
+  NavMesh::Clear();
   g_current = nullptr;
 }
 
@@ -79,6 +82,7 @@ void Engine::step(double dt) {
   runUpdates(false);
   runTimers();
   runTasks();
+  NavMesh::Update(static_cast<float>(delta_));
   runUpdates(true);
   runDestroys();
   applyPendingLoad();
@@ -418,6 +422,8 @@ void Engine::instantiate(const SceneDescription& description) {
 void Engine::activate(std::shared_ptr<const SceneDescription> description) {
   Scene& s = replaceActiveScene(description->name);
   s.description_ = description;
+  // The mesh first: agents of the scene's objects join its crowd as they are built.
+  NavMesh::Build(description->ground);
   instantiate(*description);
 }
 
