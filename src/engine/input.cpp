@@ -26,6 +26,7 @@ struct State {
   std::vector<Touch> touches;
   std::vector<double> touchChanged;  // realtime of each touch's last change, parallel to touches
   glm::vec2 mousePosition{0.0f};
+  glm::vec2 mouseDelta{0.0f};
   std::array<bool, 3> mouseHeld{};
   std::array<bool, 3> mouseDown{};
   std::array<bool, 3> mouseUp{};
@@ -165,6 +166,8 @@ bool Input::GetKeyDown(std::string_view key) { return state().keysDown.contains(
 bool Input::GetKeyUp(std::string_view key) { return state().keysUp.contains(key); }
 
 float Input::GetAxis(std::string_view name) {
+  if (name == "Mouse X") return state().mouseDelta.x * kMouseAxisSensitivity;
+  if (name == "Mouse Y") return state().mouseDelta.y * kMouseAxisSensitivity;
   for (const auto& [n, v] : state().axes)
     if (n == name) return v;
   return 0;
@@ -232,6 +235,7 @@ void Input::beginFrame(double realtime) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = glm::vec2(0.0f);
   }
+  const glm::vec2 mouseBefore = s.mousePosition;
   s.mouseDown.fill(false);
   s.mouseUp.fill(false);
   s.keysDown.clear();
@@ -249,6 +253,7 @@ void Input::beginFrame(double realtime) {
     s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
     if (apply(e, realtime)) done.push_back(key);
   }
+  s.mouseDelta = s.mousePosition - mouseBefore;
   for (size_t i = 0; i < s.touches.size(); ++i)
     if (s.touches[i].phase != TouchPhase::Stationary) {
       s.touches[i].deltaTime = realtime - s.touchChanged[i];

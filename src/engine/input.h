@@ -54,6 +54,9 @@ class Input {
   static bool GetKeyUp(std::string_view key);
 
   // The named axes "Vertical" and "Horizontal" (or any other name injected), -1..1; 0 when unset.
+  // "Mouse X" and "Mouse Y" are the mouse's movement this frame, in pixels times the sensitivity
+  // (a touch of finger 0 moves the mouse, so they follow a one-finger drag).
+  static constexpr float kMouseAxisSensitivity = 0.1f;
   static float GetAxis(std::string_view name);
 
   // Whether the pointer (kMousePointer or a finger id) is over an interface element now.

@@ -34,6 +34,8 @@ TEST_F(InputTest, PressMoveReleaseGoThroughThePhasesFrameByFrame) {
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
   EXPECT_EQ(Input::GetTouch(0).deltaPosition, glm::vec2(30, 15)) << "moves of one frame add up";
   EXPECT_EQ(Input::mousePosition(), glm::vec2(130, 215));
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f) << "30 pixels this frame";
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), 1.5f);
 
   Input::Release({130, 215});
   frame();
