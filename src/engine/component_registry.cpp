@@ -2,13 +2,21 @@
 
 #include <map>
 
+#include "engine/animation.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 
 namespace lumivale::engine {
 namespace {
-std::map<std::string, ComponentRegistry::Factory, std::less<>>& table() {
-  static std::map<std::string, ComponentRegistry::Factory, std::less<>> t;
+using Table = std::map<std::string, ComponentRegistry::Factory, std::less<>>;
+// The engine's own components are known to every scene file.
+Table builtIns() {
+  Table t;
+  t["Animation"] = &Animation::FromScene;
+  return t;
+}
+Table& table() {
+  static Table t = builtIns();
   return t;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
@@ -72,6 +73,7 @@ void Engine::step(double dt) {
   runUpdates(false);
   runTimers();
   runTasks();
+  Animation::AdvanceAll(static_cast<float>(delta_));
   runUpdates(true);
   runDestroys();
   applyPendingLoad();
