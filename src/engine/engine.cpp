@@ -4,6 +4,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
@@ -83,6 +84,7 @@ void Engine::step(double dt) {
   runTimers();
   runTasks();
   NavMesh::Update(static_cast<float>(delta_));
+  Animation::AdvanceAll(static_cast<float>(delta_));
   runUpdates(true);
   runDestroys();
   applyPendingLoad();
