@@ -73,8 +73,8 @@ void Engine::step(double dt) {
   runUpdates(false);
   runTimers();
   runTasks();
-  Animation::AdvanceAll(static_cast<float>(delta_));
   runUpdates(true);
+  Animation::AdvanceAll(static_cast<float>(delta_));
   runDestroys();
   applyPendingLoad();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The frame. `step(dt)` runs, in this order: time, input, Start of behaviours that are new (or newly
-// enabled for the first time), Update, delayed calls, tasks, animation clips, LateUpdate,
+// enabled for the first time), Update, delayed calls, tasks, LateUpdate, animation clips,
 // end-of-frame destruction, then a pending scene load. Tests drive it with a simulated clock
 // (`advance`, `runUntil`); the executable's run loop drives it in real time.
 //
