@@ -3,8 +3,9 @@
 // layer, wrap mode). No pose is computed; what matters to the client is which clip plays, for how
 // long and how the weights blend, and that holds exactly on game time.
 //
-// Clips advance once a frame after the tasks and before LateUpdate, while the component is
-// enabled and its object active. `Play` switches a clip on at full weight at once; `CrossFade`
+// Clips advance once a frame after LateUpdate, while the component is enabled and its object
+// active: what the frame's scripts played or tested, they played or tested as the last frame left
+// it, and a clip played anywhere in the frame advances from that frame on. `Play` switches a clip on at full weight at once; `CrossFade`
 // brings its weight to 1 over a time while the other clips of its layer fade out and stop. Playing
 // a clip that already plays does not rewind it, so callers may request it every frame.
 //
