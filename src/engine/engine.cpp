@@ -83,11 +83,7 @@ void Engine::step(double dt) {
   runUpdates(false);
   runTimers();
   runTasks();
-<<<<<<< HEAD
   NavMesh::Update(static_cast<float>(delta_));
-  Animation::AdvanceAll(static_cast<float>(delta_));
-=======
->>>>>>> anim
   runUpdates(true);
   Animation::AdvanceAll(static_cast<float>(delta_));
   runDestroys();
