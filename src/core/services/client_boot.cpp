@@ -7,6 +7,7 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 
 namespace lumivale {
@@ -39,6 +40,7 @@ void ClientBoot::registerSceneComponents() {
   engine::ComponentRegistry::Register("AnimationManager", &AnimationManager::FromScene);
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
+  RegisterWalkingSceneComponents();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {
