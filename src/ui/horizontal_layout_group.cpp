@@ -51,12 +51,4 @@ void HorizontalLayoutGroup::SetLayoutHorizontal() {
   });
 }
 
-engine::Component* HorizontalLayoutGroup::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<HorizontalLayoutGroup>();
-  copy->padding = padding;
-  copy->spacing = spacing;
-  copy->childAlignment = childAlignment;
-  return copy;
-}
-
 }  // namespace lumivale::ui

@@ -5,7 +5,6 @@
 // row needs.
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
 #include "ui/text_anchor.h"
 
 namespace lumivale::ui {
@@ -14,7 +13,7 @@ struct RectOffset {
   float left = 0, right = 0, top = 0, bottom = 0;
 };
 
-class HorizontalLayoutGroup final : public engine::Behaviour, public Cloneable {
+class HorizontalLayoutGroup final : public engine::Behaviour {
  public:
   RectOffset padding;
   float spacing = 0;
@@ -23,7 +22,6 @@ class HorizontalLayoutGroup final : public engine::Behaviour, public Cloneable {
   void SetLayoutHorizontal();
   float preferredWidth() const;
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  protected:
   void Awake() override;

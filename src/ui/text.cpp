@@ -134,15 +134,4 @@ float Text::preferredHeight() const {
   return float(lines) * float(fontSize_) * lineSpacing;
 }
 
-engine::Component* Text::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Text>();
-  copyGraphicTo(*copy);
-  copy->fontSize_ = fontSize_;
-  copy->supportRichText_ = supportRichText_;
-  copy->lineSpacing = lineSpacing;
-  copy->alignment = alignment;
-  copy->setText(text_);
-  return copy;
-}
-
 }  // namespace lumivale::ui

@@ -7,6 +7,8 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "scene/walking_scene_components.h"
+#include "scene/animation_manager.h"
 
 namespace lumivale {
 
@@ -35,8 +37,10 @@ void ClientBoot::registerSceneComponents() {
     data->animations = pictureNames(params, "animations");
     return static_cast<engine::Component*>(data);
   });
+  engine::ComponentRegistry::Register("AnimationManager", &AnimationManager::FromScene);
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
+  RegisterWalkingSceneComponents();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {
