@@ -3,112 +3,142 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
+
+#include <simdjson.h>
 
 namespace lumivale::platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
+namespace dom = simdjson::dom;
 
-// Builds the tree from parser events so that every number is judged on its own text before it is
-// stored: the DOM parser would already have turned an integer too large for 64 bits into a double.
-class TreeBuilder {
+// One parser per thread (the socket is read on the main thread, web replies wherever they end):
+// it keeps its buffers between bodies.
+dom::parser& threadParser() {
+  thread_local dom::parser parser;
+  return parser;
+}
+
+// Copies simdjson's document into the client's tree. simdjson tells a number written with a point
+// or an exponent (a double) from an integer, so every number is judged on how it was written.
+class TreeCopy {
  public:
-  explicit TreeBuilder(bool int32Only) : int32Only_(int32Only) {}
+  explicit TreeCopy(bool int32Only) : int32Only_(int32Only) {}
 
-  bool null() { return put(nullptr); }
-  bool boolean(bool v) { return put(v); }
-  bool number_integer(Json::number_integer_t v) {
-    if (int32Only_ && (v < std::numeric_limits<std::int32_t>::min() ||
-                       v > std::numeric_limits<std::int32_t>::max())) {
-      return fail("integer out of 32-bit range");
-    }
-    return put(v);
-  }
-  bool number_unsigned(Json::number_unsigned_t v) {
-    if (int32Only_) {
-      if (v > static_cast<Json::number_unsigned_t>(std::numeric_limits<std::int32_t>::max())) {
-        return fail("integer out of 32-bit range");
+  bool copy(dom::element from, Json& to, std::size_t depth) {
+    switch (from.type()) {
+      case dom::element_type::OBJECT: return copyObject(dom::object(from), to, depth);
+      case dom::element_type::ARRAY: {
+        if (depth >= kMaxJsonDepth) return false;
+        const dom::array items(from);
+        to = Json::array();
+        auto& out = to.get_ref<Json::array_t&>();
+        out.reserve(items.size());
+        for (dom::element item : items)
+          if (!copy(item, out.emplace_back(), depth + 1)) return false;
+        return true;
       }
-      return put(static_cast<Json::number_integer_t>(v));
+      case dom::element_type::STRING: to = std::string_view(from); return true;
+      case dom::element_type::INT64: {
+        const std::int64_t v = std::int64_t(from);
+        if (int32Only_) {
+          if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            return false;
+          to = static_cast<Json::number_integer_t>(v);
+        } else if (v >= 0) {
+          // As nlohmann's own reader stores a non-negative integer.
+          to = static_cast<Json::number_unsigned_t>(v);
+        } else {
+          to = static_cast<Json::number_integer_t>(v);
+        }
+        return true;
+      }
+      case dom::element_type::UINT64:
+        // Only integers above the signed 64-bit range come as unsigned.
+        if (int32Only_) return false;
+        to = static_cast<Json::number_unsigned_t>(std::uint64_t(from));
+        return true;
+      case dom::element_type::DOUBLE: to = double(from); return true;
+      case dom::element_type::BOOL: to = bool(from); return true;
+      case dom::element_type::NULL_VALUE: to = nullptr; return true;
     }
-    return put(v);
-  }
-  bool number_float(Json::number_float_t v, const Json::string_t& text) {
-    // The parser reports integers beyond 64 bits as floats; their text has no point or exponent.
-    if (int32Only_ && text.find_first_of(".eE") == Json::string_t::npos) {
-      return fail("integer out of 32-bit range");
-    }
-    return put(v);
-  }
-  bool string(Json::string_t& v) { return put(std::move(v)); }
-  bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool key(Json::string_t& k) {
-    key_ = std::move(k);
-    return true;
-  }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-  bool parse_error(std::size_t, const std::string&, const Json::exception& e) {
-    return fail(e.what());
-  }
-
-  Json& root() { return root_; }
-  const std::string& error() const { return error_; }
-
- private:
-  template <class V>
-  Json* insert(V&& v) {
-    if (open_.empty()) {
-      root_ = Json(std::forward<V>(v));
-      return &root_;
-    }
-    Json& parent = *open_.back();
-    if (parent.is_array()) {
-      parent.emplace_back(std::forward<V>(v));
-      return &parent.back();
-    }
-    Json& slot = parent[key_];
-    slot = Json(std::forward<V>(v));
-    return &slot;
-  }
-  template <class V>
-  bool put(V&& v) {
-    insert(std::forward<V>(v));
-    return true;
-  }
-  bool open(Json container) {
-    if (open_.size() >= kMaxJsonDepth) return fail("nesting too deep");
-    // Only the chain of open containers is pointed at, and nothing is added to a parent while a
-    // child is open, so these pointers stay valid.
-    open_.push_back(insert(std::move(container)));
-    return true;
-  }
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-  bool fail(std::string why) {
-    error_ = std::move(why);
     return false;
   }
 
+ private:
+  // Members keep their order; a repeated key keeps its first place and takes the last value. A
+  // small bit set of key digests spares the search for a repeat in all but a few cases.
+  bool copyObject(const dom::object& members, Json& to, std::size_t depth) {
+    if (depth >= kMaxJsonDepth) return false;
+    to = Json::object();
+    auto& out = to.get_ref<Json::object_t&>();
+    auto& slots = static_cast<std::vector<Json::object_t::value_type>&>(out);
+    slots.reserve(members.size());
+    std::uint64_t seen = 0;
+    for (dom::key_value_pair member : members) {
+      const std::string_view key = member.key;
+      const std::uint64_t bit = std::uint64_t{1} << digest(key);
+      Json* slot = nullptr;
+      if (seen & bit) {
+        for (auto& existing : slots)
+          if (existing.first == key) {
+            slot = &existing.second;
+            break;
+          }
+      }
+      seen |= bit;
+      if (!slot) slot = &slots.emplace_back(std::string(key), Json()).second;
+      if (!copy(member.value, *slot, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  static unsigned digest(std::string_view key) {
+    if (key.empty()) return 0;
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    return (static_cast<unsigned>(key.size()) * 7u + first * 3u + last * 5u) & 63u;
+  }
+
   bool int32Only_;
-  Json root_;
-  std::vector<Json*> open_;
-  Json::string_t key_;
-  std::string error_;
 };
 
-Result<Json> parseWith(std::string_view text, bool int32Only) {
+std::string_view withoutBom(std::string_view text) {
+  // nlohmann's reader, which web replies were read with before, skips a leading byte-order mark.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  return text;
+}
+
+// An integer beyond 64 bits in a web reply: simdjson refuses it, nlohmann reads it as a double.
+// Rare enough that the old reader serves it, with the same nesting limit.
+Result<Json> parseWideNumbers(std::string_view text) {
   try {
-    TreeBuilder builder(int32Only);
-    if (!Json::sax_parse(text, &builder)) {
-      return Failure{builder.error().empty() ? "JSON parse failed" : builder.error()};
+    Json tree = Json::parse(text, [](int depth, Json::parse_event_t event, Json&) {
+      if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+          depth >= static_cast<int>(kMaxJsonDepth))
+        throw std::length_error("nesting too deep");
+      return true;
+    });
+    return tree;
+  } catch (const std::exception& e) {
+    return Failure{e.what()};
+  }
+}
+
+Result<Json> parseWith(std::string_view text, bool int32Only) {
+  text = withoutBom(text);
+  try {
+    dom::element root;
+    if (const auto error = threadParser().parse(text.data(), text.size(), true).get(root); error) {
+      if (error == simdjson::NUMBER_ERROR && !int32Only) return parseWideNumbers(text);
+      return Failure{simdjson::error_message(error)};
     }
-    return std::move(builder.root());
+    Json tree;
+    if (!TreeCopy(int32Only).copy(root, tree, 0)) return Failure{"number out of range or nesting too deep"};
+    return tree;
   } catch (const std::exception& e) {
     return Failure{e.what()};
   }
