@@ -3,6 +3,7 @@
 // folders and the log level. One settings file (JSON) and the command line set them; the values here
 // are only the defaults.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,13 @@ struct ClientSettings {
   std::string assetsFolder = LUMIVALE_DEFAULT_ASSETS;
   // debug, info, warning, error or nolog.
   std::string logLevel = "info";
+  // How long, in milliseconds, each frame may go on reading received commands; what is left is
+  // read in the next frame. At least one command is taken each frame whatever the value.
+  double receiveBudgetMs = 2;
+
+  std::chrono::microseconds receiveBudget() const {
+    return std::chrono::microseconds(receiveBudgetMs > 0 ? static_cast<long long>(receiveBudgetMs * 1000) : 0);
+  }
 
   // Reads the members present in a JSON settings file over these values; answers the failure text.
   std::optional<std::string> loadFile(const std::string& path);
