@@ -10,6 +10,9 @@
 #include "bench/ratio_main.h"
 #include "bench/receiving_client.h"
 #include "commands/socket_base_model.h"
+#include "core/host/host_message.h"
+#include "engine/application.h"
+#include "platform/host_bridge.h"
 #include "platform/json_body.h"
 #include "web_catalog.h"
 
@@ -39,6 +42,10 @@ std::string roomReply(int players) {
 constexpr int kPlayers = 500;
 
 void BM_RoomReplyOf500(benchmark::State& state) {
+  // On Android the room list goes to the host.
+  platform::RecordingHost host;
+  engine::Application::setPlatform(engine::RuntimePlatform::Android);
+  HostMessage::setBridge(&host);
   testing::ScriptedGameServer server;
   bench::ReceivingClient client(&server);
   if (!client.connected()) {
@@ -50,19 +57,36 @@ void BM_RoomReplyOf500(benchmark::State& state) {
   const std::string body = roomReply(kPlayers);
   const platform::Bytes frame = testing::ScriptedGameServer::frame("bc", body);
   bench::MemorySource source;
+  size_t listed = 0;
   size_t sentBefore = server.framesOf("bf").size();
   for (auto _ : state) {
     source.add(frame);
     client.frame(source);
+    state.PauseTiming();
+    listed += host.count("getRoomUserList");
+    host.clear();
+    state.ResumeTiming();
   }
   auto* model = SocketBaseModel::GetInstance();
   if (!model || model->getListPlayers().size() != kPlayers) state.SkipWithError("the table was not filled");
+  if (listed != static_cast<size_t>(state.iterations())) state.SkipWithError("the host got no room list");
   server.poll();
   if (server.framesOf("bf").size() <= sentBefore) state.SkipWithError("no follow-up went out");
   state.counters["body_kb"] = static_cast<double>(body.size()) / 1024;
   state.SetLabel(std::to_string(kPlayers) + " players");
+  HostMessage::setBridge(nullptr);
+  engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
 }
 BENCHMARK(BM_RoomReplyOf500)->Unit(benchmark::kMillisecond);
+
+void BM_ParseRoomReplyBody(benchmark::State& state) {
+  const std::string body = roomReply(kPlayers);
+  for (auto _ : state) {
+    auto tree = platform::parseBody(body);
+    benchmark::DoNotOptimize(tree);
+  }
+}
+BENCHMARK(BM_ParseRoomReplyBody)->Unit(benchmark::kMillisecond);
 
 void BM_SimdjsonRoomReplyBody(benchmark::State& state) {
   const std::string body = roomReply(kPlayers);
@@ -74,5 +98,5 @@ BENCHMARK(BM_SimdjsonRoomReplyBody)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lumivale::bench::runWithRatios(argc, argv, {{"BM_RoomReplyOf500", "BM_SimdjsonRoomReplyBody"}});
+  return lumivale::bench::runWithRatios(argc, argv, {{"BM_RoomReplyOf500", "BM_SimdjsonRoomReplyBody"}, {"BM_ParseRoomReplyBody", "BM_SimdjsonRoomReplyBody"}});
 }

@@ -1,5 +1,6 @@
 #include "platform/json_body.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -144,18 +145,56 @@ Result<Json> parseWith(std::string_view text, bool int32Only) {
   }
 }
 
+// nlohmann's compact form of a string (strict UTF-8, no ASCII escaping), written in place.
+bool writeString(std::string_view text, std::string& out) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) return false;
+  out += '"';
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text, from, i - from);
+    from = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+  }
+  out.append(text, from, text.size() - from);
+  out += '"';
+  return true;
+}
+
+template <class Int>
+void writeInteger(Int value, std::string& out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
 bool writeValue(const Json& v, std::string& out, std::size_t depth) {
   switch (v.type()) {
     case Json::value_t::object: {
       if (depth >= kMaxJsonDepth) return false;
       out += '{';
       bool first = true;
-      for (auto it = v.begin(); it != v.end(); ++it) {
+      for (const auto& [key, member] : v.get_ref<const Json::object_t&>()) {
         if (!first) out += ',';
         first = false;
-        out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::strict);
+        if (!writeString(key, out)) return false;
         out += ':';
-        if (!writeValue(it.value(), out, depth + 1)) return false;
+        if (!writeValue(member, out, depth + 1)) return false;
       }
       out += '}';
       return true;
@@ -164,7 +203,7 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       if (depth >= kMaxJsonDepth) return false;
       out += '[';
       bool first = true;
-      for (const auto& element : v) {
+      for (const auto& element : v.get_ref<const Json::array_t&>()) {
         if (!first) out += ',';
         first = false;
         if (!writeValue(element, out, depth + 1)) return false;
@@ -172,6 +211,11 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       out += ']';
       return true;
     }
+    case Json::value_t::string: return writeString(v.get_ref<const Json::string_t&>(), out);
+    case Json::value_t::number_integer: writeInteger(v.get<Json::number_integer_t>(), out); return true;
+    case Json::value_t::number_unsigned: writeInteger(v.get<Json::number_unsigned_t>(), out); return true;
+    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return true;
+    case Json::value_t::null: out += "null"; return true;
     case Json::value_t::number_float: {
       // The peers write a whole double as an integer ("1", not nlohmann's "1.0"). Beyond 32 bits
       // that text would be an out-of-range integer that makes the receiver drop the whole body,
@@ -179,7 +223,7 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       const double d = v.get<double>();
       if (std::trunc(d) == d && d >= std::numeric_limits<std::int32_t>::min() &&
           d <= std::numeric_limits<std::int32_t>::max()) {
-        out += std::to_string(static_cast<std::int32_t>(d));
+        writeInteger(static_cast<std::int32_t>(d), out);
         return true;
       }
       break;
@@ -205,7 +249,7 @@ Result<nlohmann::ordered_json> parseJsonTree(std::string_view text) { return par
 Result<std::string> writeCompactJson(const nlohmann::ordered_json& value) {
   try {
     std::string out;
-    if (!writeValue(value, out, 0)) return Failure{"JSON nesting too deep to write"};
+    if (!writeValue(value, out, 0)) return Failure{"JSON text is not UTF-8 or nests too deep to write"};
     return out;
   } catch (const std::exception& e) {
     return Failure{e.what()};

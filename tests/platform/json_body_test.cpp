@@ -109,6 +109,15 @@ TEST(JsonBody, WriterIsCompactOrderedAndKeepsUtf8) {
   EXPECT_EQ(writeCompactJson(*parsed).value(), R"({"z":1,"a":[1.5,"中文",null,true],"m":{}})");
 
   EXPECT_EQ(writeCompactJson(ordered_json{{"s", "a\"b\\c\n\x01/"}}).value(), R"({"s":"a\"b\\c\n\u0001/"})");
+
+  // Without doubles the text is nlohmann's own compact form, every escape included.
+  std::string every;
+  for (int c = 1; c < 0x80; ++c) every += static_cast<char>(c);
+  every += "中文é😀";
+  ordered_json tree = {{"every", every},     {every, -2147483648},  {"u", 18446744073709551615u}, {"i", -9223372036854775807},
+                       {"b", false},         {"n", nullptr},        {"a", {1, "x", {{"k", true}}, ordered_json::array()}},
+                       {"o", ordered_json::object()}, {"", ""}};
+  EXPECT_EQ(writeCompactJson(tree).value(), tree.dump());
 }
 
 TEST(JsonBody, WholeDoublesAreWrittenAsThePeersWriteThem) {

@@ -175,11 +175,11 @@ void NetworkManager::handleStep(const FrameReader::Step& step) {
 }
 
 platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body) {
-  auto record = platform::decodeMsgData(body);
+  auto record = platform::decodeMsgDataView(body);
   if (!record) return platform::Failure{record.error()};
   auto members = platform::parseBody(record->body);
   if (!members) return platform::Failure{members.error()};
-  return Message(std::move(record->cmd), std::move(*members), 0);
+  return Message(std::string(record->cmd), std::move(*members), 0);
 }
 
 void NetworkManager::onBody(platform::ByteView body) {
