@@ -84,6 +84,7 @@ void BM_ParseRoomReplyBody(benchmark::State& state) {
   for (auto _ : state) {
     auto tree = platform::parseBody(body);
     benchmark::DoNotOptimize(tree);
+    releaseTree(*tree);  // as a received message frees its body
   }
 }
 BENCHMARK(BM_ParseRoomReplyBody)->Unit(benchmark::kMillisecond);

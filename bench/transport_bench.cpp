@@ -45,6 +45,7 @@ void BM_ParseWalkBodyText(benchmark::State& state) {
     for (int i = 0; i < kWalksPerFrame; ++i) {
       auto body = platform::parseBody(kWalk);
       benchmark::DoNotOptimize(body);
+      releaseTree(*body);  // as a received message frees its body
     }
   }
   state.SetItemsProcessed(state.iterations() * kWalksPerFrame);

@@ -43,8 +43,18 @@ BodyReader::BodyReader(const Json& body) : body_(&body) {
 }
 
 const Json* BodyReader::find(const std::string& key) const {
-  auto it = body_->find(key);
-  return it == body_->end() ? nullptr : &*it;
+  // Handlers read the members mostly in the order the server writes them, so the search starts
+  // behind the member found last and a read in that order finds its member at the first look.
+  const auto& members = body_->get_ref<const Json::object_t&>();
+  const auto* slots = members.data();
+  const size_t n = members.size();
+  for (size_t looked = 0, i = next_ < n ? next_ : 0; looked < n; ++looked, i = i + 1 == n ? 0 : i + 1) {
+    if (slots[i].first == key) {
+      next_ = i + 1 == n ? 0 : i + 1;
+      return &slots[i].second;
+    }
+  }
+  return nullptr;
 }
 
 const Json& BodyReader::need(const std::string& key, const char* kind) const {

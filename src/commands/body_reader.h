@@ -59,6 +59,7 @@ class BodyReader {
   const Json& need(const std::string& key, const char* kind) const;
 
   const Json* body_;
+  mutable size_t next_ = 0;  // where the next search starts
 };
 
 }  // namespace lumivale

@@ -145,8 +145,10 @@ Result<Json> parseWith(std::string_view text, bool int32Only) {
   }
 }
 
+}  // namespace
+
 // nlohmann's compact form of a string (strict UTF-8, no ASCII escaping), written in place.
-bool writeString(std::string_view text, std::string& out) {
+bool appendJsonString(std::string& out, std::string_view text) {
   if (!simdjson::validate_utf8(text.data(), text.size())) return false;
   out += '"';
   std::size_t from = 0;
@@ -176,6 +178,8 @@ bool writeString(std::string_view text, std::string& out) {
   return true;
 }
 
+namespace {
+
 template <class Int>
 void writeInteger(Int value, std::string& out) {
   char digits[24];
@@ -192,7 +196,7 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       for (const auto& [key, member] : v.get_ref<const Json::object_t&>()) {
         if (!first) out += ',';
         first = false;
-        if (!writeString(key, out)) return false;
+        if (!appendJsonString(out, key)) return false;
         out += ':';
         if (!writeValue(member, out, depth + 1)) return false;
       }
@@ -211,7 +215,7 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       out += ']';
       return true;
     }
-    case Json::value_t::string: return writeString(v.get_ref<const Json::string_t&>(), out);
+    case Json::value_t::string: return appendJsonString(out, v.get_ref<const Json::string_t&>());
     case Json::value_t::number_integer: writeInteger(v.get<Json::number_integer_t>(), out); return true;
     case Json::value_t::number_unsigned: writeInteger(v.get<Json::number_unsigned_t>(), out); return true;
     case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return true;

@@ -35,4 +35,8 @@ Result<nlohmann::ordered_json> parseJsonTree(std::string_view text);
 // what is written is always readable by parseBody. Fails on text that is not UTF-8.
 Result<std::string> writeCompactJson(const nlohmann::ordered_json& value);
 
+// Appends `text` as a JSON string exactly as writeCompactJson writes one, for a writer that builds
+// a body's text directly; false, with nothing appended, when the text is not UTF-8.
+bool appendJsonString(std::string& out, std::string_view text);
+
 }  // namespace lumivale::platform
