@@ -7,7 +7,8 @@ namespace lumivale::engine {
 namespace {
 
 std::mutex g_sinkMutex;
-LogCapture* g_capture = nullptr;
+// Written under g_sinkMutex; read without it by Keeps, so that a dropped line takes no lock.
+std::atomic<LogCapture*> g_capture{nullptr};
 std::atomic<int> g_threshold{static_cast<int>(LogChannel::Log)};
 
 const char* prefix(LogChannel channel) {
@@ -32,11 +33,17 @@ void Debug::Log(std::string_view text) { Write(LogChannel::Log, text); }
 void Debug::LogWarning(std::string_view text) { Write(LogChannel::Warning, text); }
 void Debug::LogError(std::string_view text) { Write(LogChannel::Error, text); }
 
+bool Debug::Keeps(LogChannel channel) {
+  return g_capture.load(std::memory_order_acquire) != nullptr ||
+         static_cast<int>(channel) >= g_threshold.load(std::memory_order_relaxed);
+}
+
 void Debug::Write(LogChannel channel, std::string_view text) {
+  if (!Keeps(channel)) return;
   std::lock_guard lock(g_sinkMutex);
-  if (g_capture) {
-    g_capture->add(channel, text);
-    if (!g_capture->echo_) return;
+  if (LogCapture* capture = g_capture.load(std::memory_order_relaxed)) {
+    capture->add(channel, text);
+    if (!capture->echo_) return;
   }
   writeConsole(channel, text);
 }
@@ -46,13 +53,13 @@ LogChannel Debug::ConsoleThreshold() { return static_cast<LogChannel>(g_threshol
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {
   std::lock_guard lock(g_sinkMutex);
-  previous_ = g_capture;
-  g_capture = this;
+  previous_ = g_capture.load();
+  g_capture.store(this, std::memory_order_release);
 }
 
 LogCapture::~LogCapture() {
   std::lock_guard lock(g_sinkMutex);
-  g_capture = previous_;
+  g_capture.store(previous_, std::memory_order_release);
 }
 
 void LogCapture::add(LogChannel channel, std::string_view text) {

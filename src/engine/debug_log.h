@@ -23,6 +23,9 @@ class Debug {
   static void LogWarning(std::string_view text);
   static void LogError(std::string_view text);
   static void Write(LogChannel channel, std::string_view text);
+  // Whether a line of this channel would be kept (a capture is installed, or the console takes
+  // it); callers check it before building a costly line. Takes no lock.
+  static bool Keeps(LogChannel channel);
 
   // The console sink drops lines below this channel (the executable's log level setting).
   static void SetConsoleThreshold(LogChannel lowest);

@@ -3,6 +3,7 @@
 #include "core/state/base_data.h"
 #include "core/services/game_root.h"
 #include "core/host/keyboard_router.h"
+#include "core/net/network_manager.h"
 #include "core/web/global_vars.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
@@ -16,6 +17,7 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   GlobalVars::apply(settings);
   engine::Application::setPersistentDataPath(settings.dataFolder);
   engine::Application::setDataPath(settings.assetsFolder);
+  NetworkManager::receiveBudget = settings.receiveBudget();
 }
 
 namespace {
