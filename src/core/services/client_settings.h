@@ -24,6 +24,8 @@ struct ClientSettings {
   std::string assetsFolder = LUMIVALE_DEFAULT_ASSETS;
   // debug, info, warning, error or nolog.
   std::string logLevel = "info";
+  // Downloads in flight to one host at a time; the rest wait their turn.
+  int downloadsPerHost = 4;
 
   // Reads the members present in a JSON settings file over these values; answers the failure text.
   std::optional<std::string> loadFile(const std::string& path);
