@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -117,16 +118,21 @@ bool isCopyOf(const fs::path& copy, std::string_view url, fs::file_time_type& wr
   return true;
 }
 
-// Whether the process that named a temporary file "<copy>.tmp<pid>_<n>" still runs.
-bool writerRuns(std::string_view name) {
+// Whether `name` is a temporary file as writeReplacing names them ("<copy>.tmp<pid>_<n>") of a
+// process that no longer runs.
+bool staleTemporary(std::string_view name) {
   const size_t mark = name.rfind(kTempMark);
   if (mark == std::string_view::npos) return false;
   long pid = 0;
   size_t i = mark + kTempMark.size();
-  for (; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i) pid = pid * 10 + (name[i] - '0');
-  if (i == mark + kTempMark.size() || i >= name.size() || name[i] != '_' || pid <= 0) return false;
-  if (pid == ::getpid()) return true;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  const size_t digits = i;
+  for (; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) && pid < (1L << 40); ++i)
+    pid = pid * 10 + (name[i] - '0');
+  if (i == digits || i >= name.size() || name[i] != '_' || pid <= 0) return false;
+  for (++i; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  if (pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 void removeCopy(const fs::path& copy) {
@@ -297,7 +303,7 @@ size_t WebNetworkManager::RemoveStaleTemporaryFiles(const fs::path& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.find(kTempMark) == std::string::npos || writerRuns(name)) continue;
+    if (!staleTemporary(name)) continue;
     std::error_code removeError;
     if (it->is_regular_file(removeError) && fs::remove(it->path(), removeError)) ++removed;
   }
