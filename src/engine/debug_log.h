@@ -27,6 +27,12 @@ class Debug {
   // it); callers check it before building a costly line. Takes no lock.
   static bool Keeps(LogChannel channel);
 
+  // Texts never written out (the login token): every occurrence in a line, whatever wrote it, is
+  // replaced by "***" before a sink sees the line. Texts under four characters are not masked: they
+  // would blot out ordinary words. The latest few are kept.
+  static void MaskInEveryLine(std::string secret);
+  static void ClearMasks();
+
   // The console sink drops lines below this channel (the executable's log level setting).
   static void SetConsoleThreshold(LogChannel lowest);
   static LogChannel ConsoleThreshold();

@@ -5,6 +5,7 @@
 #include "core/host/keyboard_router.h"
 #include "core/net/network_manager.h"
 #include "core/web/global_vars.h"
+#include "core/web/web_network_manager.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
@@ -56,6 +57,7 @@ void ClientBoot::buildFirstScene(engine::Engine& engine) {
 
 void ClientBoot::boot(engine::Engine& engine, const ClientSettings& settings) {
   applySettings(settings);
+  WebNetworkManager::RemoveStaleTemporaryFiles(settings.dataFolder);
   buildFirstScene(engine);
 }
 

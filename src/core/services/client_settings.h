@@ -34,6 +34,8 @@ struct ClientSettings {
   std::chrono::microseconds receiveBudget() const {
     return std::chrono::microseconds(receiveBudgetMs > 0 ? static_cast<long long>(receiveBudgetMs * 1000) : 0);
   }
+  // Downloads in flight to one host at a time; the rest wait their turn.
+  int downloadsPerHost = 4;
 
   // Reads the members present in a JSON settings file over these values; answers the failure text.
   std::optional<std::string> loadFile(const std::string& path);
