@@ -1,17 +1,19 @@
 #include "sandbox_server.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <future>
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <asio.hpp>
 
 #include "game_world.h"
+#include "sandbox_bots.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -20,19 +22,26 @@ namespace lumivale::sandbox {
 namespace {
 
 using asio::ip::tcp;
+using namespace std::chrono_literals;
 
 // Commands are a few kilobytes of JSON; a longer head is not a client of ours.
 constexpr int32_t kMaxBodyBytes = 4 * 1024 * 1024;
+// A body buffer that grew past this for one large frame is let go afterwards.
+constexpr size_t kKeptBodyCapacity = 64 * 1024;
+constexpr auto kTickPeriod = 250ms;
+constexpr auto kAcceptRetry = 100ms;
 
 }  // namespace
 
 struct SandboxServer::Impl {
-  explicit Impl(Options o) : options(std::move(o)), world(options.log) {}
+  explicit Impl(Options o)
+      : options(std::move(o)), world(options.log, GameWorld::Settings{options.tokenMemory}) {}
 
   void log(const std::string& line) const {
     if (options.log) options.log(line);
   }
   void accept();
+  void tick();
   // Asked from the web server's threads: the world lives on the server's thread, so the question
   // is put to it there.
   std::optional<int32_t> userIdFor(const std::string& token);
@@ -40,8 +49,14 @@ struct SandboxServer::Impl {
   Options options;
   asio::io_context io{1};
   GameWorld world;
+  std::unique_ptr<SandboxBots> bots;
   tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  bool acceptPaused = false;
+  asio::steady_timer ticker{io};
+  Clock::time_point lastSweep = Clock::now();
   std::set<std::shared_ptr<Session>> sessions;
+  std::atomic<size_t> sessionCount{0};
   std::thread thread;
   std::atomic<bool> running{false};
   uint16_t boundPort = 0;
@@ -58,28 +73,44 @@ std::optional<int32_t> SandboxServer::Impl::userIdFor(const std::string& token) 
 }
 
 struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
-  Session(Impl& server, tcp::socket s) : impl(server), socket(std::move(s)) {}
+  Session(Impl& server, tcp::socket s) : impl(server), socket(std::move(s)), lastFrame(Clock::now()) {}
 
-  void readHead() {
-    asio::async_read(socket, asio::buffer(head), [self = shared_from_this()](std::error_code ec, size_t) {
+  void read() {
+    socket.async_read_some(asio::buffer(chunk), [self = shared_from_this()](std::error_code ec, size_t n) {
       if (ec) return self->gone();
-      const int32_t length = platform::readFrameLength(self->head);
-      if (length < 0 || length > kMaxBodyBytes) {
-        self->impl.log("refused a frame head of " + std::to_string(length) + " bytes; closing");
-        self->close();
-        return;
-      }
-      self->body.resize(static_cast<size_t>(length));
-      self->readBody();
+      self->take(n);
+      self->read();
     });
   }
 
-  void readBody() {
-    asio::async_read(socket, asio::buffer(body), [self = shared_from_this()](std::error_code ec, size_t) {
-      if (ec) return self->gone();
-      self->deliver();
-      self->readHead();
-    });
+  // Cuts the bytes read into frames. A body grows only with the bytes that arrive, so a head
+  // alone costs nothing.
+  void take(size_t n) {
+    size_t at = 0;
+    while (at < n && socket.is_open() && !closing) {
+      if (headHave < head.size()) {
+        const size_t part = std::min(head.size() - headHave, n - at);
+        std::copy_n(chunk.begin() + static_cast<std::ptrdiff_t>(at), part, head.begin() + static_cast<std::ptrdiff_t>(headHave));
+        headHave += part;
+        at += part;
+        if (headHave < head.size()) return;
+        length = platform::readFrameLength(head);
+        if (length < 0 || length > kMaxBodyBytes) {
+          impl.log("refused a frame head of " + std::to_string(length) + " bytes; closing");
+          drop();
+          return;
+        }
+      }
+      const size_t part = std::min(static_cast<size_t>(length) - body.size(), n - at);
+      body.insert(body.end(), chunk.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin() + static_cast<std::ptrdiff_t>(at + part));
+      at += part;
+      if (body.size() < static_cast<size_t>(length)) return;
+      headHave = 0;
+      lastFrame = Clock::now();
+      deliver();
+      if (body.capacity() > kKeptBodyCapacity) platform::Bytes().swap(body);
+      body.clear();
+    }
   }
 
   void deliver() {
@@ -90,60 +121,135 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
     impl.world.receive(*this, record->cmd, *members);
   }
 
-  void send(std::string_view cmd, const Json& value) override {
-    if (!socket.is_open()) return;
-    auto text = platform::writeCompactJson(value);
-    auto frame = text ? platform::encodeFrame(cmd, *text) : platform::Failure{text.error()};
-    if (!frame) return impl.log("could not write \"" + std::string(cmd) + "\": " + frame.error());
-    outbox.push_back(std::move(*frame));
-    if (outbox.size() == 1) writeNext();
-  }
-
-  void writeNext() {
-    asio::async_write(socket, asio::buffer(outbox.front()), [self = shared_from_this()](std::error_code ec, size_t) {
-      if (ec) return self->gone();
-      self->outbox.pop_front();
-      if (!self->outbox.empty()) self->writeNext();
+  // Queued, and written with the rest of the queue once the commands at hand are handled.
+  void sendFrame(const Frame& frame) override {
+    if (!frame || !socket.is_open() || closing) return;
+    queuedBytes += frame->size();
+    if (queuedBytes > impl.options.maxQueuedBytes) {
+      const auto* p = impl.world.player(*this);
+      impl.log("user " + std::to_string(p ? p->userId : 0) + " does not read (" + std::to_string(queuedBytes) +
+               " bytes queued); closing");
+      drop();
+      return;
+    }
+    pending.push_back(frame);
+    if (writing || flushPosted) return;
+    flushPosted = true;
+    asio::post(impl.io, [self = shared_from_this()] {
+      self->flushPosted = false;
+      self->flush();
     });
   }
 
-  // The pending read then fails and reports the peer gone; never from here, as the world may be
+  // One gathered write of everything queued.
+  void flush() {
+    if (writing || pending.empty() || !socket.is_open()) return;
+    inFlight.swap(pending);
+    buffers.clear();
+    buffers.reserve(inFlight.size());
+    for (const auto& frame : inFlight) buffers.emplace_back(frame->data(), frame->size());
+    writing = true;
+    asio::async_write(socket, buffers, [self = shared_from_this()](std::error_code ec, size_t written) {
+      self->writing = false;
+      self->queuedBytes -= std::min(self->queuedBytes, written);
+      self->inFlight.clear();
+      if (ec) return self->gone();
+      if (self->closing && self->pending.empty()) return self->drop();
+      self->flush();
+    });
+  }
+
+  // Ends the connection once what is queued has been written (a logout notice, a refusal). The
+  // pending read then fails and reports the peer gone; never from here, as the world may be
   // walking its players when it closes one.
   void close() override {
+    if (!socket.is_open() || closing) return;
+    closing = true;
+    closingSince = Clock::now();
+    if (!writing && pending.empty()) drop();
+  }
+
+  // Ends it at once, dropping what is queued.
+  void drop() {
     std::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
     socket.close(ignored);
+    pending.clear();
   }
 
   void gone() {
     if (reported) return;
     reported = true;
-    close();
+    drop();
     impl.world.disconnected(*this);
     impl.sessions.erase(shared_from_this());
+    impl.sessionCount = impl.sessions.size();
   }
 
   Impl& impl;
   tcp::socket socket;
+  std::array<uint8_t, 16 * 1024> chunk{};
   std::array<uint8_t, platform::kFrameHeadBytes> head{};
+  size_t headHave = 0;
+  int32_t length = 0;
   platform::Bytes body;
-  std::deque<platform::Bytes> outbox;
+  Clock::time_point lastFrame;
+  std::vector<Frame> pending, inFlight;
+  std::vector<asio::const_buffer> buffers;
+  size_t queuedBytes = 0;
+  bool writing = false;
+  bool flushPosted = false;
+  bool closing = false;
+  Clock::time_point closingSince;
   bool reported = false;
 };
 
 void SandboxServer::Impl::accept() {
   acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
     if (ec) {
-      if (ec != asio::error::operation_aborted && acceptor.is_open()) accept();
+      if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+      // Out of file descriptors the waiting connection stays ready: accepting again at once
+      // would spin, so it waits a little and says so once.
+      if (!acceptPaused) log("cannot accept a connection (" + ec.message() + "); retrying every 100 ms");
+      acceptPaused = true;
+      acceptRetry.expires_after(kAcceptRetry);
+      acceptRetry.async_wait([this](std::error_code waited) {
+        if (!waited && acceptor.is_open()) accept();
+      });
       return;
     }
+    if (acceptPaused) log("accepting connections again");
+    acceptPaused = false;
     std::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     auto session = std::make_shared<Session>(*this, std::move(socket));
     sessions.insert(session);
+    sessionCount = sessions.size();
     world.connected(*session);
-    session->readHead();
+    session->read();
     accept();
+  });
+}
+
+void SandboxServer::Impl::tick() {
+  ticker.expires_after(kTickPeriod);
+  ticker.async_wait([this](std::error_code ec) {
+    if (ec) return;
+    const auto now = Clock::now();
+    world.tick(now);
+    if (now - lastSweep >= 1s) {
+      lastSweep = now;
+      for (const auto& session : sessions) {
+        if (!session->socket.is_open()) continue;
+        if (session->closing && now - session->closingSince > 1s) {
+          session->drop();
+        } else if (now - session->lastFrame > options.frameTimeLimit) {
+          log("no complete frame for " + std::to_string(options.frameTimeLimit.count()) + " ms; closing");
+          session->drop();
+        }
+      }
+    }
+    tick();
   });
 }
 
@@ -169,7 +275,9 @@ std::optional<std::string> SandboxServer::start() {
     s.acceptor.close(ignored);
     return "cannot listen on " + s.options.host + ":" + std::to_string(s.options.socketPort) + ": " + e.what();
   }
+  if (s.options.botsPerScene > 0) s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
   s.accept();
+  s.tick();
   s.running = true;
   s.thread = std::thread([&s] {
     try {
@@ -201,7 +309,9 @@ void SandboxServer::stop() {
   asio::post(s.io, [&s] {
     std::error_code ignored;
     s.acceptor.close(ignored);
-    for (const auto& session : s.sessions) session->close();
+    s.acceptRetry.cancel();
+    s.ticker.cancel();
+    for (const auto& session : s.sessions) session->drop();
     s.io.stop();
   });
   if (s.thread.joinable()) s.thread.join();
@@ -210,6 +320,8 @@ void SandboxServer::stop() {
 bool SandboxServer::running() const { return impl_->running; }
 
 uint16_t SandboxServer::socketPort() const { return impl_->boundPort; }
+
+size_t SandboxServer::sessionCount() const { return impl_->sessionCount; }
 
 uint16_t SandboxServer::webPort() const { return impl_->web ? impl_->web->port() : 0; }
 
