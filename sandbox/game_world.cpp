@@ -172,7 +172,7 @@ void GameWorld::receive(Peer& peer, const std::string& cmd, const Json& body) {
 }
 
 void GameWorld::sendTo(Player& player, std::string_view cmd, const Json& body) {
-  if (auto frame = encode(cmd, body)) player.peer->sendFrame(frame);
+  if (auto frame = encode(cmd, body)) player.peer->reply(frame);
 }
 
 void GameWorld::login(Player& player, const Json& body) {
@@ -239,7 +239,7 @@ void GameWorld::enterScene(Player& player, const Json& body) {
   }
   text += "]}";
   if (auto frame = platform::encodeFrame("bc", text))
-    player.peer->sendFrame(std::make_shared<const platform::Bytes>(std::move(*frame)));
+    player.peer->reply(std::make_shared<const platform::Bytes>(std::move(*frame)));
   else
     log("could not write \"bc\": " + frame.error());
   if (arriving) toScene(scene, "bd", arrival(player), &player);

@@ -40,6 +40,8 @@ class Peer {
  public:
   virtual ~Peer() = default;
   virtual void sendFrame(const Frame& frame) = 0;
+  // A reply to the peer's own request, which it waits for; relays may wait to be written together.
+  virtual void reply(const Frame& frame) { sendFrame(frame); }
   // Ends the connection; the server then reports the peer gone.
   virtual void close() = 0;
 };

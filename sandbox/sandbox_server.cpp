@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <asio.hpp>
 
@@ -30,6 +37,72 @@ constexpr int32_t kMaxBodyBytes = 4 * 1024 * 1024;
 constexpr size_t kKeptBodyCapacity = 64 * 1024;
 constexpr auto kTickPeriod = 250ms;
 constexpr auto kAcceptRetry = 100ms;
+constexpr int kIovecs = 256;
+constexpr size_t kParallelWritesFrom = 64;
+constexpr auto kMinFlushSpacing = 1ms;
+constexpr auto kMaxFlushSpacing = 40ms;
+
+// Threads that run one job over many indices; the last to finish calls `done` (on its thread).
+// One job at a time.
+class WriterPool {
+ public:
+  explicit WriterPool(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { serve(); });
+  }
+  ~WriterPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  void start(size_t count, std::function<void(size_t)> job, std::function<void()> done) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = std::move(job);
+      done_ = std::move(done);
+      count_ = count;
+      next_ = 0;
+      busy_ = threads_.size();
+      ++generation_;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  static constexpr size_t kChunk = 8;
+  void serve() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+      }
+      for (size_t from; (from = next_.fetch_add(kChunk)) < count_;)
+        for (size_t i = from; i < std::min(from + kChunk, count_); ++i) job_(i);
+      std::function<void()> done;
+      {
+        std::lock_guard lock(mutex_);
+        if (--busy_ == 0) done = std::move(done_);
+      }
+      if (done) done();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::function<void(size_t)> job_;
+  std::function<void()> done_;
+  size_t count_ = 0;
+  std::atomic<size_t> next_{0};
+  size_t busy_ = 0;
+  uint64_t generation_ = 0;
+  bool stopping_ = false;
+};
 
 }  // namespace
 
@@ -42,6 +115,12 @@ struct SandboxServer::Impl {
   }
   void accept();
   void tick();
+  // Sessions with something new queued are written together once the handlers at hand are done,
+  // so that the frames of many commands leave in one write per session.
+  void toFlush(std::shared_ptr<Session> session);
+  void scheduleFlush();
+  void flushAll();
+  void finishRound(Clock::time_point started);
   // Asked from the web server's threads: the world lives on the server's thread, so the question
   // is put to it there.
   std::optional<int32_t> userIdFor(const std::string& token);
@@ -49,13 +128,23 @@ struct SandboxServer::Impl {
   Options options;
   asio::io_context io{1};
   GameWorld world;
-  std::unique_ptr<SandboxBots> bots;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   bool acceptPaused = false;
   asio::steady_timer ticker{io};
   Clock::time_point lastSweep = Clock::now();
+  size_t trimMark = 0;
   std::set<std::shared_ptr<Session>> sessions;
+  std::vector<std::shared_ptr<Session>> dirty, flushing;
+  std::vector<std::shared_ptr<Session>> writes;
+  bool roundRunning = false;
+  std::unique_ptr<WriterPool> writers;
+  bool flushAllPosted = false;
+  asio::steady_timer flushTimer{io};
+  Clock::time_point lastFlush;
+  Clock::duration flushSpacing = kMinFlushSpacing;
+  // After the sessions: the bots leave first, while the world can still tell the others.
+  std::unique_ptr<SandboxBots> bots;
   std::atomic<size_t> sessionCount{0};
   std::thread thread;
   std::atomic<bool> running{false};
@@ -121,6 +210,13 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
     impl.world.receive(*this, record->cmd, *members);
   }
 
+  // A reply to this client's own request leaves at once, with what was queued before it.
+  void reply(const Frame& frame) override {
+    sendFrame(frame);
+    if (writing || !socket.is_open()) return;
+    asio::post(impl.io, [self = shared_from_this()] { self->flush(); });
+  }
+
   // Queued, and written with the rest of the queue once the commands at hand are handled.
   void sendFrame(const Frame& frame) override {
     if (!frame || !socket.is_open() || closing) return;
@@ -135,19 +231,78 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
     pending.push_back(frame);
     if (writing || flushPosted) return;
     flushPosted = true;
-    asio::post(impl.io, [self = shared_from_this()] {
-      self->flushPosted = false;
-      self->flush();
-    });
+    impl.toFlush(shared_from_this());
   }
 
-  // One gathered write of everything queued.
+  // One gathered write of everything queued: as much as the socket takes at once, and the rest
+  // asynchronously.
   void flush() {
-    if (writing || pending.empty() || !socket.is_open()) return;
+    if (!prepare()) return;
+    writeNow();
+    finishWrite();
+  }
+
+  // Takes the queue for a write; false when there is nothing to write or a write is under way.
+  bool prepare() {
+    if (writing || inRound || pending.empty() || !socket.is_open()) return false;
     inFlight.swap(pending);
+    writtenFrames = writtenOffset = writtenBytes = 0;
+    writeFailed = false;
+    return true;
+  }
+
+  // Writes what the socket takes without waiting. Touches only this session's write state and
+  // its descriptor, so writer threads may run it for many sessions at once.
+  void writeNow() {
+    const int fd = socket.native_handle();
+    iovec parts[kIovecs];
+    while (writtenFrames < inFlight.size()) {
+      int count = 0;
+      for (size_t i = writtenFrames; i < inFlight.size() && count < kIovecs; ++i, ++count) {
+        const size_t skip = i == writtenFrames ? writtenOffset : 0;
+        parts[count].iov_base = const_cast<uint8_t*>(inFlight[i]->data() + skip);
+        parts[count].iov_len = inFlight[i]->size() - skip;
+      }
+      msghdr message{};
+      message.msg_iov = parts;
+      message.msg_iovlen = static_cast<size_t>(count);
+      const ssize_t sent = ::sendmsg(fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent < 0) {
+        if (errno == EINTR) continue;
+        writeFailed = errno != EAGAIN && errno != EWOULDBLOCK;
+        return;
+      }
+      writtenBytes += static_cast<size_t>(sent);
+      for (size_t left = static_cast<size_t>(sent); left > 0;) {
+        const size_t rest = inFlight[writtenFrames]->size() - writtenOffset;
+        if (left < rest) {
+          writtenOffset += left;
+          break;
+        }
+        left -= rest;
+        ++writtenFrames;
+        writtenOffset = 0;
+      }
+    }
+  }
+
+  // Back on the server's thread: done, failed, or the rest waits for the socket.
+  void finishWrite() {
+    queuedBytes -= std::min(queuedBytes, writtenBytes);
+    if (writeFailed) {
+      inFlight.clear();
+      return drop();
+    }
+    if (writtenFrames == inFlight.size()) {
+      inFlight.clear();
+      if (closing && pending.empty()) return drop();
+      return;
+    }
     buffers.clear();
-    buffers.reserve(inFlight.size());
-    for (const auto& frame : inFlight) buffers.emplace_back(frame->data(), frame->size());
+    for (size_t i = writtenFrames; i < inFlight.size(); ++i) {
+      const size_t skip = i == writtenFrames ? writtenOffset : 0;
+      buffers.emplace_back(inFlight[i]->data() + skip, inFlight[i]->size() - skip);
+    }
     writing = true;
     asio::async_write(socket, buffers, [self = shared_from_this()](std::error_code ec, size_t written) {
       self->writing = false;
@@ -166,15 +321,20 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
     if (!socket.is_open() || closing) return;
     closing = true;
     closingSince = Clock::now();
-    if (!writing && pending.empty()) drop();
+    if (!writing && !inRound && pending.empty()) drop();
   }
 
-  // Ends it at once, dropping what is queued.
+  // Ends it at once, dropping what is queued. While writer threads use the descriptor it is only
+  // shut down; it is closed when their round is over.
   void drop() {
     std::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
-    socket.close(ignored);
     pending.clear();
+    if (inRound) {
+      dropAfterRound = true;
+      return;
+    }
+    socket.close(ignored);
   }
 
   void gone() {
@@ -196,6 +356,10 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
   Clock::time_point lastFrame;
   std::vector<Frame> pending, inFlight;
   std::vector<asio::const_buffer> buffers;
+  size_t writtenFrames = 0, writtenOffset = 0, writtenBytes = 0;
+  bool writeFailed = false;
+  bool inRound = false;
+  bool dropAfterRound = false;
   size_t queuedBytes = 0;
   bool writing = false;
   bool flushPosted = false;
@@ -203,6 +367,72 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
   Clock::time_point closingSince;
   bool reported = false;
 };
+
+void SandboxServer::Impl::toFlush(std::shared_ptr<Session> session) {
+  dirty.push_back(std::move(session));
+  scheduleFlush();
+}
+
+// A write costs the kernel about as much as the frames in it: in a crowd, rounds are kept apart so
+// that each session's write carries many frames; when quiet, the write goes out at once.
+void SandboxServer::Impl::scheduleFlush() {
+  if (flushAllPosted || roundRunning || dirty.empty()) return;
+  flushAllPosted = true;
+  const auto due = lastFlush + flushSpacing;
+  if (Clock::now() >= due) return asio::post(io, [this] { flushAll(); });
+  flushTimer.expires_at(due);
+  flushTimer.async_wait([this](std::error_code ec) {
+    if (!ec) flushAll();
+  });
+}
+
+void SandboxServer::Impl::flushAll() {
+  flushAllPosted = false;
+  if (roundRunning) return;
+  const auto started = Clock::now();
+  lastFlush = started;
+  flushing.swap(dirty);
+  writes.clear();
+  for (auto& session : flushing) {
+    session->flushPosted = false;
+    if (session->prepare()) writes.push_back(std::move(session));
+  }
+  flushing.clear();
+  if (writes.size() < kParallelWritesFrom || !writers) {
+    for (const auto& session : writes) session->writeNow();
+    for (const auto& session : writes) session->finishWrite();
+    writes.clear();
+    flushSpacing = std::clamp(std::chrono::duration_cast<Clock::duration>(2 * (Clock::now() - started)),
+                              Clock::duration(kMinFlushSpacing), Clock::duration(kMaxFlushSpacing));
+    return;
+  }
+  // Many sessions: the writer threads write them while this thread goes on with the commands.
+  for (const auto& session : writes) session->inRound = true;
+  roundRunning = true;
+  writers->start(
+      writes.size(), [this](size_t i) { writes[i]->writeNow(); },
+      [this, started] { asio::post(io, [this, started] { finishRound(started); }); });
+}
+
+void SandboxServer::Impl::finishRound(Clock::time_point started) {
+  for (const auto& session : writes) {
+    session->inRound = false;
+    session->finishWrite();
+    if (std::exchange(session->dropAfterRound, false)) session->drop();
+    // What arrived for it during the round goes with the next one.
+    if (!session->writing && !session->pending.empty() && !session->flushPosted) {
+      session->flushPosted = true;
+      dirty.push_back(session);
+    }
+  }
+  writes.clear();
+  roundRunning = false;
+  const auto now = Clock::now();
+  lastFlush = now;
+  flushSpacing = std::clamp(std::chrono::duration_cast<Clock::duration>(now - started), Clock::duration(kMinFlushSpacing),
+                            Clock::duration(kMaxFlushSpacing));
+  scheduleFlush();
+}
 
 void SandboxServer::Impl::accept() {
   acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
@@ -239,6 +469,12 @@ void SandboxServer::Impl::tick() {
     world.tick(now);
     if (now - lastSweep >= 1s) {
       lastSweep = now;
+      // When a crowd has left, what it used goes back to the system.
+      trimMark = std::max(trimMark, sessions.size());
+      if (trimMark >= 16 && sessions.size() * 2 < trimMark) {
+        ::malloc_trim(0);
+        trimMark = sessions.size();
+      }
       for (const auto& session : sessions) {
         if (!session->socket.is_open()) continue;
         if (session->closing && now - session->closingSince > 1s) {
@@ -275,6 +511,7 @@ std::optional<std::string> SandboxServer::start() {
     s.acceptor.close(ignored);
     return "cannot listen on " + s.options.host + ":" + std::to_string(s.options.socketPort) + ": " + e.what();
   }
+  if (s.options.writerThreads > 0) s.writers = std::make_unique<WriterPool>(s.options.writerThreads);
   if (s.options.botsPerScene > 0) s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
   s.accept();
   s.tick();
@@ -311,6 +548,7 @@ void SandboxServer::stop() {
     s.acceptor.close(ignored);
     s.acceptRetry.cancel();
     s.ticker.cancel();
+    s.flushTimer.cancel();
     for (const auto& session : s.sessions) session->drop();
     s.io.stop();
   });

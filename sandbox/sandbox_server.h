@@ -40,6 +40,8 @@ class SandboxServer {
     size_t maxQueuedBytes = 8 * 1024 * 1024;
     // A connection that sends no complete frame for this long is closed (clients beat every 10 s).
     std::chrono::milliseconds frameTimeLimit{std::chrono::seconds(60)};
+    // Threads beside the server's own that write to many clients at once (0: the server's alone).
+    int writerThreads = 4;
     // A token whose user has been gone this long is forgotten.
     std::chrono::seconds tokenMemory{std::chrono::hours(1)};
   };
