@@ -1,0 +1,16 @@
+#pragma once
+// Stacks its children from top to bottom (see HorizontalOrVerticalLayoutGroup).
+
+#include "ui/horizontal_or_vertical_layout_group.h"
+
+namespace lumivale::ui {
+
+class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+ public:
+  VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+  engine::Component* CloneTo(engine::GameObject& target) const override {
+    return copyHorizontalOrVerticalTo(*target.AddComponent<VerticalLayoutGroup>());
+  }
+};
+
+}  // namespace lumivale::ui
