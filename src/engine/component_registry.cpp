@@ -2,13 +2,22 @@
 
 #include <map>
 
+#include "engine/builtin_components.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 
 namespace lumivale::engine {
 namespace {
-std::map<std::string, ComponentRegistry::Factory, std::less<>>& table() {
-  static std::map<std::string, ComponentRegistry::Factory, std::less<>> t;
+using Table = std::map<std::string, ComponentRegistry::Factory, std::less<>>;
+Table& table() {
+  static Table t;
+  // The engine's own components first, so game code may replace one by registering it again.
+  // (A plain flag: registering comes back here.)
+  static bool builtins = false;
+  if (!builtins) {
+    builtins = true;
+    RegisterBuiltinComponents();
+  }
   return t;
 }
 }  // namespace
