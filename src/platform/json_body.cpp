@@ -131,6 +131,8 @@ Result<Json> parseWideNumbers(std::string_view text) {
 
 Result<Json> parseWith(std::string_view text, bool int32Only) {
   text = withoutBom(text);
+  // simdjson would copy from a null pointer; an empty body is no document either way.
+  if (text.empty()) return Failure{"empty body"};
   try {
     dom::element root;
     if (const auto error = threadParser().parse(text.data(), text.size(), true).get(root); error) {
