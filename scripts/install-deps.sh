@@ -18,6 +18,8 @@ packages=(
   libcli11-dev
   libglm-dev
   libtinygltf-dev
+  librecast-dev
+  libsimdjson-dev
 )
 
 missing=()

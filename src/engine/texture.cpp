@@ -1,6 +1,8 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/image_codec.h"
 
@@ -23,19 +25,26 @@ bool Texture2D::LoadImage(const uint8_t* data, size_t size) {
   auto image = platform::decodeImage(platform::ByteView(data, size));
   if (!image) return false;
   const int w = image->width, h = image->height;
+  static_assert(sizeof(Color32) == 4 && std::is_trivially_copyable_v<Color32>);
+  // Whole rows at once: the decoder's RGBA bytes are our pixels, only the row order flips (the
+  // file's rows run top down, the texture's bottom up).
   std::vector<Color32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-  // The file's rows run top down, the texture's bottom up.
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = &image->rgba[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4];
-    for (int x = 0; x < w; ++x)
-      pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = {row[x * 4], row[x * 4 + 1],
-                                                                                       row[x * 4 + 2], row[x * 4 + 3]};
-  }
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(w)], &image->rgba[static_cast<size_t>(h - 1 - y) * row], row);
   width_ = w;
   height_ = h;
   pixels_ = std::move(pixels);
   Apply();
   return true;
+}
+
+Texture2D::Texture2D(int width, int height, std::vector<Color32> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {}
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, std::vector<Color32> pixels) {
+  if (width < 1 || height < 1 || pixels.size() != size_t(width) * size_t(height)) return nullptr;
+  return std::shared_ptr<Texture2D>(new Texture2D(width, height, std::move(pixels)));
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {

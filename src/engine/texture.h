@@ -22,6 +22,9 @@ class Texture2D {
   static std::shared_ptr<Texture2D> Create(int width, int height);
   // Decodes a PNG or JPEG file with the platform's codec; nothing for a file that is not one.
   static std::shared_ptr<Texture2D> Decode(const uint8_t* data, size_t size);
+  // A texture holding `pixels`, width × height of them (else nothing): decoded pictures are not
+  // first filled with black.
+  static std::shared_ptr<Texture2D> Create(int width, int height, std::vector<Color32> pixels);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -44,6 +47,7 @@ class Texture2D {
 
  private:
   Texture2D(int width, int height);
+  Texture2D(int width, int height, std::vector<Color32> pixels);
   int width_;
   int height_;
   int version_ = 0;

@@ -23,7 +23,8 @@ namespace lumivale {
 
 class User;
 
-class SpawnPointHero : public engine::Behaviour {
+// One per scene, claimed once: copies would fight over the static slots.
+class SpawnPointHero : public engine::Behaviour, public engine::NotCopied {
  public:
   static inline engine::Ref<engine::GameObject> _rootObj;
   static inline engine::Ref<SpawnPointHero> instance;

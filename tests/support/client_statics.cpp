@@ -6,6 +6,8 @@
 #include "core/widgets/game_setting.h"
 #include "core/services/game_root.h"
 #include "core/host/host_message.h"
+#include "core/net/network_manager.h"
+#include "core/services/client_settings.h"
 #include "core/web/jm.h"
 #include "core/state/user.h"
 #include "inventory/produt_item.h"
@@ -32,6 +34,8 @@ void resetClientStatics() {
   SpawnPointHero::resetStatics();
   engine::AssetBundle::resetStatics();
   engine::Resources::resetStatics();
+  NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
+  NetworkManager::receiveClock = &std::chrono::steady_clock::now;
 }
 
 }  // namespace lumivale::testing
