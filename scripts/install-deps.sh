@@ -19,6 +19,7 @@ packages=(
   libglm-dev
   librecast-dev
   libsimdjson-dev
+  libjemalloc-dev
 )
 
 missing=()
