@@ -292,6 +292,11 @@ TEST(SandboxAbuseTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinningAndSaysSoO
   uint16_t port = 0;
   ASSERT_EQ(::read(ports[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
 
+  // One connection that comes and goes first: the undefined-behaviour sanitizer checks a type the
+  // first time it meets it through a pipe of its own, which it cannot open once the descriptors
+  // are gone, and then takes sound objects for broken ones.
+  ::close(connectTo(port));
+  std::this_thread::sleep_for(200ms);
   std::vector<int> crowd;
   for (int i = 0; i < 200; ++i) {
     const int fd = connectTo(port);
