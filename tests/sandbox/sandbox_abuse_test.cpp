@@ -207,7 +207,8 @@ TEST(SandboxAbuseTest, AnOversizedPostIsRefusedUnreadAndDrippingClientsDoNotStar
   uploader.join();
   ::close(big);
   EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 413") << refused.substr(0, 100);
-  EXPECT_LT(residentMb() - before, 32.0);
+  // Far below the upload (the thread sanitizer's shadow of the sending thread takes tens of MB).
+  EXPECT_LT(residentMb() - before, 128.0);
 
   // Twenty clients dripping one header line a second, never finishing.
   std::vector<int> drips;
