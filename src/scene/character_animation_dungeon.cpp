@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/log4u.h"
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/nav_mesh.h"
@@ -29,6 +30,7 @@ void CharacterAnimationDungeon::Start() {
 void CharacterAnimationDungeon::report() {
   const engine::Transform& t = transform();
   const glm::vec3 pos = t.position();
+  Log4U::LogInfo("CharacterAnimationDungeon: joystick run at", pos.x, pos.y, pos.z);
   Json ca = Json::object();
   ca["speed"] = movement_report::Float(1);
   ca["t"] = "run";

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/log4u.h"
 #include "core/state/base_data.h"
 #include "core/state/user.h"
 #include "engine/application.h"
@@ -255,6 +256,8 @@ void PlayerControler::sitOnTheWay(int type) {
 }
 
 void PlayerControler::arrivalStop() {
+  const glm::vec3 at = transform().position();
+  Log4U::LogInfo("PlayerControler: arrived at", at.x, at.y, at.z);
   if (auto* a = agent.get()) a->setEnabled(false);
   ctrlAnimState = State::Idle;
   updateLoveHeart();
@@ -327,6 +330,7 @@ void PlayerControler::sleep() {
 }
 
 void PlayerControler::updatePosistionToServer(glm::vec3 startPos, glm::vec3 endPos, float speed, glm::vec3 rotation) {
+  Log4U::LogInfo("PlayerControler: walk from", startPos.x, startPos.y, startPos.z, "to", endPos.x, endPos.y, endPos.z);
   Json ca = Json::object();
   ca["speed"] = movement_report::Float(speed);
   ca["path"] = Json::array({movement_report::Point(startPos), movement_report::Point(endPos)});
@@ -335,6 +339,7 @@ void PlayerControler::updatePosistionToServer(glm::vec3 startPos, glm::vec3 endP
 }
 
 void PlayerControler::updateActionToServer(glm::vec3 pos, glm::vec3 route, const std::string& act) {
+  Log4U::LogInfo("PlayerControler:", act, "at", pos.x, pos.y, pos.z);
   Json cb = Json::object();
   cb["pos"] = movement_report::Point(pos);
   cb["route"] = movement_report::Point(route);
