@@ -126,16 +126,23 @@ void PlayerControler::ClickToMove() {
 }
 
 void PlayerControler::seatReset() {
-  unselect(chairtargetHP);
-  unselect(chairObj);
-  chairtargetHP.reset();
-  chairObj.reset();
+  // A seat or bed that is no longer the walk's target stops showing itself selected, whichever tap
+  // dropped it.
+  for (auto* r : {&chairtargetHP, &chairObj, &bedObj}) {
+    unselect(*r);
+    r->reset();
+  }
+}
+
+void PlayerControler::clearPendingTargets(const engine::Ref<engine::GameObject>* keep) {
+  for (auto* r : {&hongbaoObj, &chestObj, &miningObj, &anserGameObj, &diceGameObj, &DDZGameObj, &BHGameObj, &FishGameObj,
+                  &MJGameObj})
+    if (r != keep) r->reset();
 }
 
 void PlayerControler::clearAllTargets() {
-  for (auto* r : {&chairtargetHP, &chairObj, &bedObj, &hongbaoObj, &chestObj, &miningObj, &anserGameObj, &diceGameObj,
-                  &DDZGameObj, &BHGameObj, &FishGameObj, &MJGameObj})
-    r->reset();
+  seatReset();
+  clearPendingTargets();
 }
 
 void PlayerControler::requestedWalk() {
@@ -143,7 +150,6 @@ void PlayerControler::requestedWalk() {
     a->updatePosition = true;
     a->updateRotation = true;
   }
-  seatReset();
   clearAllTargets();
   engine::Transform& t = transform();
   const glm::vec3 start = t.position();
@@ -384,12 +390,9 @@ void PlayerControler::updateMasterMark() {
       startFlagDict.erase(id);
       continue;
     }
-    // The mark is registered under the master's id followed by the disciple's: the list holds the
-    // user's masters, so that is the other's id first; the user's own id first is looked up too,
-    // for a pair where the user is the master.
-    const std::string own = std::to_string(user->user_id), theirs = std::to_string(id);
-    const bool marked = registry->GetCoupleMasterHeartObj(theirs + own).get() ||
-                        registry->GetCoupleMasterHeartObj(own + theirs).get();
+    // The list holds the user's masters, so the user is the disciple of each, and the mark is
+    // registered under the master's id followed by the disciple's.
+    const bool marked = registry->GetCoupleMasterHeartObj(std::to_string(id) + std::to_string(user->user_id)).get();
     if (startFlagDict[id] && marked) continue;
     Json body = Json::object();
     body["other_id"] = id;

@@ -172,6 +172,27 @@ TEST_F(PlayerControlerTest, ChairSeatTurnsTowardTheSeatItselfWhereverItStands) {
   EXPECT_EQ(server.framesOf("cb").size(), sent) << "no seat target: nothing";
 }
 
+TEST_F(PlayerControlerTest, ASeatDroppedByAnyLaterTapNoLongerShowsItselfSelected) {
+  engine::GameObject* chair = prop("chair", "Chair", {9, 0, 9});
+  auto* check = chair->AddComponent<ChairClickCheck>();
+  struct Case {
+    const char* tag;
+    glm::vec3 at;
+  };
+  const Case cases[] = {{"OnlinePlayer", {-6, 0, 3}}, {"bedobj", {-6, 0, -3}}, {"hongbao", {6, 0, -3}},
+                        {"DiceGameTable", {0, 0, -6}}, {"baidaren", {-3, 0, -8}}};
+  for (const Case& k : cases) prop(k.tag, k.tag, k.at);
+  engine.step(kFrame);
+  for (const Case& k : cases) {
+    tapAt({9, 0.5f, 9});
+    ASSERT_TRUE(check->isClick);
+    ASSERT_EQ(controler->chairtargetHP.get(), chair);
+    tapAt(k.at + glm::vec3(0, 0.5f, 0));
+    EXPECT_FALSE(controler->chairtargetHP.get()) << k.tag;
+    EXPECT_FALSE(check->isClick) << k.tag << " dropped the chair: it shows unselected";
+  }
+}
+
 TEST_F(PlayerControlerTest, BedLaysTheAvatarAtTheBedsHeightPlusItsOffset) {
   engine::GameObject* bed = prop("bed", "bedobj", {-3, 0.4f, 5}, {0, 180, 0});
   bed->AddComponent<ChairClickCheck>();
@@ -298,13 +319,26 @@ TEST_F(PlayerControlerTest, MasterMarkIsNotAskedForAgainWhileItShows) {
   tapAt({-1, 0, 0});
   ASSERT_TRUE(waitForFrames("vm", 1, 10));
   EXPECT_EQ(bodies("vm").back(), R"({"other_id":5300})");
-  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("53004100", engine::GameObject::Create("mark"));
-  for (glm::vec3 p : {glm::vec3(-1, 0, 1), glm::vec3(-1, 0, -1)}) {
+  // Each point lies nearer the camera than the avatar, so no tap lands on the avatar itself.
+  const auto arriveAt = [&](glm::vec3 p) {
+    const size_t walks = server.framesOf("ca").size();
     tapAt(p);
+    ASSERT_TRUE(waitForFrames("ca", walks + 1, 1));
     ASSERT_TRUE(runUntil([&] { return walkEnded(); }, 5));
-  }
-  engine.advance(0.2);
-  EXPECT_EQ(server.framesOf("vm").size(), 1u);
+    engine.advance(0.2);
+  };
+  // A mark under the pair the other way round is not this pair's: asked for again.
+  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("41005300", engine::GameObject::Create("other mark"));
+  arriveAt({-1, 0, -1});
+  EXPECT_EQ(server.framesOf("vm").size(), 2u);
+  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("53004100", engine::GameObject::Create("mark"));
+  arriveAt({0, 0, -1.5f});
+  arriveAt({-1, 0, -2.5f});
+  EXPECT_EQ(server.framesOf("vm").size(), 2u) << "the mark shows";
+  // Gone 5 or more away and back: asked for again.
+  arriveAt({6, 0, -3});
+  arriveAt({-1, 0, -3.5f});
+  EXPECT_EQ(server.framesOf("vm").size(), 3u);
 }
 
 TEST_F(PlayerControlerTest, JoystickRunsAndReportsAndLeavesPosturesAlone) {
