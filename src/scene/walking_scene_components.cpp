@@ -51,7 +51,10 @@ void walkToPlayer(int32_t userId, int32_t toUserId) {
     engine::GameObject* mount = registry->getRidingGameObjById(userId).get();
     if (!mount) mount = registry->getTogeGameObjById(userId).get();
     if (!mount) mount = registry->getTogeGameObjById(registry->getSendIDByToID(userId)).get();
-    if (!mount) other->SetActive(true);
+    if (!mount) {
+      other->SetActive(true);
+      if (auto& show = ShownAgainSlot::decorations()) show(*other);
+    }
   }
   engine::GameObject* player = engine::GameObject::FindWithTag("Player");
   if (!player) return;
@@ -59,6 +62,11 @@ void walkToPlayer(int32_t userId, int32_t toUserId) {
 }
 
 }  // namespace
+
+std::function<void(engine::GameObject& avatar)>& ShownAgainSlot::decorations() {
+  static std::function<void(engine::GameObject&)> slot;
+  return slot;
+}
 
 void RegisterWalkingSceneComponents() {
   using engine::ComponentRegistry;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/host/host_entry.h"
 #include "core/state/base_data.h"
 #include "core/state/base_data_args.h"
 #include "core/state/user.h"
@@ -14,6 +15,7 @@
 #include "scene/singleton_common.h"
 #include "scene/tap_dispatch.h"
 #include "scene/tap_openers.h"
+#include "scene/walking_scene_components.h"
 #include "ui/graphic_raycaster.h"
 #include "ui/widgets.h"
 #include "support/ui_driver.h"
@@ -282,6 +284,38 @@ TEST_F(PlayerControlerTest, RequestedWalkReplacesATapWalkAndReportsItsPointUncha
   EXPECT_EQ(bodies("ca").back(), R"({"speed":1,"path":[)" + xyz(from) + "," + xyz({-5, 0.25f, 1}) + "]}");
   EXPECT_FALSE(controler->chairObj.get());
   EXPECT_FALSE(check->isClick);
+}
+
+TEST_F(PlayerControlerTest, HostWalksTheAvatarNextToAnotherPlayerShowingItWhenNoMountCarriesIt) {
+  std::vector<std::string> shown;
+  ShownAgainSlot::decorations() = [&](engine::GameObject& a) { shown.push_back(a.name()); };
+  auto* registry = SingletonCommon::GetInstance();
+  auto* friendAvatar = engine::GameObject::Create("friend");
+  friendAvatar->transform().setPosition({4, 0, 5});
+  friendAvatar->SetActive(false);
+  registry->RegisterOnlineObj(4300, friendAvatar);
+
+  // A mount carries the user: the hidden avatar stays hidden, and the walk goes there all the same.
+  auto* mount = engine::GameObject::Create("mount");
+  registry->RegisterSingleRidingPlayer(kOwnId, mount);
+  HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":4100,"to_user_id":4300})");
+  ASSERT_TRUE(waitForFrames("ca", 1));
+  EXPECT_FALSE(friendAvatar->activeSelf());
+  EXPECT_EQ(bodies("ca").back(), R"({"speed":1,"path":[)" + xyz({0, 0, 0}) + "," + xyz({3.5f, 0, 5}) + "]}");
+  ASSERT_TRUE(runUntil([&] { return walkEnded(); }, 5));
+  EXPECT_NEAR(glm::distance(player->transform().position(), glm::vec3(3.5f, 0, 5)), 0, 0.01);
+
+  // No mount: shown again, with its decorations.
+  engine::GameObject::Destroy(mount);
+  engine.step(kFrame);
+  HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":4100,"to_user_id":4300})");
+  EXPECT_TRUE(friendAvatar->activeSelf());
+  EXPECT_EQ(shown, std::vector<std::string>{"friend"});
+  ShownAgainSlot::decorations() = nullptr;
+  // A player not in the scene: nothing.
+  HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":4100,"to_user_id":4999})");
+  engine.advance(0.2);
+  EXPECT_EQ(server.framesOf("ca").size(), 2u);
 }
 
 TEST_F(PlayerControlerTest, PrioritiesRunFromOneTo99) {
