@@ -209,6 +209,54 @@ TEST_F(PlayerControlerTest, BedLaysTheAvatarAtTheBedsHeightPlusItsOffset) {
   EXPECT_EQ(controler->ctrlAnimState, State::pingtang);
 }
 
+TEST_F(PlayerControlerTest, TagsThatOpenAtOnceOrWalkAndOpenCallTheirOpenerInTheTapsFrame) {
+  std::vector<std::string> opened;
+  auto& o = TapOpeners::slots();
+  const auto note = [&](const char* what) { return [&opened, what] { opened.push_back(what); }; };
+  o.openInteractionMenu = [&](engine::GameObject& a) { opened.push_back("menu:" + a.name()); };
+  o.openMyMenu = note("my menu");
+  o.openWashNPCGrid = note("wash");
+  o.openMarryPanel = note("marry");
+  o.openTreasureNpc = note("treasure npc");
+  o.openTreasureBox = note("treasure box");
+  o.openMoneyTree = note("money tree");
+  o.openLBNpc = note("gift pack");
+  o.openGameRanking = note("ranking");
+  struct Case {
+    const char* tag;
+    const char* opens;
+    bool walks;
+  };
+  const Case cases[] = {{"OnlinePlayer", "menu:OnlinePlayer", false}, {"WashNPC", "wash", false},
+                        {"baidaren", "marry", false},          {"TreasureNpc", "treasure npc", false},
+                        {"TreasureBox", "treasure box", false}, {"MoneyTree", "money tree", true},
+                        {"LBNPC", "gift pack", true},            {"JBNPC", "ranking", true}};
+  float x = -9;
+  for (const Case& k : cases) {
+    engine::GameObject* target = prop(k.tag, k.tag, {x, 0, 7});
+    const engine::Ref<engine::GameObject> marker = engine::GameObject::Create("marker", target);
+    engine.step(kFrame);
+    const size_t walks = server.framesOf("ca").size();
+    opened.clear();
+    engine::Input::Tap(screenOf({x, 0.5f, 7}), 0.1);
+    ASSERT_TRUE(runUntil([&] { return !opened.empty(); }, 1)) << k.tag;
+    EXPECT_EQ(opened, std::vector<std::string>{k.opens});
+    EXPECT_EQ(agent->enabled(), k.walks) << k.tag << ": walks from the same frame";
+    engine.step(kFrame);
+    EXPECT_EQ(marker.get() == nullptr, k.walks) << k.tag << ": its marker goes";
+    if (k.walks) {
+      EXPECT_TRUE(waitForFrames("ca", walks + 1, 1));
+    }
+    agent->setEnabled(false);
+    x += 2.5f;
+  }
+  engine.advance(0.2);
+  EXPECT_EQ(server.framesOf("ca").size(), 3u) << "only the three characters walk";
+  // The own avatar opens its menu.
+  engine::Input::Tap(screenOf({0, 1, 0}), 0.1);
+  ASSERT_TRUE(runUntil([&] { return !opened.empty() && opened.back() == "my menu"; }, 1));
+}
+
 TEST_F(PlayerControlerTest, ExpiredFurnitureIsRefusedAndAnExpiredTableEmptiesNothing) {
   int opened = 0;
   TapOpeners::slots().openModel = [&](engine::GameObject&) { ++opened; };
