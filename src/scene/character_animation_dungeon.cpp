@@ -62,6 +62,13 @@ void CharacterAnimationDungeon::LateUpdate() {
 void personControllerDungeon::Update() {
   const float v = Input::GetAxis("Vertical"), h = Input::GetAxis("Horizontal");
   if (v == 0 && h == 0) return;
+  // While a panel hides the stick (UIShowController) nobody can push it: it gives no axes, and a
+  // push held from before must be made again once it shows.
+  if (engine::GameObject* stick = gameObject().FindChild("Joystick"); stick && !stick->activeInHierarchy()) {
+    Input::SetAxis("Vertical", 0);
+    Input::SetAxis("Horizontal", 0);
+    return;
+  }
   engine::GameObject* player = engine::GameObject::FindWithTag("Player");
   engine::Camera* cam = engine::Camera::main();
   if (!player || !cam) return;

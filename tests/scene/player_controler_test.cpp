@@ -9,6 +9,7 @@
 #include "core/state/base_data.h"
 #include "core/state/base_data_args.h"
 #include "core/state/user.h"
+#include "core/widgets/ui_show_controller.h"
 #include "inventory/obj_property.h"
 #include "scene/chair_click_check.h"
 #include "scene/character_animation_dungeon.h"
@@ -455,6 +456,22 @@ TEST_F(PlayerControlerTest, JoystickRunsAndReportsAndLeavesPosturesAlone) {
   engine.advance(0.3);
   EXPECT_EQ(controler->ctrlAnimState, State::zuodi);
   EXPECT_EQ(server.framesOf("ca").size(), 2u);
+
+  // A panel hides the stick: a push does nothing, and shown again the stick waits for a new push.
+  auto* shower = engine::GameObject::Create("UIShowController")->AddComponent<UIShowController>();
+  engine.step(kFrame);
+  shower->showMicOrNot(1);
+  const glm::vec3 still = player->transform().position();
+  engine::Input::SetAxis("Horizontal", 1);
+  engine.advance(1);
+  EXPECT_EQ(player->transform().position(), still);
+  EXPECT_EQ(controler->ctrlAnimState, State::zuodi);
+  shower->showMicOrNot(0);
+  engine.advance(0.5);
+  EXPECT_EQ(player->transform().position(), still);
+  engine::Input::SetAxis("Horizontal", 1);
+  engine.advance(0.5);
+  EXPECT_GT(player->transform().position().x, still.x + 1) << "pushed again";
 }
 
 }  // namespace
