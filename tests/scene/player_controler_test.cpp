@@ -367,6 +367,38 @@ TEST_F(PlayerControlerTest, HostWalksTheAvatarNextToAnotherPlayerShowingItWhenNo
   EXPECT_EQ(server.framesOf("ca").size(), 2u);
 }
 
+TEST_F(PlayerControlerTest, SuspendedOrDisabledControllerTakesNoTapUntilResumedOrEnabledAgain) {
+  tapAt({4, 0, 4});
+  ASSERT_TRUE(waitForFrames("ca", 1));
+  // A scene change starts: the walk stops where it is and taps go unheard.
+  controler->ResetStop();
+  EXPECT_EQ(controler->ctrlAnimState, State::Idle);
+  EXPECT_FALSE(agent->enabled());
+  const glm::vec3 stopped = player->transform().position();
+  tapAt({-4, 0, 2});
+  engine.advance(1);
+  EXPECT_EQ(server.framesOf("ca").size(), 1u);
+  EXPECT_EQ(player->transform().position(), stopped);
+  controler->resetStart();
+  tapAt({-4, 0, 2});
+  ASSERT_TRUE(waitForFrames("ca", 2));
+
+  // A panel switched the controller off; closing it switches the controller of "Player" on again.
+  auto* first = engine::GameObject::Create("SelfPlayerController")->AddComponent<SelfPlayerController>();
+  const engine::Ref<SelfPlayerController> second =
+      engine::GameObject::Create("copy")->AddComponent<SelfPlayerController>();
+  engine.step(kFrame);
+  EXPECT_EQ(SelfPlayerController::Instance.get(), first);
+  EXPECT_FALSE(second.get()) << "a second one removes itself";
+  controler->setEnabled(false);
+  tapAt({2, 0, -3});
+  engine.advance(0.5);
+  EXPECT_EQ(server.framesOf("ca").size(), 2u);
+  SelfPlayerController::enablePlayer();
+  tapAt({2, 0, -3});
+  ASSERT_TRUE(waitForFrames("ca", 3));
+}
+
 TEST_F(PlayerControlerTest, PrioritiesRunFromOneTo99) {
   BaseData::walkPriority = 99;
   tapAt({1, 0, 1});
