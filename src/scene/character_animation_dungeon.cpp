@@ -69,7 +69,13 @@ void personControllerDungeon::Update() {
     Input::SetAxis("Horizontal", 0);
     return;
   }
-  engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+  // Kept between frames: a crowded room is not searched every frame of a push. The mount the user
+  // drives takes the tag over, so a target that lost it is looked up again.
+  engine::GameObject* player = player_.get();
+  if (!player || !player->activeInHierarchy() || !player->CompareTag("Player")) {
+    player = engine::GameObject::FindWithTag("Player");
+    player_ = player;
+  }
   engine::Camera* cam = engine::Camera::main();
   if (!player || !cam) return;
   glm::vec3 forward = cam->transform().forward(), right = cam->transform().right();
