@@ -132,6 +132,29 @@ TEST_F(CamerasTest, Move1TurnsNothingForADragThatStartsOnAButtonOrWhileTheEditor
   EXPECT_FLOAT_EQ(orbit->x, 0) << "the room editor holds the touches";
 }
 
+TEST_F(CamerasTest, WithoutAnAvatarMove1FollowsTheRoomEditorsSelectedObjectWhileItIsActive) {
+  GameObject* cam = mainCamera({30, 0, 0});
+  cam->transform().setPosition({1, 2, 3});
+  cam->AddComponent<Move1>();
+  GameObject* sofa = GameObject::Create("sofa");
+  sofa->transform().setPosition({-5, 0, 4});
+  sofa->SetActive(false);
+  RoomEditorSlots::slots().selectedObject = [&] { return sofa; };
+  frame();
+  expectNear(cam->transform().position(), {1, 2, 3});  // nothing to follow: the camera stays
+  sofa->SetActive(true);
+  frame();
+  const glm::vec3 behind = engine::Transform::Euler({30, 0, 0}) * glm::vec3(0, 1.5f, -6);
+  expectNear(cam->transform().position(), behind + glm::vec3(-5, 0, 4));
+  // A followed object is kept while it is active; then the avatar comes before the editor's choice.
+  player({2, 0, 2});
+  frame();
+  expectNear(cam->transform().position(), behind + glm::vec3(-5, 0, 4));
+  sofa->SetActive(false);
+  frame();
+  expectNear(cam->transform().position(), behind + glm::vec3(2, 0, 2));
+}
+
 TEST_F(CamerasTest, PinchZoomsWithinTheBoundsAndStartsFromItsOwnPoints) {
   GameObject* cam = mainCamera({30, 0, 0});
   auto* orbit = cam->AddComponent<Move1>();
