@@ -222,6 +222,29 @@ TEST_F(CharacterGeneratorTest, EachAvatarOwnsItsMaterialCopies) {
   EXPECT_NE(rendererOf(a).sharedMesh, rendererOf(b).sharedMesh);
 }
 
+TEST_F(CharacterGeneratorTest, ACopyOfAnAvatarIsBoundToItsOwnSkeletonAndOwnsItsMaterials) {
+  ready();
+  auto g = dressed("boy", {"top"});
+  GameObject* avatar = g->Generate();
+  GameObject* copy = GameObject::Instantiate(*avatar);
+  auto& original = rendererOf(avatar);
+  auto& copied = rendererOf(copy);
+  ASSERT_EQ(copied.bones.size(), original.bones.size());
+  for (size_t i = 0; i < copied.bones.size(); ++i) {
+    ASSERT_TRUE(copied.bones[i].get());
+    EXPECT_NE(copied.bones[i].get(), original.bones[i].get()) << i;
+    EXPECT_EQ(copied.bones[i]->name(), original.bones[i]->name()) << i;
+    GameObject* up = &copied.bones[i]->gameObject();
+    while (up->parent()) up = up->parent();
+    EXPECT_EQ(up, copy) << copied.bones[i]->name();
+  }
+  EXPECT_EQ(copied.sharedMesh, original.sharedMesh);
+  auto picture = engine::Texture2D::Create(3, 3);
+  copied.materials().back()->setMainTexture(picture);
+  EXPECT_NE(original.materials().back()->mainTexture(), picture);
+  EXPECT_NE(copied.materials().back(), original.materials().back());
+}
+
 TEST_F(CharacterGeneratorTest, GeneratingInPlaceKeepsTheRootAndReleasesWhatItReplaced) {
   ready();
   auto g = dressed("boy", {"hair"});
