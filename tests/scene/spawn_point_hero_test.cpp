@@ -218,6 +218,8 @@ TEST_F(SpawnPointHeroTest, ReDressingAHiddenAvatarBuildsItWhereTheUserRides) {
   EXPECT_FALSE(walking.alive());
   EXPECT_FALSE(rebuilt->activeSelf());
   EXPECT_EQ(rebuilt->tag(), "Untagged");
+  EXPECT_EQ(rebuilt->GetComponents<PlayerControler>().size(), 1u);
+  EXPECT_EQ(rebuilt->GetComponents<CharacterAnimationDungeon>().size(), 1u);
   EXPECT_EQ(rebuilt->transform().position(), glm::vec3(5, 0, 7));
   EXPECT_EQ(rebuilt->name(), "小明");
   EXPECT_EQ(SingletonCommon::GetInstance()->getPlayerFromToge(1001).get(), rebuilt);
