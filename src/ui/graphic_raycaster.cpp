@@ -8,6 +8,7 @@
 #include "ui/graphic.h"
 #include "ui/rect_mask_2d.h"
 #include "ui/rect_transform.h"
+#include "ui/rect_transform_utility.h"
 
 namespace lumivale::ui {
 namespace {
@@ -33,16 +34,33 @@ void collectCanvases(engine::GameObject* go, CanvasList& out) {
 }
 
 // Depth first in drawing order; the last hit is the top-most.
-void visit(engine::GameObject* go, glm::vec2 screen, engine::GameObject*& top) {
+void visit(engine::GameObject* go, glm::vec2 screen, const engine::Camera* camera, engine::GameObject*& top) {
   if (!go->activeInHierarchy() || go->pendingDestroy()) return;
   if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled()) {
     auto* rt = go->GetComponent<RectTransform>();
-    if (rt && !rt->ContainsScreenPoint(screen)) return;
+    if (rt && !RectTransformUtility::RectangleContainsScreenPoint(*rt, screen, camera)) return;
   }
   if (auto* g = go->GetComponent<Graphic>(); g && g->raycastTarget && g->isActiveAndEnabled()) {
-    if (g->rectTransform().ContainsScreenPoint(screen)) top = go;
+    if (RectTransformUtility::RectangleContainsScreenPoint(g->rectTransform(), screen, camera)) top = go;
   }
-  for (size_t i = 0; i < go->childCount(); ++i) visit(go->child(i), screen, top);
+  for (size_t i = 0; i < go->childCount(); ++i) visit(go->child(i), screen, camera, top);
+}
+
+// Overlays are drawn after everything seen through a camera; among canvases seen through cameras,
+// a deeper camera draws later; then the sorting order.
+struct DrawKey {
+  bool overlay;
+  float cameraDepth;
+  int sortingOrder;
+  bool operator<(const DrawKey& o) const {
+    if (overlay != o.overlay) return !overlay;
+    if (cameraDepth != o.cameraDepth) return cameraDepth < o.cameraDepth;
+    return sortingOrder < o.sortingOrder;
+  }
+};
+
+DrawKey keyOf(const Canvas& c, const engine::Camera* camera) {
+  return {camera == nullptr, camera ? camera->depth : 0.0f, c.sortingOrder};
 }
 
 }  // namespace
@@ -53,17 +71,19 @@ GraphicRaycaster::Hit GraphicRaycaster::Top(glm::vec2 screen) {
   CanvasList canvases;
   for (engine::Scene* s : {&e->activeScene(), &e->persistentScene()})
     for (size_t i = 0; i < s->rootCount(); ++i) collectCanvases(s->root(i), canvases);
-  // Highest sorting order first; among equals the later one is drawn over the earlier.
+  // The canvas drawn last wins; among equals the later one is drawn over the earlier.
   Hit best;
-  int bestOrder = 0;
+  DrawKey bestKey{};
   for (size_t i = 0; i < canvases.count; ++i) {
     const Canvas* c = canvases.items[i];
-    if (best.object && c->sortingOrder < bestOrder) continue;
+    const engine::Camera* camera = c->eventCamera();
+    const DrawKey key = keyOf(*c, camera);
+    if (best.object && key < bestKey) continue;
     engine::GameObject* top = nullptr;
-    visit(&c->gameObject(), screen, top);
+    visit(&c->gameObject(), screen, camera, top);
     if (top) {
       best = {top, c};
-      bestOrder = c->sortingOrder;
+      bestKey = key;
     }
   }
   return best;

@@ -1,0 +1,151 @@
+// Canvases seen through cameras: a plate over an avatar in world space, a tooltip on a canvas in
+// front of the interface camera, and taps reaching both.
+
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/screen.h"
+#include "engine/transform.h"
+#include "support/ui_driver.h"
+#include "ui/canvas.h"
+#include "ui/graphic_raycaster.h"
+#include "ui/rect_transform_utility.h"
+#include "ui/widgets.h"
+
+namespace lumivale::ui {
+namespace {
+
+void expectNear(glm::vec2 a, glm::vec2 b, float tolerance = 0.05f) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+}
+
+class CanvasCameraTest : public ::testing::Test {
+ protected:
+  CanvasCameraTest() {
+    engine::Screen::setSize(1080, 1920);
+    engine::GameObject* go = engine::GameObject::Create("Main Camera");
+    go->setTag(engine::Camera::kMainCameraTag);
+    go->transform().setPosition({0, 3, -6});
+    go->transform().setLocalEulerAngles({15, 10, 0});
+    mainCamera = go->AddComponent<engine::Camera>();
+    mainCamera->fieldOfView = 50;
+  }
+  engine::Engine engine;
+  engine::Camera* mainCamera = nullptr;
+  uitest::UiScene scene = uitest::UiScene::Make({1080, 1920});
+};
+
+// A name plate 200 x 50 at a hundredth of a unit a pixel, 2.2 above an avatar, turned towards the
+// main camera.
+TEST_F(CanvasCameraTest, AWorldSpacePlateMapsToTheMainCamerasScreenPoints) {
+  engine::GameObject* plateObject = engine::GameObject::Create("Plate");
+  auto* plate = plateObject->AddComponent<Canvas>();
+  plate->setRenderMode(Canvas::RenderMode::WorldSpace);
+  plate->setSize({200, 50});
+  plateObject->transform().setPosition({1, 2.2f, 2});
+  plateObject->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+  plateObject->transform().setRotation(mainCamera->rotation());
+  Button* name = Widgets::MakeButton(plateObject, "Name", "小明", {200, 50});
+  engine.step(1.0 / 60);
+  EXPECT_EQ(plate->eventCamera(), mainCamera);
+
+  const auto corners = RectTransform::Of(*plateObject).GetWorldCorners();
+  const glm::vec2 expectedLocal[4] = {{-100, -25}, {-100, 25}, {100, 25}, {100, -25}};
+  for (int i = 0; i < 4; ++i) {
+    // The corner's screen point is the main camera's, and the screen point leads back to the corner.
+    const glm::vec2 screen = RectTransformUtility::WorldToScreenPoint(plate->eventCamera(), corners[size_t(i)]);
+    expectNear(screen, glm::vec2(mainCamera->WorldToScreenPoint(corners[size_t(i)])));
+    glm::vec2 local;
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform::Of(*plateObject), screen,
+                                                                         mainCamera, local));
+    expectNear(local, expectedLocal[i], 0.1f);
+  }
+
+  // A tap on the plate's screen point reaches its button; just outside its corners it does not.
+  int taps = 0;
+  name->onClick.AddListener([&] { ++taps; });
+  const glm::vec2 centre = RectTransformUtility::WorldToScreenPoint(mainCamera, plateObject->transform().position());
+  EXPECT_TRUE(uitest::Tap(&name->gameObject()));
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(GraphicRaycaster::Top(centre).object, &name->gameObject());
+  const glm::vec2 beyond = RectTransformUtility::WorldToScreenPoint(mainCamera, corners[2]) + glm::vec2(3, 3);
+  EXPECT_EQ(GraphicRaycaster::Top(beyond).object, nullptr);
+
+  // Behind the camera nothing is hit.
+  mainCamera->transform().setLocalEulerAngles({0, 190, 0});
+  EXPECT_EQ(GraphicRaycaster::Top(centre).object, nullptr);
+}
+
+TEST_F(CanvasCameraTest, AScreenSpaceCameraTooltipLandsUnderThePointer) {
+  struct Case {
+    const char* name;
+    bool orthographic;
+    glm::vec3 position;
+    glm::vec3 angles;
+  };
+  const Case cases[] = {
+      {"orthographic interface camera far off the scene", true, {0, 500, 0}, {0, 0, 0}},
+      {"perspective, turned", false, {10, 0, -4}, {0, 30, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject* cameraObject = engine::GameObject::Create("UICamera");
+    cameraObject->transform().setPosition(c.position);
+    cameraObject->transform().setLocalEulerAngles(c.angles);
+    auto* uiCamera = cameraObject->AddComponent<engine::Camera>();
+    uiCamera->orthographic = c.orthographic;
+    uiCamera->orthographicSize = 960;
+    scene.canvas->worldCameraPath = "UICamera";
+    scene.canvas->setRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    engine.step(1.0 / 60);
+    ASSERT_EQ(scene.canvas->eventCamera(), uiCamera);
+
+    // The canvas fills the camera's view: its corners are the screen's.
+    const auto corners = RectTransform::Of(scene.canvas->gameObject()).GetWorldCorners();
+    expectNear(RectTransformUtility::WorldToScreenPoint(uiCamera, corners[0]), {0, 0}, 0.2f);
+    expectNear(RectTransformUtility::WorldToScreenPoint(uiCamera, corners[2]), {1080, 1920}, 0.2f);
+
+    // The tooltip goes where the pointer is, and a tap there reaches it.
+    Image* tip = Widgets::MakeImage(&scene.canvas->gameObject(), "Tip", {300, 120});
+    const glm::vec2 pointer(250, 1400);
+    glm::vec2 local;
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform::Of(scene.canvas->gameObject()),
+                                                                         pointer, uiCamera, local));
+    tip->rectTransform().setAnchoredPosition(local);
+    expectNear(uitest::ScreenCenter(tip->gameObject()), pointer, 0.2f);
+    EXPECT_EQ(GraphicRaycaster::Top(pointer).object, &tip->gameObject());
+    EXPECT_EQ(GraphicRaycaster::Top(pointer + glm::vec2(160, 0)).object, nullptr);
+    scene.events->PointerDown(pointer, 0);
+    EXPECT_EQ(scene.events->pointer(0)->pressEventCamera, uiCamera);
+    scene.events->PointerUp(pointer, 0);
+
+    engine::GameObject::Destroy(&tip->gameObject());
+    engine::GameObject::Destroy(cameraObject);
+    scene.canvas->worldCamera.reset();
+    engine.step(1.0 / 60);
+  }
+  // Without its camera the canvas is an overlay again.
+  EXPECT_EQ(scene.canvas->eventCamera(), nullptr);
+  EXPECT_EQ(RectTransform::Of(scene.canvas->gameObject()).worldRect(), (Rect{0, 0, 1080, 1920}));
+}
+
+TEST_F(CanvasCameraTest, OverlaysCatchTapsBeforeCanvasesSeenThroughCameras) {
+  engine::GameObject* plateObject = engine::GameObject::Create("Plate");
+  auto* plate = plateObject->AddComponent<Canvas>();
+  plate->setRenderMode(Canvas::RenderMode::WorldSpace);
+  plate->setSize({400, 400});
+  plate->sortingOrder = 100;
+  plateObject->transform().setRotation(mainCamera->rotation());
+  plateObject->transform().setPosition(mainCamera->position() + mainCamera->forward() * 5.0f);
+  plateObject->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+  Widgets::MakeImage(plateObject, "Plate", {400, 400});
+  const glm::vec2 centre(540, 960);
+  EXPECT_EQ(GraphicRaycaster::Top(centre).object->name(), "Plate");
+  Widgets::MakeImage(&scene.canvas->gameObject(), "Panel", {200, 200});
+  EXPECT_EQ(GraphicRaycaster::Top(centre).object->name(), "Panel");  // whatever the sorting order
+}
+
+}  // namespace
+}  // namespace lumivale::ui
