@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/animation.h"
 #include "engine/builtin_components.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
@@ -9,13 +10,19 @@
 namespace lumivale::engine {
 namespace {
 using Table = std::map<std::string, ComponentRegistry::Factory, std::less<>>;
+// The engine's own components are known to every scene file.
+Table builtIns() {
+  Table t;
+  t["Animation"] = &Animation::FromScene;
+  return t;
+}
 Table& table() {
-  static Table t;
-  // The engine's own components first, so game code may replace one by registering it again.
-  // (A plain flag: registering comes back here.)
-  static bool builtins = false;
-  if (!builtins) {
-    builtins = true;
+  static Table t = builtIns();
+  // The cameras, colliders and navigation register themselves here (a plain flag: registering
+  // comes back to this function).
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
     RegisterBuiltinComponents();
   }
   return t;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
@@ -84,6 +85,7 @@ void Engine::step(double dt) {
   runTasks();
   NavMesh::Update(static_cast<float>(delta_));
   runUpdates(true);
+  Animation::AdvanceAll(static_cast<float>(delta_));
   runDestroys();
   applyPendingLoad();
 }
@@ -368,6 +370,16 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) 
   auto op = std::make_shared<AsyncOperation>(name);
   sceneLoads_.push_back(op);
   return op;
+}
+
+bool Engine::abandonSceneLoad(AsyncOperation& op) {
+  if (op.done_ || activating_.get() == &op) return false;
+  std::erase_if(sceneLoads_, [&](const std::shared_ptr<AsyncOperation>& queued) { return queued.get() == &op; });
+  op.failed_ = true;
+  op.done_ = true;
+  op.error_ = "abandoned";
+  op.description_.reset();
+  return true;
 }
 
 // Reading happens in the frame after the request and preparing in the next, so even a small scene

@@ -74,8 +74,16 @@ Scene* GameObject::scene() const {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
-  c->gameObject_ = this;
+  adopt(std::move(component));
+  wake(c);
+}
+
+void GameObject::adopt(std::unique_ptr<Component> component) {
+  component->gameObject_ = this;
   components_.push_back(std::move(component));
+}
+
+void GameObject::wake(Component* c) {
   Engine* e = Engine::current();
   auto* b = dynamic_cast<Behaviour*>(c);
   if (b && e) e->registerBehaviour(b);
@@ -228,6 +236,69 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return false;
   });
   return out;
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, GameObject* parent) {
+  return Instantiate(original, parent, nullptr, {});
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                                    GameObject* parent) {
+  return Instantiate(original, parent, nullptr, [&](GameObject& copy) {
+    copy.transform().setPosition(position);
+    copy.transform().setRotation(rotation);
+  });
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, GameObject* parent, CloneMap* mapOut,
+                                    const std::function<void(GameObject& copy)>& beforeActivation) {
+  if (!Engine::current()) return nullptr;
+  // The whole original first: the copy may be made inside it.
+  struct Node {
+    const GameObject* src;
+    size_t parentIndex;
+  };
+  std::vector<Node> nodes;
+  const auto collect = [&nodes](const auto& self, const GameObject* go, size_t parentIndex) -> void {
+    const size_t index = nodes.size();
+    nodes.push_back({go, parentIndex});
+    for (const auto& ch : go->children_)
+      if (!ch->pendingDestroy()) self(self, ch.get(), index);
+  };
+  collect(collect, &original, 0);
+
+  CloneMap local;
+  CloneMap& map = mapOut ? *mapOut : local;
+  std::vector<GameObject*> copies(nodes.size(), nullptr);
+  std::vector<Component*> copied;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const GameObject& src = *nodes[i].src;
+    GameObject* dst = i == 0 ? Create(src.name_ + "(Clone)", parent) : Create(src.name_, copies[nodes[i].parentIndex]);
+    copies[i] = dst;
+    // The root stays inactive until every value and reference is in place.
+    dst->SetActive(i == 0 ? false : src.activeSelf_);
+    dst->tag_ = src.tag_;
+    dst->layer_ = src.layer_;
+    dst->transform_->setLocalPosition(src.transform_->localPosition());
+    dst->transform_->setLocalRotation(src.transform_->localRotation());
+    dst->transform_->setLocalScale(src.transform_->localScale());
+    map.add(&src, dst);
+    map.add(src.transform_, dst->transform_);
+    for (const auto& c : src.components_) {
+      if (c.get() == src.transform_ || c->pendingDestroy() || !c->copier_) continue;
+      std::unique_ptr<Component> copy = c->copier_(*c);
+      Component* raw = copy.get();
+      dst->adopt(std::move(copy));
+      map.add(c.get(), raw);
+      copied.push_back(raw);
+    }
+  }
+  for (Component* c : copied) Engine::guard(c, "RemapReferences", [&] { c->RemapReferences(map); });
+  for (Component* c : copied) c->gameObject_->wake(c);
+  GameObject* root = copies[0];
+  if (beforeActivation) beforeActivation(*root);
+  root->SetActive(original.activeSelf_);
+  return root;
 }
 
 void GameObject::markPendingDestroy() {

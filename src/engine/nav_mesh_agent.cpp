@@ -49,6 +49,18 @@ void unlist(std::vector<T*>& list, T* item) {
 
 // ---- agent ----
 
+NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
+    : Behaviour(other),
+      speed(other.speed),
+      acceleration(other.acceleration),
+      angularSpeed(other.angularSpeed),
+      radius(other.radius),
+      height(other.height),
+      stoppingDistance(other.stoppingDistance),
+      updatePosition(other.updatePosition),
+      updateRotation(other.updateRotation),
+      avoidancePriority_(other.avoidancePriority_) {}
+
 void NavMeshAgent::setAvoidancePriority(int priority) { avoidancePriority_ = std::clamp(priority, 0, 99); }
 
 void NavMeshAgent::OnEnable() {

@@ -36,6 +36,10 @@ class NavMeshAgent final : public Behaviour {
   bool updatePosition = true;
   bool updateRotation = true;
 
+  NavMeshAgent() = default;
+  // A copy keeps the settings; it joins the crowd, with no path, when it is enabled.
+  NavMeshAgent(const NavMeshAgent& other);
+
   int avoidancePriority() const { return avoidancePriority_; }
   void setAvoidancePriority(int priority);
 
@@ -83,6 +87,10 @@ class NavMeshObstacle final : public Behaviour {
   float radius = 0.5f;
   float height = 2;
   glm::vec3 center{0.0f};
+
+  NavMeshObstacle() = default;
+  NavMeshObstacle(const NavMeshObstacle& other)
+      : Behaviour(other), radius(other.radius), height(other.height), center(other.center) {}
 
  protected:
   void OnEnable() override;

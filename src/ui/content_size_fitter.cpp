@@ -29,12 +29,4 @@ void ContentSizeFitter::fit(int axis) {
     rt.SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
-engine::Component* ContentSizeFitter::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<ContentSizeFitter>();
-  copy->horizontalFit = horizontalFit;
-  copy->verticalFit = verticalFit;
-  copy->setEnabled(enabled());
-  return copy;
-}
-
 }  // namespace lumivale::ui

@@ -4,12 +4,11 @@
 // with a vertical group and a wrapping text grows with its lines.
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
 #include "ui/layout_interfaces.h"
 
 namespace lumivale::ui {
 
-class ContentSizeFitter final : public engine::Behaviour, public Cloneable, public ILayoutSelfController {
+class ContentSizeFitter final : public engine::Behaviour, public ILayoutSelfController {
  public:
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
@@ -20,7 +19,6 @@ class ContentSizeFitter final : public engine::Behaviour, public Cloneable, publ
   void SetLayoutVertical() override { fit(1); }
   void SetDirty();
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  protected:
   void Awake() override;

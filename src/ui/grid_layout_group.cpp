@@ -114,16 +114,4 @@ void GridLayoutGroup::ArrangeVertical() {
   }
 }
 
-engine::Component* GridLayoutGroup::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<GridLayoutGroup>();
-  copyLayoutGroupTo(*copy);
-  copy->startCorner = startCorner;
-  copy->startAxis = startAxis;
-  copy->cellSize = cellSize;
-  copy->spacing = spacing;
-  copy->constraint = constraint;
-  copy->constraintCount = constraintCount;
-  return copy;
-}
-
 }  // namespace lumivale::ui

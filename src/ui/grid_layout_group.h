@@ -29,7 +29,6 @@ class GridLayoutGroup final : public LayoutGroup {
   void CalculateLayoutInputVertical() override;
   void SetLayoutHorizontal() override;
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  protected:
   void ArrangeVertical() override;

@@ -8,9 +8,6 @@ namespace lumivale::ui {
 class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
  public:
   HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
-  engine::Component* CloneTo(engine::GameObject& target) const override {
-    return copyHorizontalOrVerticalTo(*target.AddComponent<HorizontalLayoutGroup>());
-  }
 };
 
 }  // namespace lumivale::ui

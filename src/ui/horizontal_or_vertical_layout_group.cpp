@@ -123,14 +123,4 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   }
 }
 
-engine::Component* HorizontalOrVerticalLayoutGroup::copyHorizontalOrVerticalTo(HorizontalOrVerticalLayoutGroup& copy) const {
-  copyLayoutGroupTo(copy);
-  copy.spacing = spacing;
-  copy.childControlWidth = childControlWidth;
-  copy.childControlHeight = childControlHeight;
-  copy.childForceExpandWidth = childForceExpandWidth;
-  copy.childForceExpandHeight = childForceExpandHeight;
-  return &copy;
-}
-
 }  // namespace lumivale::ui

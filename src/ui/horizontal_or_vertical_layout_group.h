@@ -30,7 +30,6 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void CalcAlongAxis(int axis, bool isVertical);
   void SetChildrenAlongAxis(int axis, bool isVertical);
   uint64_t settingsDigest() const override;
-  engine::Component* copyHorizontalOrVerticalTo(HorizontalOrVerticalLayoutGroup& copy) const;
 
  private:
   void GetChildSizes(const RectTransform& child, int axis, float& min, float& preferred, float& flexible) const;

@@ -4,12 +4,11 @@
 // text or group would ask for.
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
 #include "ui/layout_interfaces.h"
 
 namespace lumivale::ui {
 
-class LayoutElement final : public engine::Behaviour, public Cloneable, public ILayoutElement {
+class LayoutElement final : public engine::Behaviour, public ILayoutElement {
  public:
   bool ignoreLayout() const { return ignoreLayout_; }
   void setIgnoreLayout(bool v) { set(ignoreLayout_, v); }
@@ -28,7 +27,6 @@ class LayoutElement final : public engine::Behaviour, public Cloneable, public I
   void setFlexibleHeight(float v) { set(flexible_[1], v); }
   void setLayoutPriority(int v) { set(priority_, v); }
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  protected:
   void OnEnable() override { SetDirty(); }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
 #include "ui/layout_interfaces.h"
 #include "ui/rect.h"
 #include "ui/text_anchor.h"
@@ -28,7 +27,7 @@ struct RectOffset {
   bool operator==(const RectOffset&) const = default;
 };
 
-class LayoutGroup : public engine::Behaviour, public Cloneable, public ILayoutElement, public ILayoutGroup {
+class LayoutGroup : public engine::Behaviour, public ILayoutElement, public ILayoutGroup {
  public:
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;

@@ -157,15 +157,4 @@ void RectTransform::SetParent(engine::GameObject* parent, bool worldPositionStay
   parentChanged(before, parentRect());
 }
 
-engine::Component* RectTransform::CloneTo(engine::GameObject& target) const {
-  // The local position came with the Transform; the values are taken as they are, and the copy's
-  // placement under its own parent is settled by whoever made the copy.
-  RectTransform& copy = Of(target);
-  copy.anchorMin_ = anchorMin_;
-  copy.anchorMax_ = anchorMax_;
-  copy.pivot_ = pivot_;
-  copy.sizeDelta_ = sizeDelta_;
-  return &copy;
-}
-
 }  // namespace lumivale::ui

@@ -208,19 +208,4 @@ std::vector<std::string> Text::lines() const {
   return out;
 }
 
-engine::Component* Text::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Text>();
-  copyGraphicTo(*copy);
-  copy->fontSize_ = fontSize_;
-  copy->supportRichText_ = supportRichText_;
-  copy->lineSpacing_ = lineSpacing_;
-  copy->horizontalOverflow_ = horizontalOverflow_;
-  copy->bestFit_ = bestFit_;
-  copy->bestFitMin_ = bestFitMin_;
-  copy->bestFitMax_ = bestFitMax_;
-  copy->alignment = alignment;
-  copy->setText(text_);
-  return copy;
-}
-
 }  // namespace lumivale::ui

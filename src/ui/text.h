@@ -70,7 +70,6 @@ class Text final : public Graphic, public ILayoutElement {
   // Width of a text in this text's font and size, by the metric above.
   float MeasureWidth(std::string_view printed) const;
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  private:
   struct Span {

@@ -8,9 +8,6 @@ namespace lumivale::ui {
 class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
  public:
   VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
-  engine::Component* CloneTo(engine::GameObject& target) const override {
-    return copyHorizontalOrVerticalTo(*target.AddComponent<VerticalLayoutGroup>());
-  }
 };
 
 }  // namespace lumivale::ui

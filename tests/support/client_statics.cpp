@@ -6,6 +6,8 @@
 #include "core/widgets/game_setting.h"
 #include "core/services/game_root.h"
 #include "core/host/host_message.h"
+#include "core/net/network_manager.h"
+#include "core/services/client_settings.h"
 #include "core/web/jm.h"
 #include "core/state/user.h"
 #include "inventory/produt_item.h"
@@ -24,6 +26,8 @@ void resetClientStatics() {
   DefaultEmojiProvider::ResetInstance();
   SystemCursor::Reset();
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
+  NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
+  NetworkManager::receiveClock = &std::chrono::steady_clock::now;
 }
 
 }  // namespace lumivale::testing
