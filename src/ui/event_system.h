@@ -34,7 +34,8 @@ class EventSystem final : public engine::Behaviour {
 
   EventSystem() = default;
   // A copy tracks no pointer yet.
-  EventSystem(const EventSystem& other) : Behaviour(other), pixelDragThreshold(other.pixelDragThreshold) {}
+  EventSystem(const EventSystem& other)
+      : Behaviour(other), pixelDragThreshold(other.pixelDragThreshold), readEngineInput(other.readEngineInput) {}
 
   // Pixels a pressed pointer must move before it drags.
   float pixelDragThreshold = 10;

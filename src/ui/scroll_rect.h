@@ -41,7 +41,10 @@ class ScrollRect final : public engine::Behaviour,
         horizontal(other.horizontal),
         vertical(other.vertical),
         movementType(other.movementType),
-        elasticity(other.elasticity) {}
+        elasticity(other.elasticity),
+        inertia(other.inertia),
+        decelerationRate(other.decelerationRate),
+        scrollSensitivity(other.scrollSensitivity) {}
 
   engine::Ref<RectTransform> content;
   // The visible area; the scroll view's own rectangle when unset.
