@@ -236,8 +236,15 @@ void EventSystem::readEngineInputNow() {
       }
     }
     lastMouse_ = engine::Input::mousePosition();
-    return;
+  } else {
+    readMouse();
   }
+  // The wheel turns over wherever the mouse is, fingers down or not.
+  if (const glm::vec2 turn = engine::Input::mouseScrollDelta(); turn != glm::vec2(0.0f))
+    Scroll(engine::Input::mousePosition(), turn);
+}
+
+void EventSystem::readMouse() {
   const glm::vec2 mouse = engine::Input::mousePosition();
   if (mouse != lastMouse_) PointerMove(mouse, PointerEventData::kMouseLeft);
   lastMouse_ = mouse;

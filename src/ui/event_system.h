@@ -10,8 +10,8 @@
 // counts on (clickCount 2 for a double tap); a later one, or one on another object, starts at 1.
 //
 // Every frame the event system reads the engine's touches (or, when no finger is down, the mouse
-// and its three buttons) and routes them; tests may also call the routing directly, which acts at
-// once. It also answers the engine's question whether a pointer is over the interface. One event
+// and its three buttons) and the wheel, and routes them; tests may also call the routing directly,
+// which acts at once. It also answers the engine's question whether a pointer is over the interface. One event
 // system is current; without one nothing is over the interface.
 
 #include <vector>
@@ -77,6 +77,7 @@ class EventSystem final : public engine::Behaviour {
   void enterAndExit(PointerState& s, engine::GameObject* entered);
   void release(PointerState& s, bool canceled);
   void readEngineInputNow();
+  void readMouse();
 
   std::vector<PointerState> pointers_;
   glm::vec2 lastMouse_{0.0f};

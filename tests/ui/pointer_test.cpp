@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/input_line.h"
 #include "ui/event_system.h"
 #include "ui/execute_events.h"
 #include "ui/graphic_raycaster.h"
@@ -390,6 +391,36 @@ TEST_F(PointerEventsTest, TheEngineTouchesAndMouseReachTheWidgets) {
   engine::Input::ReleaseMouse({500, 500}, 0);
   engine.step(1.0 / 60);
   EXPECT_EQ(pressed, 3);
+}
+
+TEST_F(PointerEventsTest, InputLinesPlayTheMouseButtonsAndTheWheelOnTheWidgets) {
+  Button* button = Widgets::MakeButton(canvas(), "Ok", "确定", {200, 80}, {0, 300});
+  clicks(&button->gameObject())->hovering = false;
+  ScrollRect* list = Widgets::MakeScrollView(canvas(), "List", {400, 400}, {400, 1000});
+  list->horizontal = false;
+  list->movementType = ScrollRect::MovementType::Clamped;
+  list->scrollSensitivity = 40;
+  int pressed = 0;
+  button->onClick.AddListener([&] { ++pressed; });
+  const auto play = [&](const char* line) {
+    std::string error;
+    ASSERT_EQ(engine::InputLine::Apply(line, error), engine::InputLine::Result::Applied) << line << ": " << error;
+  };
+  play(R"({"input":"tap","x":500,"y":800,"button":1})");
+  engine.advance(0.2);
+  EXPECT_EQ(pressed, 0) << "a right click is not the button's click";
+  EXPECT_EQ(log, std::vector<std::string>{"Ok:click right x1"});
+  play(R"({"input":"tap","x":500,"y":800,"button":0})");
+  engine.advance(0.2);
+  EXPECT_EQ(pressed, 1);
+
+  play(R"({"input":"scroll","x":500,"y":500,"dy":-2})");
+  play(R"({"input":"scroll","x":500,"y":500,"dy":-1})");
+  engine.step(1.0 / 60);
+  EXPECT_EQ(list->content->anchoredPosition(), glm::vec2(0, 120)) << "three notches towards the user in one frame";
+  play(R"({"input":"scroll","x":100,"y":100,"dy":-3})");
+  engine.step(1.0 / 60);
+  EXPECT_EQ(list->content->anchoredPosition(), glm::vec2(0, 120)) << "beside the list nothing scrolls";
 }
 
 }  // namespace
