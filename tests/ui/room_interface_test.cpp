@@ -42,18 +42,6 @@ class RoomInterfaceTest : public testing::SandboxClientFixture {
   static std::string tapLine(glm::vec2 at) {
     return nlohmann::json{{"input", "tap"}, {"x", at.x}, {"y", at.y}}.dump();
   }
-  // Where a widget's centre is on the screen, through its canvas's camera.
-  static glm::vec2 screenPoint(std::string_view path) {
-    engine::GameObject* go = uitest::FindPath(path);
-    if (!go) {
-      ADD_FAILURE() << "no " << path;
-      return {};
-    }
-    const ui::Canvas* canvas = ui::Canvas::Find();
-    const auto corners = ui::RectTransform::Of(*go).GetWorldCorners();
-    const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
-    return ui::RectTransformUtility::WorldToScreenPoint(canvas ? canvas->eventCamera() : nullptr, centre);
-  }
 };
 
 TEST_F(RoomInterfaceTest, EveryRoomHasItsCanvasBeforeTheInterfaceCameraAndAnEventSystem) {
@@ -91,7 +79,7 @@ TEST_F(RoomInterfaceTest, ATapLineOnTheConfirmButtonOfAnOpenDialogPressesIt) {
   ResultTips::Instance->init("确定要进入吗？", "TipsConfirmedInTest", std::any{7});
   engine.advance(0.5);  // the popup has grown to its size
 
-  const glm::vec2 ok = screenPoint("Canvas/TipsPanel(Clone)/BtnOk");
+  const glm::vec2 ok = uitest::ScreenCenter(*uitest::FindPath("Canvas/TipsPanel(Clone)/BtnOk"));
   EXPECT_EQ(ui::GraphicRaycaster::Top(ok).object, uitest::FindPath("Canvas/TipsPanel(Clone)/BtnOk"));
   play(tapLine(ok));
   engine.step(kFrame);
@@ -104,7 +92,7 @@ TEST_F(RoomInterfaceTest, ATapLineOnTheConfirmButtonOfAnOpenDialogPressesIt) {
   ASSERT_NE(popups->OpenPopup(), nullptr);
   ResultTips::Instance->init("确定要进入吗？", "TipsConfirmedInTest", std::any{8});
   engine.advance(0.5);
-  const glm::vec2 close = screenPoint("Canvas/TipsPanel(Clone)/BtnClose");
+  const glm::vec2 close = uitest::ScreenCenter(*uitest::FindPath("Canvas/TipsPanel(Clone)/BtnClose"));
   play(nlohmann::json{{"input", "press"}, {"x", close.x}, {"y", close.y}}.dump());
   engine.advance(0.1);
   play(nlohmann::json{{"input", "release"}, {"x", close.x}, {"y", close.y}}.dump());
