@@ -1,8 +1,7 @@
 #include "ui/graphic_raycaster.h"
 
-#include <array>
+#include <vector>
 
-#include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "ui/canvas.h"
 #include "ui/graphic.h"
@@ -13,21 +12,10 @@
 namespace lumivale::ui {
 namespace {
 
-constexpr size_t kMaxCanvases = 32;
-
-struct CanvasList {
-  std::array<const Canvas*, kMaxCanvases> items{};
-  size_t count = 0;
-};
-
-void collectCanvases(engine::GameObject* go, CanvasList& out) {
+void collectCanvases(engine::GameObject* go, std::vector<const Canvas*>& out) {
   if (!go->activeInHierarchy() || go->pendingDestroy()) return;
   if (auto* c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) {
-    if (out.count < kMaxCanvases) {
-      out.items[out.count++] = c;
-    } else {
-      engine::Debug::LogWarning("GraphicRaycaster: more than 32 canvases; \"" + go->name() + "\" is not hit");
-    }
+    out.push_back(c);
     return;  // nested canvases draw with their parent canvas
   }
   for (size_t i = 0; i < go->childCount(); ++i) collectCanvases(go->child(i), out);
@@ -68,14 +56,16 @@ DrawKey keyOf(const Canvas& c, const engine::Camera* camera) {
 GraphicRaycaster::Hit GraphicRaycaster::Top(glm::vec2 screen) {
   engine::Engine* e = engine::Engine::current();
   if (!e) return {};
-  CanvasList canvases;
+  // A room holds a plate canvas per avatar: hundreds, each tapped like any other. The list keeps
+  // its room between calls, so a ray cast each frame allocates nothing.
+  static std::vector<const Canvas*> canvases;
+  canvases.clear();
   for (engine::Scene* s : {&e->activeScene(), &e->persistentScene()})
     for (size_t i = 0; i < s->rootCount(); ++i) collectCanvases(s->root(i), canvases);
   // The canvas drawn last wins; among equals the later one is drawn over the earlier.
   Hit best;
   DrawKey bestKey{};
-  for (size_t i = 0; i < canvases.count; ++i) {
-    const Canvas* c = canvases.items[i];
+  for (const Canvas* c : canvases) {
     const engine::Camera* camera = c->eventCamera();
     const DrawKey key = keyOf(*c, camera);
     if (best.object && key < bestKey) continue;

@@ -1,9 +1,14 @@
 // Canvases seen through cameras: a plate over an avatar in world space, a tooltip on a canvas in
 // front of the interface camera, and taps reaching both.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
+#include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
@@ -129,6 +134,31 @@ TEST_F(CanvasCameraTest, AScreenSpaceCameraTooltipLandsUnderThePointer) {
   // Without its camera the canvas is an overlay again.
   EXPECT_EQ(scene.canvas->eventCamera(), nullptr);
   EXPECT_EQ(RectTransform::Of(scene.canvas->gameObject()).worldRect(), (Rect{0, 0, 1080, 1920}));
+}
+
+// A crowded room: a plate over each of 60 avatars in a row, every one of them tapped.
+TEST_F(CanvasCameraTest, EveryPlateOfACrowdTakesItsTaps) {
+  engine::LogCapture log;
+  std::vector<int> taps(60, 0);
+  std::vector<Button*> names;
+  for (int i = 0; i < 60; ++i) {
+    engine::GameObject* avatar = engine::GameObject::Create("Avatar" + std::to_string(i));
+    avatar->transform().setPosition({-3.0f + 0.1f * float(i), 0, 4});
+    engine::GameObject* plateObject = engine::GameObject::Create("Plate");
+    plateObject->SetParent(avatar, false);
+    auto* plate = plateObject->AddComponent<Canvas>();
+    plate->setRenderMode(Canvas::RenderMode::WorldSpace);
+    plate->setSize({8, 20});
+    plateObject->transform().setLocalPosition({0, 2.2f, 0});
+    plateObject->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    plateObject->transform().setRotation(mainCamera->rotation());
+    names.push_back(Widgets::MakeButton(plateObject, "Name", "玩家", {8, 20}));
+    names.back()->onClick.AddListener([&taps, i] { ++taps[size_t(i)]; });
+  }
+  engine.step(1.0 / 60);
+  for (Button* name : names) EXPECT_TRUE(uitest::Tap(&name->gameObject())) << name->gameObject().parent()->parent()->name();
+  EXPECT_EQ(std::count(taps.begin(), taps.end(), 1), 60);
+  EXPECT_FALSE(log.contains(engine::LogChannel::Warning, "canvases"));
 }
 
 TEST_F(CanvasCameraTest, OverlaysCatchTapsBeforeCanvasesSeenThroughCameras) {
