@@ -10,11 +10,14 @@
 #include "engine/camera.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
+#include "engine/scene_description.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
 #include "support/ui_driver.h"
 #include "ui/canvas.h"
+#include "ui/event_system.h"
 #include "ui/graphic_raycaster.h"
+#include "ui/interface_scene_components.h"
 #include "ui/rect_transform_utility.h"
 #include "ui/widgets.h"
 
@@ -175,6 +178,64 @@ TEST_F(CanvasCameraTest, OverlaysCatchTapsBeforeCanvasesSeenThroughCameras) {
   EXPECT_EQ(GraphicRaycaster::Top(centre).object->name(), "Plate");
   Widgets::MakeImage(&scene.canvas->gameObject(), "Panel", {200, 200});
   EXPECT_EQ(GraphicRaycaster::Top(centre).object->name(), "Panel");  // whatever the sorting order
+}
+
+}  // namespace
+}  // namespace lumivale::ui
+
+namespace lumivale::ui {
+namespace {
+
+// The forms a scene file gives the interface's components.
+TEST(InterfaceSceneComponentsTest, SceneFilesNameTheCanvasAndTheEventSystem) {
+  engine::Screen::setSize(720, 1280);
+  engine::Engine engine;
+  RegisterInterfaceSceneComponents();
+  struct Case {
+    const char* canvas;  // the component's parameters
+    Canvas::RenderMode mode;
+    glm::vec2 size;
+    int sortingOrder;
+    bool warns;
+  };
+  const Case cases[] = {
+      {R"({})", Canvas::RenderMode::ScreenSpaceOverlay, {720, 1280}, 0, false},
+      {R"({"renderMode":"ScreenSpaceCamera","worldCamera":"UICamera","sortingOrder":3})",
+       Canvas::RenderMode::ScreenSpaceCamera, {720, 1280}, 3, false},
+      {R"({"renderMode":"WorldSpace","size":[200,50]})", Canvas::RenderMode::WorldSpace, {200, 50}, 0, false},
+      {R"({"renderMode":"Sideways","size":[0,50]})", Canvas::RenderMode::ScreenSpaceOverlay, {720, 1280}, 0, true},
+      {R"({"renderMode":7,"size":"big","planeDistance":"far"})", Canvas::RenderMode::ScreenSpaceOverlay, {720, 1280}, 0,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.canvas);
+    engine.replaceActiveScene("room");
+    const std::string text = std::string(R"({"name":"room","objects":[
+        {"name":"UICamera","position":[0,500,0],"components":[{"type":"Camera","orthographic":true,"depth":2}]},
+        {"name":"Canvas","components":[{"type":"Canvas","params":0}]},
+        {"name":"EventSystem","components":[{"type":"EventSystem","pixelDragThreshold":24}]}]})");
+    std::string error;
+    auto description = engine::SceneDescription::Parse(text, error);
+    ASSERT_TRUE(description) << error;
+    description->objects[1].components[0].params = nlohmann::json::parse(c.canvas);
+    description->objects[1].components[0].params["type"] = "Canvas";
+    engine::LogCapture log;
+    engine.instantiate(*description);
+    engine.step(1.0 / 60);
+    Canvas* canvas = Canvas::Find();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->renderMode(), c.mode);
+    EXPECT_EQ(canvas->size(), c.size);
+    EXPECT_EQ(canvas->sortingOrder, c.sortingOrder);
+    EXPECT_EQ(log.contains(engine::LogChannel::Warning, "unknown render mode"), c.warns);
+    EXPECT_FLOAT_EQ(engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>()->depth, 2);
+    if (c.mode == Canvas::RenderMode::ScreenSpaceCamera) {
+      EXPECT_EQ(canvas->eventCamera(), engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>());
+    }
+    ASSERT_NE(EventSystem::current(), nullptr);
+    EXPECT_FLOAT_EQ(EventSystem::current()->pixelDragThreshold, 24);
+  }
+  engine::Screen::setSize(1080, 1920);
 }
 
 }  // namespace
