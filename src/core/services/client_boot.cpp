@@ -11,6 +11,7 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "scene/avatar_components.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 #include "ui/interface_scene_components.h"
@@ -21,6 +22,7 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   GlobalVars::apply(settings);
   engine::Application::setPersistentDataPath(settings.dataFolder);
   engine::Application::setDataPath(settings.assetsFolder);
+  engine::Application::setStreamingAssetsPath(settings.bundlesFolder);
   NetworkManager::receiveBudget = settings.receiveBudget();
 }
 
@@ -55,6 +57,7 @@ void ClientBoot::registerSceneComponents() {
   });
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
+  AvatarComponents::registerAll();
   RegisterWalkingSceneComponents();
 }
 
