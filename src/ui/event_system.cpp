@@ -166,8 +166,9 @@ void EventSystem::PointerMove(glm::vec2 position, int pointerId) {
   }
   // The buttons share the mouse's position; the left one is the mouse as a whole.
   moveTo(state(PointerEventData::kMouseLeft), position);
-  for (auto& s : pointers_)
-    if (PointerEventData::IsMouse(s.data.pointerId) && s.data.pointerId != PointerEventData::kMouseLeft)
+  for (size_t i = 0; i < pointers_.size(); ++i)
+    if (PointerState& s = pointers_[i];
+        PointerEventData::IsMouse(s.data.pointerId) && s.data.pointerId != PointerEventData::kMouseLeft)
       moveTo(s, position);
 }
 

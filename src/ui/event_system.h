@@ -14,7 +14,7 @@
 // which acts at once. It also answers the engine's question whether a pointer is over the interface. One event
 // system is current; without one nothing is over the interface.
 
-#include <vector>
+#include <deque>
 
 #include <glm/glm.hpp>
 
@@ -79,7 +79,9 @@ class EventSystem final : public engine::Behaviour {
   void readEngineInputNow();
   void readMouse();
 
-  std::vector<PointerState> pointers_;
+  // A deque: a handler may bring a new pointer in (a guide taps for the user) while the state of
+  // the one being routed is in use.
+  std::deque<PointerState> pointers_;
   glm::vec2 lastMouse_{0.0f};
 };
 

@@ -296,6 +296,27 @@ TEST_F(PointerEventsTest, TheWheelScrollsTheListUnderTheMouse) {
   EXPECT_EQ(scroll->content->anchoredPosition(), glm::vec2(0, 80));
 }
 
+// A guide's step taps the next button for the user from inside a click: the pointers it brings in
+// leave the one being routed intact.
+TEST_F(PointerEventsTest, AClickMayTapAnotherButtonWithOtherPointers) {
+  Button* first = Widgets::MakeButton(canvas(), "First", "一", {200, 80}, {0, 200});
+  Button* next = Widgets::MakeButton(canvas(), "Next", "二", {200, 80}, {0, -200});
+  clicks(&first->gameObject())->hovering = false;
+  int nextTaps = 0;
+  next->onClick.AddListener([&] { ++nextTaps; });
+  first->onClick.AddListener([&] {
+    for (int finger = 1; finger <= 9; ++finger) scene.events->Tap({500, 300}, finger);
+  });
+  for (int round = 0; round < 2; ++round) {
+    scene.events->Tap({500, 700});
+    scene.events->Tap({500, 700}, 0);
+  }
+  EXPECT_EQ(nextTaps, 36);
+  EXPECT_EQ(log, (std::vector<std::string>{"First:click left x1", "First:click left x1", "First:click left x2",
+                                           "First:click left x2"}));
+  EXPECT_FALSE(scene.events->isPressed(PointerEventData::kMouseLeft));
+}
+
 class FlingTest : public PointerTest, public ::testing::WithParamInterface<ScrollRect::MovementType> {};
 
 // A list 600 pixels longer than its view, flung upwards at 1200 pixels a second.
