@@ -22,6 +22,8 @@
 #include "ui/graphic_raycaster.h"
 #include "ui/rect_transform.h"
 #include "ui/rect_transform_utility.h"
+#include "ui/scroll_rect.h"
+#include "ui/widgets.h"
 
 namespace lumivale {
 namespace {
@@ -99,6 +101,32 @@ TEST_F(RoomInterfaceTest, ATapLineOnTheConfirmButtonOfAnOpenDialogPressesIt) {
   ASSERT_TRUE(runUntil([] { return ResultTips::Instance.get() == nullptr; }, 2));
   engine.advance(0.2);
   EXPECT_EQ(confirmed.size(), 1u);
+}
+
+TEST_F(RoomInterfaceTest, PressMoveAndReleaseLinesDragAListOnTheRoomCanvas) {
+  enterRoom(R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})", 1001);
+  ui::Canvas* canvas = ui::Canvas::Find();
+  ASSERT_NE(canvas, nullptr);
+  ui::ScrollRect* list = ui::Widgets::MakeScrollView(&canvas->gameObject(), "List", {400, 400}, {400, 1000});
+  list->horizontal = false;
+  list->inertia = false;
+  list->movementType = ui::ScrollRect::MovementType::Clamped;
+  engine.step(kFrame);
+  const glm::vec2 from = uitest::ScreenCenter(list->gameObject());
+  const auto line = [](const char* what, glm::vec2 at) {
+    return nlohmann::json{{"input", what}, {"x", at.x}, {"y", at.y}}.dump();
+  };
+  play(line("press", from));
+  engine.step(kFrame);
+  for (int i = 1; i <= 5; ++i) {
+    play(line("move", from + glm::vec2(0, 30.0f * float(i))));
+    engine.step(kFrame);
+  }
+  play(line("release", from + glm::vec2(0, 150)));
+  engine.advance(0.2);
+  // Canvas units are screen pixels on the room's canvas: from where the drag began (the first move,
+  // past the threshold) the list followed the finger pixel for pixel.
+  EXPECT_NEAR(list->content->anchoredPosition().y, 120, 0.01);
 }
 
 }  // namespace
