@@ -83,11 +83,13 @@ void Canvas::UpdatePlacement() {
   const float viewHeight = camera->orthographic
                                ? 2 * camera->orthographicSize
                                : 2 * distance * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-  const float scale = viewHeight / float(engine::Screen::height());
+  // However many units the canvas is laid out in, it fills the camera's view from top to bottom.
+  const float scale = size_.y > 0 ? viewHeight / size_.y : 1.0f;
   t.setRotation(camera->rotation());
   t.setLocalScale({scale, scale, scale});
-  // The centre of the canvas where the overlay's centre would be on the screen.
-  t.setPosition(camera->ScreenToWorldPoint({size_.x * 0.5f, size_.y * 0.5f, distance}));
+  // The centre of the canvas at the centre of the screen.
+  const glm::vec2 centre = engine::Screen::size() * 0.5f;
+  t.setPosition(camera->ScreenToWorldPoint({centre.x, centre.y, distance}));
 }
 
 }  // namespace lumivale::ui

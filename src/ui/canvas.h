@@ -5,8 +5,9 @@
 //                       lower-left corner, y up), so pointer positions and world rectangles are
 //                       in the same units;
 //   ScreenSpaceCamera   in front of `worldCamera` (the interface camera), `planeDistance` away,
-//                       turned and scaled so that it fills the camera's view as the overlay fills
-//                       the screen; without a camera it is drawn as an overlay;
+//                       turned and scaled so that its height fills the camera's view (a canvas laid
+//                       out for 1080 x 1920 fills a 720 x 1280 screen); without a camera it is
+//                       drawn as an overlay;
 //   WorldSpace          a rectangle placed in the scene like any object (a plate over an avatar),
 //                       seen through `worldCamera` or, without one, the main camera.
 // Screen points reach the canvas through its event camera (RectTransformUtility). The client lays

@@ -202,6 +202,8 @@ TEST(InterfaceSceneComponentsTest, SceneFilesNameTheCanvasAndTheEventSystem) {
       {R"({})", Canvas::RenderMode::ScreenSpaceOverlay, {720, 1280}, 0, false},
       {R"({"renderMode":"ScreenSpaceCamera","worldCamera":"UICamera","sortingOrder":3})",
        Canvas::RenderMode::ScreenSpaceCamera, {720, 1280}, 3, false},
+      {R"({"renderMode":"ScreenSpaceCamera","worldCamera":"UICamera","size":[1080,1920]})",
+       Canvas::RenderMode::ScreenSpaceCamera, {1080, 1920}, 0, false},
       {R"({"renderMode":"WorldSpace","size":[200,50]})", Canvas::RenderMode::WorldSpace, {200, 50}, 0, false},
       {R"({"renderMode":"Sideways","size":[0,50]})", Canvas::RenderMode::ScreenSpaceOverlay, {720, 1280}, 0, true},
       {R"({"renderMode":7,"size":"big","planeDistance":"far"})", Canvas::RenderMode::ScreenSpaceOverlay, {720, 1280}, 0,
@@ -230,7 +232,12 @@ TEST(InterfaceSceneComponentsTest, SceneFilesNameTheCanvasAndTheEventSystem) {
     EXPECT_EQ(log.contains(engine::LogChannel::Warning, "unknown render mode"), c.warns);
     EXPECT_FLOAT_EQ(engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>()->depth, 2);
     if (c.mode == Canvas::RenderMode::ScreenSpaceCamera) {
-      EXPECT_EQ(canvas->eventCamera(), engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>());
+      const engine::Camera* camera = engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>();
+      EXPECT_EQ(canvas->eventCamera(), camera);
+      // Whatever its units, the canvas fills the screen.
+      const auto corners = RectTransform::Of(canvas->gameObject()).GetWorldCorners();
+      expectNear(RectTransformUtility::WorldToScreenPoint(camera, corners[0]), {0, 0}, 0.2f);
+      expectNear(RectTransformUtility::WorldToScreenPoint(camera, corners[2]), {720, 1280}, 0.2f);
     }
     ASSERT_NE(EventSystem::current(), nullptr);
     EXPECT_FLOAT_EQ(EventSystem::current()->pixelDragThreshold, 24);
