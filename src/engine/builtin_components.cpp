@@ -38,6 +38,7 @@ void RegisterBuiltinComponents() {
     c->orthographicSize = ParamFloat(p, "orthographicSize", c->orthographicSize);
     c->nearClipPlane = ParamFloat(p, "nearClipPlane", c->nearClipPlane);
     c->farClipPlane = ParamFloat(p, "farClipPlane", c->farClipPlane);
+    c->depth = ParamFloat(p, "depth", c->depth);
     c->setEnabled(ParamBool(p, "enabled", true));
     return c;
   });

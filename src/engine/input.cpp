@@ -12,7 +12,7 @@ namespace {
 // Injected events fall due within this margin of a frame's clock (float sums of frame deltas).
 constexpr double kDueEpsilon = 1e-7;
 
-enum class Kind { Press, Move, Release, Cancel, MousePress, MouseMove, MouseRelease, KeyDown, KeyUp };
+enum class Kind { Press, Move, Release, Cancel, MousePress, MouseMove, MouseRelease, MouseScroll, KeyDown, KeyUp };
 
 struct Event {
   Kind kind;
@@ -27,6 +27,7 @@ struct State {
   std::vector<double> touchChanged;  // realtime of each touch's last change, parallel to touches
   glm::vec2 mousePosition{0.0f};
   glm::vec2 mouseDelta{0.0f};
+  glm::vec2 mouseScroll{0.0f};
   std::array<bool, 3> mouseHeld{};
   std::array<bool, 3> mouseDown{};
   std::array<bool, 3> mouseUp{};
@@ -109,6 +110,7 @@ bool apply(const Event& e, double realtime) {
       s.mouseHeld[e.id] = s.mouseDown[e.id] = true;
       return true;
     case Kind::MouseMove: s.mousePosition = e.position; return false;
+    case Kind::MouseScroll: s.mouseScroll += e.position; return false;  // turns in one frame add up
     case Kind::MouseRelease:
       s.mousePosition = e.position;
       if (!s.mouseHeld[e.id]) return false;
@@ -137,7 +139,8 @@ std::string pointerKey(const Event& e) {
     case Kind::Cancel: return "f" + std::to_string(e.id);
     case Kind::MousePress:
     case Kind::MouseMove:
-    case Kind::MouseRelease: return "m";
+    case Kind::MouseRelease:
+    case Kind::MouseScroll: return "m";
     case Kind::KeyDown:
     case Kind::KeyUp: return "k" + e.key;
   }
@@ -157,6 +160,7 @@ Touch Input::GetTouch(int index) {
 const std::vector<Touch>& Input::touches() { return state().touches; }
 
 glm::vec2 Input::mousePosition() { return state().mousePosition; }
+glm::vec2 Input::mouseScrollDelta() { return state().mouseScroll; }
 bool Input::GetMouseButton(int button) { return validButton(button) && state().mouseHeld[button]; }
 bool Input::GetMouseButtonDown(int button) { return validButton(button) && state().mouseDown[button]; }
 bool Input::GetMouseButtonUp(int button) { return validButton(button) && state().mouseUp[button]; }
@@ -199,6 +203,14 @@ void Input::Tap(glm::vec2 position, double holdSeconds, int fingerId) {
 void Input::PressMouse(glm::vec2 position, int button) {
   if (validButton(button)) enqueue(now(Kind::MousePress, button, position));
 }
+void Input::TapMouse(glm::vec2 position, double holdSeconds, int button) {
+  if (!validButton(button)) return;
+  PressMouse(position, button);
+  Event up = now(Kind::MouseRelease, button, position);
+  up.due += std::max(0.0, holdSeconds);
+  enqueue(std::move(up));
+}
+void Input::ScrollMouse(glm::vec2 delta) { enqueue(now(Kind::MouseScroll, 0, delta)); }
 void Input::MoveMouse(glm::vec2 position) { enqueue(now(Kind::MouseMove, 0, position)); }
 void Input::ReleaseMouse(glm::vec2 position, int button) {
   if (validButton(button)) enqueue(now(Kind::MouseRelease, button, position));
@@ -238,6 +250,7 @@ void Input::beginFrame(double realtime) {
   const glm::vec2 mouseBefore = s.mousePosition;
   s.mouseDown.fill(false);
   s.mouseUp.fill(false);
+  s.mouseScroll = glm::vec2(0.0f);
   s.keysDown.clear();
   s.keysUp.clear();
 

@@ -47,6 +47,8 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  // The wheel's turn this frame, in notches: +y turned away from the user, +x to the right.
+  static glm::vec2 mouseScrollDelta();
 
   // Keys by name ("z", "escape", "space", ...), as injected.
   static bool GetKey(std::string_view key);
@@ -74,6 +76,10 @@ class Input {
   static void PressMouse(glm::vec2 position, int button = 0);
   static void MoveMouse(glm::vec2 position);
   static void ReleaseMouse(glm::vec2 position, int button = 0);
+  // A press of the mouse button now and its release `holdSeconds` of real time later.
+  static void TapMouse(glm::vec2 position, double holdSeconds = 0.1, int button = 0);
+  // A turn of the wheel, seen in the next frame.
+  static void ScrollMouse(glm::vec2 delta);
   // Down in the next frame; a tapped key is up again in the frame after.
   static void PressKey(std::string_view key);
   static void ReleaseKey(std::string_view key);

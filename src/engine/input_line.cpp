@@ -24,6 +24,18 @@ bool number(const nlohmann::json& j, const char* name, float& out, std::string& 
   return true;
 }
 
+// An optional whole number 0..`max`; `out` keeps its value when the member is missing.
+bool index(const nlohmann::json& j, const char* name, int max, int& out, std::string& error) {
+  auto it = j.find(name);
+  if (it == j.end()) return true;
+  if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > max) {
+    error = std::string("\"") + name + "\" must be 0 to " + std::to_string(max);
+    return false;
+  }
+  out = it->get<int>();
+  return true;
+}
+
 }  // namespace
 
 InputLine::Result InputLine::Apply(std::string_view line, std::string& error) {
@@ -41,18 +53,32 @@ InputLine::Result InputLine::Apply(std::string_view line, std::string& error) {
   if (what == "tap" || what == "press" || what == "move" || what == "release") {
     glm::vec2 p;
     if (!number(j, "x", p.x, error) || !number(j, "y", p.y, error)) return Result::Rejected;
-    int finger = 0;
-    if (auto it = j.find("finger"); it != j.end()) {
-      if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 9) {
-        error = "\"finger\" must be 0 to 9";
-        return Result::Rejected;
-      }
-      finger = it->get<int>();
+    int finger = 0, button = -1;
+    if (!index(j, "finger", 9, finger, error) || !index(j, "button", 2, button, error)) return Result::Rejected;
+    if (button >= 0 && j.contains("finger")) {
+      error = "\"finger\" and \"button\" exclude each other";
+      return Result::Rejected;
+    }
+    if (button >= 0) {
+      if (what == "tap") Input::TapMouse(p, 0.1, button);
+      if (what == "press") Input::PressMouse(p, button);
+      if (what == "move") Input::MoveMouse(p);
+      if (what == "release") Input::ReleaseMouse(p, button);
+      return Result::Applied;
     }
     if (what == "tap") Input::Tap(p, 0.1, finger);
     if (what == "press") Input::Press(p, finger);
     if (what == "move") Input::Move(p, finger);
     if (what == "release") Input::Release(p, finger);
+    return Result::Applied;
+  }
+  if (what == "scroll") {
+    glm::vec2 p, turn(0.0f);
+    if (!number(j, "x", p.x, error) || !number(j, "y", p.y, error) || !number(j, "dy", turn.y, error))
+      return Result::Rejected;
+    if (j.contains("dx") && !number(j, "dx", turn.x, error)) return Result::Rejected;
+    Input::MoveMouse(p);
+    Input::ScrollMouse(turn);
     return Result::Applied;
   }
   if (what == "axes") {

@@ -5,7 +5,10 @@
 //   {"input":"press"|"move"|"release","x":X,"y":Y}   finger 0 (and so mouse button 0)
 //   {"input":"axes","vertical":V,"horizontal":H}     the joystick axes, held until the next line
 //   {"input":"key","key":"z"}                        the key goes down, and up a frame later
-// "finger" (0..9) picks another finger for tap, press, move and release.
+//   {"input":"scroll","x":X,"y":Y,"dy":N,"dx":N}      the mouse moves there and its wheel turns
+//                                                    N notches (dy > 0 away from the user; dx optional)
+// "finger" (0..9) picks another finger for tap, press, move and release; "button" (0 left, 1 right,
+// 2 middle) plays them with that mouse button instead of a finger.
 
 #include <string>
 #include <string_view>

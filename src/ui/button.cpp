@@ -4,7 +4,10 @@
 
 namespace lumivale::ui {
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData& eventData) {
+  // Buttons answer the left button and fingers; the others are for whoever listens to them.
+  if (eventData.button == PointerEventData::InputButton::Left) Press();
+}
 
 bool Button::Press() {
   if (!IsInteractable()) return false;

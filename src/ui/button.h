@@ -1,5 +1,6 @@
 #pragma once
-// A button: a tap on it (press and release over it) raises `onClick` while it is operable.
+// A button: a tap on it (press and release over it, with a finger or the left mouse button) raises
+// `onClick` while it is operable.
 
 #include "ui/event.h"
 #include "ui/selectable.h"

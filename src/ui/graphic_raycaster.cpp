@@ -1,48 +1,54 @@
 #include "ui/graphic_raycaster.h"
 
-#include <array>
+#include <vector>
 
-#include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "ui/canvas.h"
 #include "ui/graphic.h"
 #include "ui/rect_mask_2d.h"
 #include "ui/rect_transform.h"
+#include "ui/rect_transform_utility.h"
 
 namespace lumivale::ui {
 namespace {
 
-constexpr size_t kMaxCanvases = 32;
-
-struct CanvasList {
-  std::array<const Canvas*, kMaxCanvases> items{};
-  size_t count = 0;
-};
-
-void collectCanvases(engine::GameObject* go, CanvasList& out) {
+void collectCanvases(engine::GameObject* go, std::vector<const Canvas*>& out) {
   if (!go->activeInHierarchy() || go->pendingDestroy()) return;
   if (auto* c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) {
-    if (out.count < kMaxCanvases) {
-      out.items[out.count++] = c;
-    } else {
-      engine::Debug::LogWarning("GraphicRaycaster: more than 32 canvases; \"" + go->name() + "\" is not hit");
-    }
+    out.push_back(c);
     return;  // nested canvases draw with their parent canvas
   }
   for (size_t i = 0; i < go->childCount(); ++i) collectCanvases(go->child(i), out);
 }
 
 // Depth first in drawing order; the last hit is the top-most.
-void visit(engine::GameObject* go, glm::vec2 screen, engine::GameObject*& top) {
+void visit(engine::GameObject* go, glm::vec2 screen, const engine::Camera* camera, engine::GameObject*& top) {
   if (!go->activeInHierarchy() || go->pendingDestroy()) return;
   if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled()) {
     auto* rt = go->GetComponent<RectTransform>();
-    if (rt && !rt->ContainsScreenPoint(screen)) return;
+    if (rt && !RectTransformUtility::RectangleContainsScreenPoint(*rt, screen, camera)) return;
   }
   if (auto* g = go->GetComponent<Graphic>(); g && g->raycastTarget && g->isActiveAndEnabled()) {
-    if (g->rectTransform().ContainsScreenPoint(screen)) top = go;
+    if (RectTransformUtility::RectangleContainsScreenPoint(g->rectTransform(), screen, camera)) top = go;
   }
-  for (size_t i = 0; i < go->childCount(); ++i) visit(go->child(i), screen, top);
+  for (size_t i = 0; i < go->childCount(); ++i) visit(go->child(i), screen, camera, top);
+}
+
+// Overlays are drawn after everything seen through a camera; among canvases seen through cameras,
+// a deeper camera draws later; then the sorting order.
+struct DrawKey {
+  bool overlay;
+  float cameraDepth;
+  int sortingOrder;
+  bool operator<(const DrawKey& o) const {
+    if (overlay != o.overlay) return !overlay;
+    if (cameraDepth != o.cameraDepth) return cameraDepth < o.cameraDepth;
+    return sortingOrder < o.sortingOrder;
+  }
+};
+
+DrawKey keyOf(const Canvas& c, const engine::Camera* camera) {
+  return {camera == nullptr, camera ? camera->depth : 0.0f, c.sortingOrder};
 }
 
 }  // namespace
@@ -50,20 +56,24 @@ void visit(engine::GameObject* go, glm::vec2 screen, engine::GameObject*& top) {
 GraphicRaycaster::Hit GraphicRaycaster::Top(glm::vec2 screen) {
   engine::Engine* e = engine::Engine::current();
   if (!e) return {};
-  CanvasList canvases;
+  // A room holds a plate canvas per avatar: hundreds, each tapped like any other. The list keeps
+  // its room between calls, so a ray cast each frame allocates nothing.
+  static std::vector<const Canvas*> canvases;
+  canvases.clear();
   for (engine::Scene* s : {&e->activeScene(), &e->persistentScene()})
     for (size_t i = 0; i < s->rootCount(); ++i) collectCanvases(s->root(i), canvases);
-  // Highest sorting order first; among equals the later one is drawn over the earlier.
+  // The canvas drawn last wins; among equals the later one is drawn over the earlier.
   Hit best;
-  int bestOrder = 0;
-  for (size_t i = 0; i < canvases.count; ++i) {
-    const Canvas* c = canvases.items[i];
-    if (best.object && c->sortingOrder < bestOrder) continue;
+  DrawKey bestKey{};
+  for (const Canvas* c : canvases) {
+    const engine::Camera* camera = c->eventCamera();
+    const DrawKey key = keyOf(*c, camera);
+    if (best.object && key < bestKey) continue;
     engine::GameObject* top = nullptr;
-    visit(&c->gameObject(), screen, top);
+    visit(&c->gameObject(), screen, camera, top);
     if (top) {
       best = {top, c};
-      bestOrder = c->sortingOrder;
+      bestKey = key;
     }
   }
   return best;

@@ -1,8 +1,9 @@
 #pragma once
 // Which interface object lies under a screen point: among the graphics that catch taps, active and
-// enabled, whose rectangle holds the point and that no clipping mask hides there, the one drawn
-// last (later siblings over earlier ones, children over their parent; canvases of a higher sorting
-// order over lower ones).
+// enabled, whose rectangle holds the point (seen through their canvas's camera) and that no
+// clipping mask hides there, the one drawn last (later siblings over earlier ones, children over
+// their parent; overlay canvases over those seen through cameras, a deeper camera's over a
+// shallower one's, then canvases of a higher sorting order over lower ones).
 
 #include <glm/glm.hpp>
 

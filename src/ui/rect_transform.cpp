@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/transform.h"
+#include "ui/canvas.h"
 #include "ui/layout_rebuilder.h"
+#include "ui/rect_transform_utility.h"
 
 namespace lumivale::ui {
 
@@ -135,21 +137,13 @@ Rect RectTransform::worldRect() const {
   return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-bool RectTransform::ScreenPointToLocalPoint(glm::vec2 screen, const engine::Component*, glm::vec2& local) const {
-  // A ray straight into the screen (+z) meets the rectangle's plane.
-  const engine::Transform& t = transform();
-  const glm::vec3 origin = t.position();
-  const glm::vec3 normal = t.rotation() * glm::vec3(0, 0, 1);
-  if (std::abs(normal.z) < 1e-6f) return false;
-  const float along = glm::dot(origin - glm::vec3(screen, 0.0f), normal) / normal.z;
-  const glm::vec3 hit(screen.x, screen.y, along);
-  local = glm::vec2(t.InverseTransformPoint(hit));
-  return std::isfinite(local.x) && std::isfinite(local.y);
+bool RectTransform::ScreenPointToLocalPoint(glm::vec2 screen, const engine::Camera* camera, glm::vec2& local) const {
+  return RectTransformUtility::ScreenPointToLocalPointInRectangle(*this, screen, camera, local);
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
-  glm::vec2 local;
-  return ScreenPointToLocalPoint(screen, nullptr, local) && rect().Contains(local);
+  const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
+  return RectTransformUtility::RectangleContainsScreenPoint(*this, screen, canvas ? canvas->eventCamera() : nullptr);
 }
 
 void RectTransform::SetParent(engine::GameObject* parent, bool worldPositionStays) {

@@ -16,6 +16,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "ui/rect.h"
@@ -56,10 +57,10 @@ class RectTransform final : public engine::Component {
   // The axis-aligned bounds of the world corners (the interface canvas lies in the x-y plane).
   Rect worldRect() const;
 
-  // Where a screen point falls on this rectangle's plane, in its local coordinates; false when
-  // the plane is edge-on to the screen. The interface canvas is drawn as an overlay, so the
-  // camera (given by pointer events) does not change the result.
-  bool ScreenPointToLocalPoint(glm::vec2 screen, const engine::Component* camera, glm::vec2& local) const;
+  // Where a screen point falls on this rectangle's plane, in its local coordinates, seen through
+  // `camera` (the pointer event's; none for an overlay canvas); false when the plane is edge-on.
+  bool ScreenPointToLocalPoint(glm::vec2 screen, const engine::Camera* camera, glm::vec2& local) const;
+  // Through the camera of the canvas the rectangle is on.
   bool ContainsScreenPoint(glm::vec2 screen) const;
 
   // Reparents keeping the anchored position and size (with `worldPositionStays` false) or the world

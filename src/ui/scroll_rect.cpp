@@ -136,7 +136,31 @@ void ScrollRect::setContentAnchoredPosition(glm::vec2 p) {
   if (p != old) c->setAnchoredPosition(p);
 }
 
+void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
+  if (eventData.button == PointerEventData::InputButton::Left) velocity_ = glm::vec2(0.0f);
+}
+
+void ScrollRect::OnScroll(PointerEventData& eventData) {
+  RectTransform* c = content.get();
+  if (!c) return;
+  glm::vec2 delta = eventData.scrollDelta;
+  delta.y = -delta.y;  // the wheel turned away from the user shows what lies above
+  // A list that scrolls one way takes either turn of the wheel for it.
+  if (vertical && !horizontal) {
+    if (std::abs(delta.x) > std::abs(delta.y)) delta.y = delta.x;
+    delta.x = 0;
+  }
+  if (horizontal && !vertical) {
+    if (std::abs(delta.y) > std::abs(delta.x)) delta.x = delta.y;
+    delta.y = 0;
+  }
+  glm::vec2 position = c->anchoredPosition() + delta * scrollSensitivity;
+  if (movementType == MovementType::Clamped) position += calculateOffset(position - c->anchoredPosition());
+  setContentAnchoredPosition(position);
+}
+
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
+  if (eventData.button != PointerEventData::InputButton::Left) return;
   RectTransform* v = viewRect();
   if (!content.get() || !v) return;
   if (!v->ScreenPointToLocalPoint(eventData.position, eventData.pressEventCamera, pointerStart_)) return;
@@ -163,23 +187,45 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
   setContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData& eventData) {
+  if (eventData.button == PointerEventData::InputButton::Left) dragging_ = false;
+}
 
 void ScrollRect::LateUpdate() {
   RectTransform* c = content.get();
   if (!c) return;
+  const float dt = float(engine::Time::unscaledDeltaTime());
   const glm::vec2 offset = calculateOffset(glm::vec2(0.0f));
-  if (!dragging_ && offset != glm::vec2(0.0f)) {
+  if (!dragging_ && dt > 0 && (offset != glm::vec2(0.0f) || velocity_ != glm::vec2(0.0f))) {
     glm::vec2 position = c->anchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {
-      if (offset[axis] == 0) continue;
-      if (movementType == MovementType::Elastic)
-        position[axis] = smoothDamp(position[axis], position[axis] + offset[axis], velocity_[axis], elasticity,
-                                    float(engine::Time::unscaledDeltaTime()));
-      else
-        position[axis] += offset[axis];
+      if (movementType == MovementType::Elastic && offset[axis] != 0) {
+        // Past an edge: spring back, the fling's speed feeding the spring.
+        // (Its speed is not cut off below a pixel a second: the spring would never quite arrive.)
+        position[axis] = smoothDamp(position[axis], position[axis] + offset[axis], velocity_[axis], elasticity, dt);
+      } else if (inertia) {
+        velocity_[axis] *= std::pow(decelerationRate, dt);
+        if (std::abs(velocity_[axis]) < 1) velocity_[axis] = 0;
+        position[axis] += velocity_[axis] * dt;
+      } else {
+        velocity_[axis] = 0;
+      }
     }
+    if (movementType == MovementType::Clamped) {
+      const glm::vec2 clamp = calculateOffset(position - c->anchoredPosition());
+      position += clamp;
+      // Stopped by the edge: nothing is left to carry it on.
+      for (int axis = 0; axis < 2; ++axis)
+        if (clamp[axis] != 0) velocity_[axis] = 0;
+    }
+    if (!horizontal) velocity_.x = 0;
+    if (!vertical) velocity_.y = 0;
     setContentAnchoredPosition(position);
+  }
+  if (dragging_ && inertia && dt > 0) {
+    // The finger's speed, smoothed over the last frames of the drag.
+    const glm::vec2 now = (c->anchoredPosition() - prevPosition_) / dt;
+    velocity_ += (now - velocity_) * std::min(1.0f, dt * 10);
   }
   if (c->anchoredPosition() != prevPosition_ || !(contentBounds() == prevContent_) || !(viewBounds() == prevView_)) {
     updatePrevData();

@@ -5,8 +5,12 @@
 // end) raised late in any frame in which the content moved or changed size.
 //
 // Elastic content may be dragged past an edge against a growing resistance and springs back over
-// `elasticity` seconds once released; clamped content stops at the edges. The content keeps no
-// momentum after a drag.
+// `elasticity` seconds once released; clamped content stops at the edges. With `inertia` a fling
+// goes on after the release at the speed the finger had, slowing down to `decelerationRate` of
+// its speed each second (a speed below a pixel a second stops), until an edge stops it (clamped)
+// or it overshoots and springs back (elastic). A press on the moving content stops it. The wheel
+// moves the content by `scrollSensitivity` pixels a notch; turned away from the user, towards the
+// top. Only the left button and fingers drag.
 
 #include <glm/glm.hpp>
 
@@ -17,9 +21,11 @@
 namespace lumivale::ui {
 
 class ScrollRect final : public engine::Behaviour,
+                         public IInitializePotentialDragHandler,
                          public IBeginDragHandler,
                          public IDragHandler,
-                         public IEndDragHandler {
+                         public IEndDragHandler,
+                         public IScrollHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -35,7 +41,10 @@ class ScrollRect final : public engine::Behaviour,
         horizontal(other.horizontal),
         vertical(other.vertical),
         movementType(other.movementType),
-        elasticity(other.elasticity) {}
+        elasticity(other.elasticity),
+        inertia(other.inertia),
+        decelerationRate(other.decelerationRate),
+        scrollSensitivity(other.scrollSensitivity) {}
 
   engine::Ref<RectTransform> content;
   // The visible area; the scroll view's own rectangle when unset.
@@ -44,6 +53,9 @@ class ScrollRect final : public engine::Behaviour,
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;
   float elasticity = 0.1f;
+  bool inertia = true;
+  float decelerationRate = 0.135f;
+  float scrollSensitivity = 1;
   Event<glm::vec2> onValueChanged;
 
   glm::vec2 normalizedPosition() const;
@@ -53,7 +65,12 @@ class ScrollRect final : public engine::Behaviour,
   void setHorizontalNormalizedPosition(float v) { setNormalizedAxis(v, 0); }
   void setVerticalNormalizedPosition(float v) { setNormalizedAxis(v, 1); }
   bool dragging() const { return dragging_; }
+  // Pixels a second the content moves by itself now (a fling, a spring back).
+  glm::vec2 velocity() const { return velocity_; }
+  void StopMovement() { velocity_ = glm::vec2(0.0f); }
 
+  void OnInitializePotentialDrag(PointerEventData& eventData) override;
+  void OnScroll(PointerEventData& eventData) override;
   void OnBeginDrag(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
   void OnEndDrag(PointerEventData& eventData) override;

@@ -157,12 +157,40 @@ TEST_F(InputTest, InputLines) {
       R"({"input":"press","x":1e30,"y":2})",   R"({"input":"fly","x":1,"y":2})",
       R"({"input":3})",                        R"({"input":"key"})",
       R"({"input":"axes","vertical":1})",      R"({"input":"move","x":1,"y":2,"finger":-1})",
+      R"({"input":"press","x":1,"y":2,"button":3})", R"({"input":"press","x":1,"y":2,"button":1,"finger":0})",
+      R"({"input":"scroll","x":1,"y":2})",     R"({"input":"scroll","x":1,"y":2,"dy":1,"dx":"a"})",
   };
   for (const char* line : bad) {
     error.clear();
     EXPECT_EQ(InputLine::Apply(line, error), InputLine::Result::Rejected) << line;
     EXPECT_FALSE(error.empty()) << line;
   }
+}
+
+TEST_F(InputTest, InputLinesPlayTheMouseButtonsAndTheWheel) {
+  std::string error;
+  ASSERT_EQ(InputLine::Apply(R"({"input":"press","x":10,"y":20,"button":1})", error), InputLine::Result::Applied);
+  ASSERT_EQ(InputLine::Apply(R"({"input":"scroll","x":30,"y":40,"dy":-2})", error), InputLine::Result::Applied);
+  ASSERT_EQ(InputLine::Apply(R"({"input":"scroll","x":30,"y":40,"dy":-1,"dx":0.5})", error), InputLine::Result::Applied);
+  frame();
+  EXPECT_EQ(Input::touchCount(), 0) << "a mouse button is no finger";
+  EXPECT_TRUE(Input::GetMouseButtonDown(1));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::mousePosition(), glm::vec2(10, 20));
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f)) << "the mouse's later events wait behind its press";
+  frame();
+  EXPECT_EQ(Input::mousePosition(), glm::vec2(30, 40));
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.5f, -3)) << "turns of one frame add up";
+  frame();
+  EXPECT_EQ(Input::mouseScrollDelta(), glm::vec2(0.0f));
+  ASSERT_EQ(InputLine::Apply(R"({"input":"release","x":30,"y":40,"button":1})", error), InputLine::Result::Applied);
+  ASSERT_EQ(InputLine::Apply(R"({"input":"tap","x":5,"y":6,"button":2})", error), InputLine::Result::Applied);
+  frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(1));
+  frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(2));
+  engine.advance(0.15);
+  EXPECT_FALSE(Input::GetMouseButton(2)) << "a tap lets go after a tenth of a second";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/transform.h"
 #include "ui/button.h"
 #include "ui/execute_events.h"
 #include "ui/graphic_raycaster.h"
@@ -10,6 +11,7 @@
 #include "ui/input_field.h"
 #include "ui/raw_image.h"
 #include "ui/rect_transform.h"
+#include "ui/rect_transform_utility.h"
 #include "ui/selectable.h"
 #include "ui/text.h"
 #include "ui/toggle.h"
@@ -151,8 +153,13 @@ std::string DumpTree(const engine::GameObject& root) {
 }
 
 glm::vec2 ScreenCenter(const engine::GameObject& object) {
-  if (auto* rt = object.GetComponent<ui::RectTransform>()) return rt->worldRect().center();
-  return glm::vec2(object.transform().position());
+  const ui::Canvas* canvas = object.GetComponentInParent<ui::Canvas>();
+  const engine::Camera* camera = canvas ? canvas->eventCamera() : nullptr;
+  if (auto* rt = object.GetComponent<ui::RectTransform>()) {
+    const ui::Rect r = rt->rect();
+    return ui::RectTransformUtility::WorldToScreenPoint(camera, rt->transform().TransformPoint({r.center(), 0}));
+  }
+  return ui::RectTransformUtility::WorldToScreenPoint(camera, object.transform().position());
 }
 
 UiScene UiScene::Make(glm::vec2 size) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/input_line.h"
 #include "ui/event_system.h"
 #include "ui/execute_events.h"
 #include "ui/graphic_raycaster.h"
@@ -165,6 +168,280 @@ TEST_F(PointerTest, PointerOverTheInterface) {
   engine::GameObject::Destroy(&scene.events->gameObject());
   engine.step(1.0 / 60);
   EXPECT_EQ(EventSystem::current(), nullptr);
+}
+
+}  // namespace
+}  // namespace lumivale::ui
+
+namespace lumivale::ui {
+namespace {
+
+// What a click, an enter or an exit carried.
+struct ClickLog : engine::Behaviour, IPointerClickHandler, IPointerEnterHandler, IPointerExitHandler {
+  std::vector<std::string>* log = nullptr;
+  bool hovering = true;
+  void OnPointerClick(PointerEventData& d) override {
+    const char* button = d.button == PointerEventData::InputButton::Left    ? "left"
+                         : d.button == PointerEventData::InputButton::Right ? "right"
+                                                                             : "middle";
+    log->push_back(name() + ":click " + button + " x" + std::to_string(d.clickCount));
+  }
+  void OnPointerEnter(PointerEventData&) override {
+    if (hovering) log->push_back(name() + ":enter");
+  }
+  void OnPointerExit(PointerEventData&) override {
+    if (hovering) log->push_back(name() + ":exit");
+  }
+};
+
+class PointerEventsTest : public PointerTest {
+ protected:
+  ClickLog* clicks(engine::GameObject* go) {
+    auto* c = go->AddComponent<ClickLog>();
+    c->log = &log;
+    return c;
+  }
+};
+
+TEST_F(PointerEventsTest, PressesInQuickSuccessionOnOneObjectCountUp) {
+  auto* a = Widgets::MakeImage(canvas(), "A", {100, 100}, {-200, 0});
+  auto* b = Widgets::MakeImage(canvas(), "B", {100, 100}, {200, 0});
+  clicks(&a->gameObject())->hovering = false;
+  clicks(&b->gameObject())->hovering = false;
+  const glm::vec2 atA(300, 500), atB(700, 500);
+  struct Step {
+    double wait;  // seconds before the tap
+    glm::vec2 at;
+    const char* expected;
+  };
+  const std::vector<Step> steps = {
+      {0, atA, "A:click left x1"},   {0.2, atA, "A:click left x2"}, {0.2, atA, "A:click left x3"},
+      {0.6, atA, "A:click left x1"}, {0.1, atB, "B:click left x1"}, {0.1, atA, "A:click left x1"},
+  };
+  for (const Step& step : steps) {
+    engine.advance(step.wait);
+    log.clear();
+    scene.events->Tap(step.at);
+    EXPECT_EQ(log, std::vector<std::string>{step.expected}) << "after " << step.wait << " s";
+  }
+}
+
+TEST_F(PointerEventsTest, MouseButtonsAreToldApart) {
+  Button* button = Widgets::MakeButton(canvas(), "Ok", "确定", {200, 80});
+  clicks(&button->gameObject());
+  int pressed = 0;
+  button->onClick.AddListener([&] { ++pressed; });
+  scene.events->Tap({500, 500}, PointerEventData::kMouseRight);
+  scene.events->Tap({500, 500}, PointerEventData::kMouseMiddle);
+  EXPECT_EQ(pressed, 0);
+  scene.events->Tap({500, 500}, PointerEventData::kMouseLeft);
+  EXPECT_EQ(pressed, 1);
+  // Each button counts its own presses.
+  // Only the left button stands for the mouse entering and leaving.
+  EXPECT_EQ(log, (std::vector<std::string>{"Ok:click right x1", "Ok:click middle x1", "Ok:enter", "Ok:click left x1"}));
+
+  // A right press held while the left one taps does not disturb it.
+  log.clear();
+  scene.events->PointerDown({500, 500}, PointerEventData::kMouseRight);
+  scene.events->Tap({500, 500}, PointerEventData::kMouseLeft);
+  EXPECT_TRUE(scene.events->isPressed(PointerEventData::kMouseRight));
+  EXPECT_EQ(pressed, 2);
+}
+
+TEST_F(PointerEventsTest, EnterAndExitFollowThePointerThroughTheHierarchy) {
+  auto* panel = Widgets::MakeImage(canvas(), "Panel", {400, 400});
+  auto* button = Widgets::MakeImage(&panel->gameObject(), "Button", {100, 100});
+  auto* icon = Widgets::MakeImage(&button->gameObject(), "Icon", {20, 20});
+  clicks(&panel->gameObject());
+  clicks(&button->gameObject());
+  clicks(&icon->gameObject());
+  scene.events->PointerMove({100, 100});
+  EXPECT_TRUE(log.empty());
+  scene.events->PointerMove({500, 500});
+  EXPECT_EQ(log, (std::vector<std::string>{"Icon:enter", "Button:enter", "Panel:enter"}));
+  log.clear();
+  scene.events->PointerMove({501, 500});  // still on the icon
+  EXPECT_TRUE(log.empty());
+  scene.events->PointerMove({540, 500});  // on the button only
+  EXPECT_EQ(log, std::vector<std::string>{"Icon:exit"});
+  log.clear();
+  scene.events->PointerMove({650, 500});  // on the panel only
+  EXPECT_EQ(log, std::vector<std::string>{"Button:exit"});
+  log.clear();
+  scene.events->PointerMove({900, 900});
+  EXPECT_EQ(log, std::vector<std::string>{"Panel:exit"});
+
+  // A finger enters where it goes down and leaves everything when lifted.
+  log.clear();
+  scene.events->PointerDown({540, 500}, 0);
+  scene.events->PointerUp({540, 500}, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"Button:enter", "Panel:enter", "Button:click left x1", "Button:exit",
+                                           "Panel:exit"}));
+}
+
+TEST_F(PointerEventsTest, TheWheelScrollsTheListUnderTheMouse) {
+  ScrollRect* scroll = Widgets::MakeScrollView(canvas(), "List", {400, 400}, {400, 1000});
+  scroll->horizontal = false;
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  scroll->scrollSensitivity = 40;
+  Widgets::MakeButton(&scroll->content->gameObject(), "Row", "r", {400, 100}, {0, 450});
+  // Turned towards the user three notches: the list shows what lies further down.
+  scene.events->Scroll({500, 650}, {0, -3});  // over a row: the list behind it takes the wheel
+  EXPECT_EQ(scroll->content->anchoredPosition(), glm::vec2(0, 120));
+  scene.events->Scroll({500, 500}, {0, 10});  // far past the top: stops there
+  EXPECT_EQ(scroll->content->anchoredPosition(), glm::vec2(0, 0));
+  scene.events->Scroll({100, 100}, {0, -3});  // not over the list
+  EXPECT_EQ(scroll->content->anchoredPosition(), glm::vec2(0, 0));
+  scene.events->Scroll({500, 500}, {2, 0});  // a sideways wheel scrolls a vertical list too
+  EXPECT_EQ(scroll->content->anchoredPosition(), glm::vec2(0, 80));
+}
+
+// A guide's step taps the next button for the user from inside a click: the pointers it brings in
+// leave the one being routed intact.
+TEST_F(PointerEventsTest, AClickMayTapAnotherButtonWithOtherPointers) {
+  Button* first = Widgets::MakeButton(canvas(), "First", "一", {200, 80}, {0, 200});
+  Button* next = Widgets::MakeButton(canvas(), "Next", "二", {200, 80}, {0, -200});
+  clicks(&first->gameObject())->hovering = false;
+  int nextTaps = 0;
+  next->onClick.AddListener([&] { ++nextTaps; });
+  first->onClick.AddListener([&] {
+    for (int finger = 1; finger <= 9; ++finger) scene.events->Tap({500, 300}, finger);
+  });
+  for (int round = 0; round < 2; ++round) {
+    scene.events->Tap({500, 700});
+    scene.events->Tap({500, 700}, 0);
+  }
+  EXPECT_EQ(nextTaps, 36);
+  EXPECT_EQ(log, (std::vector<std::string>{"First:click left x1", "First:click left x1", "First:click left x2",
+                                           "First:click left x2"}));
+  EXPECT_FALSE(scene.events->isPressed(PointerEventData::kMouseLeft));
+}
+
+class FlingTest : public PointerTest, public ::testing::WithParamInterface<ScrollRect::MovementType> {};
+
+// A list 600 pixels longer than its view, flung upwards at 1200 pixels a second.
+TEST_P(FlingTest, AFlingGoesOnSlowingDownAndStopsAtTheEdge) {
+  ScrollRect* scroll = Widgets::MakeScrollView(canvas(), "List", {400, 400}, {400, 1000});
+  scroll->horizontal = false;
+  scroll->movementType = GetParam();
+  engine.step(1.0 / 60);
+  scene.events->PointerDown({500, 300});
+  for (int i = 1; i <= 20; ++i) {
+    scene.events->PointerMove({500, 300 + 20.0f * float(i)});
+    engine.step(1.0 / 60);
+  }
+  const float released = scroll->content->anchoredPosition().y;
+  EXPECT_NEAR(scroll->velocity().y, 1200, 60);
+  scene.events->PointerUp({500, 700});
+
+  std::vector<float> positions{released};
+  for (int frame = 0; frame < 240; ++frame) {
+    engine.step(1.0 / 60);
+    positions.push_back(scroll->content->anchoredPosition().y);
+  }
+  // Slower every frame while it runs free.
+  auto atEdge = [](float y) { return y > 599.99f; };
+  size_t i = 1;
+  for (; i + 1 < positions.size() && !atEdge(positions[i + 1]); ++i) {
+    const float step = positions[i + 1] - positions[i], before = positions[i] - positions[i - 1];
+    EXPECT_GT(step, 0) << "frame " << i;
+    EXPECT_LT(step, before) << "frame " << i;
+  }
+  EXPECT_GT(i, 10u);  // it ran on for a while
+  const float furthest = *std::max_element(positions.begin(), positions.end());
+  if (GetParam() == ScrollRect::MovementType::Clamped)
+    EXPECT_NEAR(furthest, 600, 0.01);  // stopped by the edge
+  else
+    EXPECT_GT(furthest, 600);  // past it, then back
+  EXPECT_NEAR(positions.back(), 600, 0.01);
+  EXPECT_NEAR(scroll->velocity().y, 0, 1);
+
+  // A press on a moving list stops it.
+  scroll->setVerticalNormalizedPosition(1);
+  scene.events->PointerDown({500, 400});
+  for (int k = 1; k <= 6; ++k) {
+    scene.events->PointerMove({500, 400 + 20.0f * float(k)});
+    engine.step(1.0 / 60);
+  }
+  scene.events->PointerUp({500, 520});
+  engine.stepFrames(3);
+  scene.events->PointerDown({500, 520});
+  const float held = scroll->content->anchoredPosition().y;
+  engine.stepFrames(10);
+  EXPECT_FLOAT_EQ(scroll->content->anchoredPosition().y, held);
+  scene.events->PointerUp({500, 520});
+}
+
+INSTANTIATE_TEST_SUITE_P(MovementTypes, FlingTest,
+                         ::testing::Values(ScrollRect::MovementType::Clamped, ScrollRect::MovementType::Elastic));
+
+TEST_F(PointerEventsTest, TheEngineTouchesAndMouseReachTheWidgets) {
+  Button* button = Widgets::MakeButton(canvas(), "Ok", "确定", {200, 80});
+  clicks(&button->gameObject());
+  int pressed = 0;
+  button->onClick.AddListener([&] { ++pressed; });
+  EXPECT_TRUE(engine::Input::IsPointerOverInterface(0) == false);
+
+  engine::Input::Tap({500, 500});
+  engine.advance(0.2);
+  EXPECT_EQ(pressed, 1);
+  engine::Input::Tap({500, 500});
+  engine.advance(0.2);
+  EXPECT_EQ(pressed, 2);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Ok:click left x2"), log.end());  // a double tap
+
+  // Held, the finger is over the interface; on the ground beside it, not.
+  engine::Input::Press({500, 500}, 1);
+  engine.step(1.0 / 60);
+  EXPECT_TRUE(engine::Input::IsPointerOverInterface(1));
+  engine::Input::Move({100, 100}, 1);
+  engine.step(1.0 / 60);
+  engine::Input::Release({100, 100}, 1);
+  engine.step(1.0 / 60);
+  EXPECT_EQ(pressed, 2);  // released elsewhere: no click
+
+  // The mouse on its own: its right button is not a tap of the button.
+  engine::Input::PressMouse({500, 500}, 1);
+  engine.step(1.0 / 60);
+  engine::Input::ReleaseMouse({500, 500}, 1);
+  engine.step(1.0 / 60);
+  EXPECT_EQ(pressed, 2);
+  EXPECT_EQ(log.back(), "Ok:click right x1");
+  engine::Input::PressMouse({500, 500}, 0);
+  engine.step(1.0 / 60);
+  engine::Input::ReleaseMouse({500, 500}, 0);
+  engine.step(1.0 / 60);
+  EXPECT_EQ(pressed, 3);
+}
+
+TEST_F(PointerEventsTest, InputLinesPlayTheMouseButtonsAndTheWheelOnTheWidgets) {
+  Button* button = Widgets::MakeButton(canvas(), "Ok", "确定", {200, 80}, {0, 300});
+  clicks(&button->gameObject())->hovering = false;
+  ScrollRect* list = Widgets::MakeScrollView(canvas(), "List", {400, 400}, {400, 1000});
+  list->horizontal = false;
+  list->movementType = ScrollRect::MovementType::Clamped;
+  list->scrollSensitivity = 40;
+  int pressed = 0;
+  button->onClick.AddListener([&] { ++pressed; });
+  const auto play = [&](const char* line) {
+    std::string error;
+    ASSERT_EQ(engine::InputLine::Apply(line, error), engine::InputLine::Result::Applied) << line << ": " << error;
+  };
+  play(R"({"input":"tap","x":500,"y":800,"button":1})");
+  engine.advance(0.2);
+  EXPECT_EQ(pressed, 0) << "a right click is not the button's click";
+  EXPECT_EQ(log, std::vector<std::string>{"Ok:click right x1"});
+  play(R"({"input":"tap","x":500,"y":800,"button":0})");
+  engine.advance(0.2);
+  EXPECT_EQ(pressed, 1);
+
+  play(R"({"input":"scroll","x":500,"y":500,"dy":-2})");
+  play(R"({"input":"scroll","x":500,"y":500,"dy":-1})");
+  engine.step(1.0 / 60);
+  EXPECT_EQ(list->content->anchoredPosition(), glm::vec2(0, 120)) << "three notches towards the user in one frame";
+  play(R"({"input":"scroll","x":100,"y":100,"dy":-3})");
+  engine.step(1.0 / 60);
+  EXPECT_EQ(list->content->anchoredPosition(), glm::vec2(0, 120)) << "beside the list nothing scrolls";
 }
 
 }  // namespace

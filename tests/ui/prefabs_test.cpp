@@ -5,6 +5,7 @@
 #include "engine/transform.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
+#include "ui/scroll_rect.h"
 #include "ui/widgets.h"
 #include "support/ui_driver.h"
 
@@ -86,6 +87,28 @@ TEST_F(PrefabsTest, CopiesPointAtTheirOwnParts) {
   original->GetComponent<Row>()->remove->onClick.AddListener([&] { ++clicks; });
   EXPECT_TRUE(uitest::Click(copy->FindChild("Del")));
   EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(PrefabsTest, ACopiedScrollViewKeepsItsSettingsButNotItsMotion) {
+  ScrollRect* list = Widgets::MakeScrollView(canvas(), "List", {400, 400}, {400, 1000});
+  list->inertia = false;
+  list->decelerationRate = 0.5f;
+  list->scrollSensitivity = 40;
+  list->movementType = ScrollRect::MovementType::Clamped;
+  auto* events = scene.events;
+  events->readEngineInput = false;
+  engine::GameObject* copy = Prefabs::Instantiate(list->gameObject(), canvas());
+  auto* s = copy->GetComponent<ScrollRect>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->inertia);
+  EXPECT_FLOAT_EQ(s->decelerationRate, 0.5f);
+  EXPECT_FLOAT_EQ(s->scrollSensitivity, 40);
+  EXPECT_EQ(s->movementType, ScrollRect::MovementType::Clamped);
+  EXPECT_EQ(s->content.get(), &RectTransform::Of(*copy->FindChild("Viewport")->FindChild("Content")));
+  EXPECT_EQ(s->velocity(), glm::vec2(0.0f));
+  auto* events2 = Prefabs::Instantiate(events->gameObject(), nullptr)->GetComponent<EventSystem>();
+  ASSERT_NE(events2, nullptr);
+  EXPECT_FALSE(events2->readEngineInput);
 }
 
 TEST_F(PrefabsTest, TemplatesStayHiddenAndSurviveSceneLoads) {

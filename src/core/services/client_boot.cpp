@@ -1,6 +1,8 @@
 #include "core/services/client_boot.h"
 
 #include "core/state/base_data.h"
+#include "core/dialogs/popup_opener.h"
+#include "core/dialogs/tips_opener.h"
 #include "core/services/game_root.h"
 #include "core/host/keyboard_router.h"
 #include "core/net/network_manager.h"
@@ -12,6 +14,7 @@
 #include "scene/avatar_components.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
+#include "ui/interface_scene_components.h"
 
 namespace lumivale {
 
@@ -43,6 +46,15 @@ void ClientBoot::registerSceneComponents() {
     return static_cast<engine::Component*>(data);
   });
   engine::ComponentRegistry::Register("AnimationManager", &AnimationManager::FromScene);
+  ui::RegisterInterfaceSceneComponents();
+  // The room's canvas opens the confirm dialog.
+  engine::ComponentRegistry::Register<TipsOpener>("TipsOpener");
+  engine::ComponentRegistry::Register("PopupOpener", [](engine::GameObject& go, const nlohmann::json& params) {
+    auto* opener = go.AddComponent<Pavoni::PopupOpener>();
+    if (auto it = params.find("popupPrefab"); params.is_object() && it != params.end() && it->is_string())
+      opener->popupPrefab = it->get<std::string>();
+    return static_cast<engine::Component*>(opener);
+  });
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
   AvatarComponents::registerAll();
