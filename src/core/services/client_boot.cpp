@@ -1,5 +1,6 @@
 #include "core/services/client_boot.h"
 
+#include "core/loading/life.h"
 #include "core/state/base_data.h"
 #include "core/services/game_root.h"
 #include "core/host/keyboard_router.h"
@@ -37,6 +38,9 @@ void ClientBoot::registerSceneComponents() {
     return static_cast<engine::Component*>(data);
   });
   engine::ComponentRegistry::Register("AnimationManager", &AnimationManager::FromScene);
+  engine::ComponentRegistry::Register("Life", &Life::FromScene);
+  engine::ComponentRegistry::Register("bg", &bg::FromScene);
+  Life::registerHostEntries();
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
 }
