@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "web_catalog.h"
@@ -19,8 +20,9 @@ SandboxWebServer::~SandboxWebServer() { stop(); }
 
 Json SandboxWebServer::invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const {
   if (path == "/invoke/function/get_item_category") return WebCatalog::categories();
-  const auto user = lookup_ ? lookup_(field("Token")) : std::nullopt;
-  if (!user) return Json{{"error", "登录已过期，请重新登录"}};
+  const std::string token = field("Token");
+  const auto user = lookup_ ? lookup_(token) : std::nullopt;
+  if (!user) return Json{{"error", GameWorld::refusal(token).value_or("登录已过期，请重新登录")}};
   if (path == "/invoke/user/get_self_info") return WebCatalog::selfInfo(*user);
   if (path == "/invoke/item/find_items") {
     const std::string status = field("status");
@@ -39,6 +41,11 @@ std::optional<std::string> SandboxWebServer::start() {
   // One request per connection: stop() would otherwise wait for a client's idle keep-alive
   // connection to time out.
   server_->set_keep_alive_max_count(1);
+  server_->set_payload_max_length(options_.maxPayloadBytes);
+  server_->set_read_timeout(options_.ioTimeLimit);
+  server_->set_write_timeout(options_.ioTimeLimit);
+  const auto workers = static_cast<size_t>(std::max(options_.workers, 1));
+  server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server_->set_mount_point("/", options_.staticFolder);
   server_->Post(R"(/invoke/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     res.set_content(text(invoke(req.path, [&](const std::string& name) { return req.get_param_value(name.c_str()); })),

@@ -18,6 +18,7 @@ packages=(
   libcli11-dev
   libglm-dev
   librecast-dev
+  libsimdjson-dev
 )
 
 missing=()

@@ -3,13 +3,15 @@
 // and no "socket_host" in the settings file) it starts the sandbox server in-process on loopback
 // and plays against it. Standard input plays the host: each line is one host call as JSON,
 // {"object": ..., "method": ..., "arg": ...}, delivered at the start of the next frame; lines with an
-// "input" member are taps, pointer moves, joystick axes and keys (engine/input_line.h).
+// "input" member are taps, pointer moves, joystick axes and keys (engine/input_line.h). With
+// --platform android the client calls its host too: one JSON line per call on standard output.
 
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -20,12 +22,14 @@
 #include "core/services/client_boot.h"
 #include "core/services/client_settings.h"
 #include "core/host/host_entry.h"
+#include "core/host/host_message.h"
 #include "core/log/log4u.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/input_line.h"
 #include "engine/run_loop.h"
+#include "platform/host_bridge_lines.h"
 #include "sandbox_server.h"
 
 namespace {
@@ -73,6 +77,8 @@ int main(int argc, char** argv) {
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or nolog");
   cli.add_option("--token", token, "Login token, as the host application would hand it over");
   cli.add_flag("--no-sandbox", noSandbox, "Do not start the in-process sandbox server");
+  std::optional<std::string> platformName;
+  cli.add_option("--platform", platformName, "desktop (default), or android: host calls as JSON lines on standard output");
   CLI11_PARSE(cli, argc, argv);
 
   if (!settingsFile.empty())
@@ -88,6 +94,11 @@ int main(int argc, char** argv) {
   if (dataFolder) settings.dataFolder = *dataFolder;
   if (assetsFolder) settings.assetsFolder = *assetsFolder;
   if (logLevel) settings.logLevel = *logLevel;
+  if (platformName) settings.platform = *platformName;
+  if (auto err = settings.applyPlatform()) {
+    std::fprintf(stderr, "lumivale: %s\n", err->c_str());
+    return 2;
+  }
   if (auto err = settings.applyLogLevel()) {
     std::fprintf(stderr, "lumivale: %s\n", err->c_str());
     return 2;
@@ -118,7 +129,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
+  // On Android the host reads the client's calls from standard output; log lines stay on stderr.
+  platform::JsonLinesHost hostOutput(std::cout);
+  if (engine::Application::isAndroid()) HostMessage::setBridge(&hostOutput);
   engine::Engine engine;
   ClientBoot::boot(engine, settings);
   // What the host does at start: it hands over the token, then asks for the first scene.

@@ -387,6 +387,16 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) 
   return op;
 }
 
+bool Engine::abandonSceneLoad(AsyncOperation& op) {
+  if (op.done_ || activating_.get() == &op) return false;
+  std::erase_if(sceneLoads_, [&](const std::shared_ptr<AsyncOperation>& queued) { return queued.get() == &op; });
+  op.failed_ = true;
+  op.done_ = true;
+  op.error_ = "abandoned";
+  op.description_.reset();
+  return true;
+}
+
 // Reading happens in the frame after the request and preparing in the next, so even a small scene
 // reports a rising progress before it holds at 0.9.
 void Engine::stepSceneLoads() {

@@ -59,6 +59,10 @@ class Engine {
   bool loadScene(const std::string& name);
   // The asynchronous load (see AsyncOperation). Several requests are served one after another.
   std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
+  // Lets go of an asynchronous load that has not replaced the active scene: it leaves the queue,
+  // so the loads behind it go on, and ends failed without ever activating. Answers false for a
+  // load that is done already or activates at the end of this frame.
+  bool abandonSceneLoad(AsyncOperation& op);
   // Loads a scene at once, replacing the active one (boot code; never from inside a task).
   bool loadSceneNow(const std::string& name);
   // Replaces the active scene now with an empty one (boot code; never from inside a task).

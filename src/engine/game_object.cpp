@@ -59,6 +59,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     go->parent_ = parent;
     go->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(owned));
+    ++parent->childrenChanges_;
   } else {
     e->activeScene().adopt(std::move(owned));
   }
@@ -94,6 +95,7 @@ void GameObject::wake(Component* c) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (parent_) ++parent_->childrenChanges_;
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -115,11 +117,32 @@ void GameObject::refreshActive(bool parentActive) {
 }
 
 std::unique_ptr<GameObject> GameObject::detach(GameObject* child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == child; });
-  if (it == children_.end()) return nullptr;
-  auto owned = std::move(*it);
-  children_.erase(it);
-  return owned;
+  const size_t index = children_.indexOf(child);
+  if (index == children_.size()) return nullptr;
+  ++childrenChanges_;
+  return children_.take(index);
+}
+
+int GameObject::GetSiblingIndex() const {
+  if (parent_) return int(parent_->children_.indexOf(this));
+  if (scene_)
+    for (size_t i = 0; i < scene_->rootCount(); ++i)
+      if (scene_->root(i) == this) return int(i);
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  SiblingList<GameObject>& siblings = parent_->children_;
+  const size_t from = siblings.indexOf(this);
+  const size_t to = size_t(std::clamp(index, 0, int(siblings.size()) - 1));
+  if (from == siblings.size() || from == to) return;
+  siblings.move(from, to);
+  ++parent_->childrenChanges_;
+}
+
+void GameObject::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1);
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -145,6 +168,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent) {
     scene_ = nullptr;
     newParent->children_.push_back(std::move(owned));
+    ++newParent->childrenChanges_;
   } else {
     Engine* e = Engine::current();
     Scene* target = oldScene ? oldScene : (e ? &e->activeScene() : nullptr);
@@ -286,6 +310,7 @@ void GameObject::markPendingDestroy() {
 void GameObject::Destroy(GameObject* object) {
   if (!object || object->pendingDestroy()) return;
   object->markPendingDestroy();
+  if (object->parent_) ++object->parent_->childrenChanges_;
   if (Engine* e = Engine::current()) e->queueDestroy(object);
 }
 

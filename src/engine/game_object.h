@@ -11,6 +11,7 @@
 
 #include "engine/clone_map.h"
 #include "engine/component.h"
+#include "engine/sibling_list.h"
 #include "engine/transform.h"
 
 namespace lumivale::engine {
@@ -42,6 +43,16 @@ class GameObject final : public Object {
   // Moves the object under `parent` (nullptr: a root of its scene). World placement is kept when
   // `worldPositionStays`, as the engine does by default.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
+  // Index among the parent's children (or the scene's roots); later siblings draw over earlier ones.
+  int GetSiblingIndex() const;
+  // Moves the object among its siblings, clamped to their range; moving to either end costs the
+  // same however many siblings there are. Nothing for a root object.
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Grows whenever a child is added, removed, reordered, activated or deactivated, or marked for
+  // destruction, so that whoever arranges the children can tell a change from none cheaply.
+  unsigned long long childrenChanges() const { return childrenChanges_; }
   // Child by name or by a path of names, active or not.
   GameObject* FindChild(std::string_view path) const;
   Scene* scene() const;
@@ -153,7 +164,8 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  SiblingList<GameObject> children_;
+  unsigned long long childrenChanges_ = 0;
 };
 
 template <class T>

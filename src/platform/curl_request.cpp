@@ -7,6 +7,7 @@ namespace {
 
 // Pictures and layouts are small; a peer that streams without end must not exhaust memory.
 constexpr std::size_t kMaxReplyBytes = 64u << 20;
+constexpr long kMaxRedirects = 5;
 
 }  // namespace
 
@@ -44,6 +45,13 @@ void CurlRequest::start(const std::string& url, const char* protocols) {
   check(curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlRequest::onData), "write function");
   check(curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this), "write data");
   check(curl_easy_setopt(easy_, CURLOPT_PRIVATE, this), "private");
+  // Redirects are followed as the engine's web requests follow them: up to five, a loop fails like
+  // any other failure. A POST answered by 301, 302 or 303 goes on as a GET without its body, as
+  // browsers do (curl's default); 307 and 308 repeat the POST with its body. A redirect never
+  // leaves HTTP: a server's Location must not make a download read a local file.
+  check(curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L), "follow redirects");
+  check(curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects), "redirect limit");
+  check(curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"), "redirect protocols");
   // curl would otherwise wait for "100 Continue" before larger bodies, which some servers never
   // send.
   headers_ = curl_slist_append(headers_, "Expect:");
@@ -121,6 +129,9 @@ HttpResult CurlRequest::finish(CURLcode code) {
     if (!replyTooLarge_ && errorBuffer_[0] != '\0') result.error += std::string(": ") + errorBuffer_;
   } else if (result.status >= 400) {
     result.error = "HTTP status " + std::to_string(result.status);
+  } else if (result.status >= 300) {
+    // A redirect curl could not follow (no Location): its body is not the reply asked for.
+    result.error = "HTTP status " + std::to_string(result.status) + " without a place to go";
   } else {
     result.ok = true;
   }

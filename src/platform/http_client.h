@@ -19,13 +19,19 @@ struct MultipartPart {
   std::string data;  // raw bytes
 };
 
-// The outcome of one HTTP request. ok is false for transport failures, time-outs and HTTP statuses
-// of 400 and above; status and body are kept for the latter so the caller can log the reply.
+// The outcome of one HTTP request. Every request follows up to five redirects (a POST answered by
+// 301, 302 or 303 goes on as a GET, by 307 or 308 as the same POST); status and body are those of
+// the last reply. ok is false for transport failures, time-outs, redirects that cannot be followed
+// (more than five, a loop, no Location, another scheme than HTTP) and HTTP statuses of 400 and
+// above; status and body are kept for the latter so the caller can log the reply.
 struct HttpResult {
   bool ok = false;
   long status = 0;    // 0 when no HTTP reply came, and for file:// URLs
   std::string body;   // the reply bytes as they came
   std::string error;  // empty when ok
+  // The reply said how long its body is (Content-Length): without it, a connection that closed early
+  // looks like a whole reply. Set by the background queue.
+  bool lengthKnown = false;
 };
 
 // application/x-www-form-urlencoded: name=value pairs joined by "&", names and values as UTF-8

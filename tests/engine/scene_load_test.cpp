@@ -88,6 +88,32 @@ TEST_F(SceneLoadTest, MissingOrBrokenScenesFailWithAMessageAndChangeNothing) {
   EXPECT_TRUE(log.contains(LogChannel::Error, "no such scene"));
 }
 
+TEST_F(SceneLoadTest, AbandonedHeldLoadLetsTheNextOneThroughAndNeverActivates) {
+  files["hall"] = R"({"name":"hall","objects":[{"name":"Hall"}]})";
+  GameObject::Create("old");
+  auto held = engine.loadSceneAsync("room");
+  held->allowSceneActivation = false;
+  engine.stepFrames(5);
+  ASSERT_FLOAT_EQ(held->progress(), 0.9f);
+  auto next = engine.loadSceneAsync("hall");
+  engine.stepFrames(5);
+  EXPECT_FLOAT_EQ(next->progress(), 0.0f);  // queued behind the held one
+
+  EXPECT_TRUE(engine.abandonSceneLoad(*held));
+  EXPECT_TRUE(held->isDone());
+  EXPECT_TRUE(held->failed());
+  EXPECT_FALSE(engine.abandonSceneLoad(*held));
+  held->allowSceneActivation = true;  // too late: it is out of the queue
+  engine.stepFrames(5);
+  EXPECT_TRUE(next->isDone());
+  EXPECT_FALSE(next->failed());
+  EXPECT_EQ(engine.activeScene().name(), "hall");
+  EXPECT_EQ(GameObject::FindWithTag("Enter"), nullptr);
+  // A finished load cannot be let go.
+  EXPECT_FALSE(engine.abandonSceneLoad(*next));
+  EXPECT_EQ(engine.activeScene().name(), "hall");
+}
+
 TEST_F(SceneLoadTest, UnknownComponentIsLoggedAndTheRestOfTheSceneLoads) {
   LogCapture log;
   files["room2"] = R"({"name":"room2","objects":[{"name":"A","components":[{"type":"Nope"},{"type":"Marker"}]}]})";

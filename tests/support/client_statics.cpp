@@ -8,6 +8,8 @@
 #include "core/widgets/game_setting.h"
 #include "core/services/game_root.h"
 #include "core/host/host_message.h"
+#include "core/net/network_manager.h"
+#include "core/services/client_settings.h"
 #include "core/web/jm.h"
 #include "core/state/user.h"
 #include "inventory/produt_item.h"
@@ -28,6 +30,8 @@ void resetClientStatics() {
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   LoadingPictures::reset();
   Life::elementsReady = nullptr;
+  NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
+  NetworkManager::receiveClock = &std::chrono::steady_clock::now;
 }
 
 }  // namespace lumivale::testing

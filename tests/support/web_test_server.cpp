@@ -87,6 +87,7 @@ WebTestServer::WebTestServer() : server_(std::make_unique<httplib::Server>()) {
     }
     record(r);
     waitIfStalled(req.path);
+    if (redirected(req.path, res)) return;
     if (auto a = answerFor(req.path)) {
       res.status = a->status;
       res.set_content(a->json, "application/json");
@@ -97,6 +98,7 @@ WebTestServer::WebTestServer() : server_(std::make_unique<httplib::Server>()) {
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     record(Request{"GET", req.path, {}, {}, {}, {}});
     waitIfStalled(req.path);
+    if (redirected(req.path, res)) return;
     std::lock_guard lock(mutex_);
     if (auto it = files_.find(req.path); it != files_.end()) {
       res.set_content(std::string(platform::asText(it->second.first)), it->second.second);
@@ -154,6 +156,20 @@ void WebTestServer::serveFile(const std::string& path, platform::Bytes bytes, st
 void WebTestServer::serveFolder(const std::string& mount, const std::string& folder) {
   std::lock_guard lock(mutex_);
   folders_.emplace_back(mount, folder);
+}
+
+void WebTestServer::redirect(const std::string& path, std::string location, int status) {
+  std::lock_guard lock(mutex_);
+  redirects_[path] = {std::move(location), status};
+}
+
+bool WebTestServer::redirected(const std::string& path, httplib::Response& res) {
+  std::lock_guard lock(mutex_);
+  auto it = redirects_.find(path);
+  if (it == redirects_.end()) return false;
+  res.status = it->second.second;
+  res.set_header("Location", it->second.first);
+  return true;
 }
 
 void WebTestServer::stall(const std::string& path) {

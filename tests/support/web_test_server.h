@@ -3,7 +3,8 @@
 // loopback port, on a thread of its own. Every request is recorded (method, path, form fields in
 // the order they came, multipart parts in order, raw body); posts are answered with the JSON text
 // scripted for their path (404 when none), GETs with the files and folders given to it. A path can
-// be stalled: its requests wait, unanswered, until released or the server stops.
+// be stalled: its requests wait, unanswered, until released or the server stops. A path can be
+// moved: its requests, of any method, are answered with a redirect status and a Location.
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 namespace lumivale::engine {
@@ -66,6 +68,10 @@ class WebTestServer {
   void serveFile(const std::string& path, platform::Bytes bytes, std::string contentType = "image/png");
   void serveFolder(const std::string& mount, const std::string& folder);
 
+  // Requests to `path` get `status` (301, 302, 303, 307, 308) with `location` (a path here, or a
+  // whole URL) and no body.
+  void redirect(const std::string& path, std::string location, int status = 302);
+
   void stall(const std::string& path);
   void release();
 
@@ -85,6 +91,8 @@ class WebTestServer {
   };
   void record(Request request);
   std::optional<Answer> answerFor(const std::string& path);
+  // Answers a moved path with its redirect; false for others.
+  bool redirected(const std::string& path, httplib::Response& res);
   void waitIfStalled(const std::string& path);
 
   std::unique_ptr<httplib::Server> server_;
@@ -96,6 +104,7 @@ class WebTestServer {
   std::vector<Request> requests_;
   std::map<std::string, std::deque<Answer>> once_;
   std::map<std::string, Answer> answers_;
+  std::map<std::string, std::pair<std::string, int>> redirects_;
   std::map<std::string, std::pair<platform::Bytes, std::string>> files_;
   std::vector<std::pair<std::string, std::string>> folders_;
   std::vector<std::string> stalled_;

@@ -14,8 +14,10 @@ SendMessageSimple* SendMessageSimple::getInstance() {
 }
 
 void SendMessageSimple::sendMessage(const std::string& cmd, const std::string& body) {
-  auto parsed = platform::parseBody(body);
-  if (!parsed) throw std::invalid_argument(parsed.error());
+  // Read as a tree, not with the rules for received bodies: what the caller wrote goes out as it
+  // is, 64-bit integers and doubles included.
+  auto parsed = platform::parseJsonTree(body);
+  if (!parsed || !parsed->is_object()) throw std::invalid_argument("Invalid JSON string");
   if (auto* transport = NetworkManager::GetInstance())
     transport->SendPacket(cmd, Message(cmd, std::move(*parsed), 0));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The shortcut for senders that hold a body as JSON text: parsed with the socket number rules and
-// sent through the transport, so what goes on the wire is the compact form of the text.
+// The shortcut for senders that hold a body as JSON text: parsed and sent through the transport, so
+// what goes on the wire is the compact form of the text with its numbers as they were written
+// (64-bit integers and doubles too; a whole double in the 32-bit range goes without its fraction).
 
 #include <memory>
 #include <string>

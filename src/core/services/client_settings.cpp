@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/log/log4u.h"
+#include "engine/application.h"
 #include "engine/debug_log.h"
 
 namespace lumivale {
@@ -35,8 +36,12 @@ std::optional<std::string> ClientSettings::loadFile(const std::string& path) {
   for (auto err : {read(j, "socket_host", socketHost), read(j, "socket_port", socketPort), read(j, "web_host", webHost),
                    read(j, "web_port", webPort), read(j, "res_host", resHost), read(j, "uuid_crypt_key", uuidCryptKey),
                    read(j, "des_key", desKey), read(j, "des_iv", desIv), read(j, "data_folder", dataFolder),
-                   read(j, "assets_folder", assetsFolder), read(j, "log_level", logLevel)})
+                   read(j, "assets_folder", assetsFolder), read(j, "log_level", logLevel),
+                   read(j, "platform", platform),
+                   read(j, "receive_budget_ms", receiveBudgetMs),
+                   read(j, "downloads_per_host", downloadsPerHost)})
     if (err) return err;
+  if (downloadsPerHost < 1) return std::string("setting \"downloads_per_host\" must be at least 1");
   return std::nullopt;
 }
 
@@ -59,6 +64,17 @@ std::optional<std::string> ClientSettings::applyLogLevel() const {
       return std::nullopt;
     }
   return "unknown log level \"" + logLevel + "\"";
+}
+
+std::optional<std::string> ClientSettings::applyPlatform() const {
+  if (platform == "desktop") {
+    engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
+  } else if (platform == "android") {
+    engine::Application::setPlatform(engine::RuntimePlatform::Android);
+  } else {
+    return "unknown platform \"" + platform + "\" (desktop or android)";
+  }
+  return std::nullopt;
 }
 
 }  // namespace lumivale

@@ -170,6 +170,7 @@ void BaseData::Update() {
   // An empty scene name keeps the request pending until a later one replaces it.
   if (!registered() || !reload || loadName.empty()) return;
   reload = false;
+  ++requestGeneration_;
   if (engine::GameObject* avatar = ownAvatar()) {
     if (BaseDataFeatures::slots().stopAvatar) BaseDataFeatures::slots().stopAvatar(*avatar);
     if (loadName.find("diy") != std::string::npos) {
@@ -193,10 +194,16 @@ engine::Task BaseData::StartLoading(std::string sceneName) {
   progress = 1;
   auto op = engine->loadSceneAsync(sceneName);
   op->allowSceneActivation = false;
+  supersedeLoad(op);
+  const int32_t generation = loadGeneration_;
   isLoadScenceFinish = false;
   // These two come up behind their own screens; the bar just follows the engine.
   const bool shortWay = sceneName == "outScene" || sceneName == "7000000";
   while (true) {
+    if (generation != loadGeneration_) {
+      engine::Debug::Log("StartLoading: scene \"" + sceneName + "\" given up for a newer request");
+      co_return;
+    }
     if (op->failed()) {
       engine::Debug::LogError("StartLoading: scene \"" + sceneName + "\" cannot be loaded: " + op->error());
       // The client stays where it was: no overlay left up, no entering a room that did not load,
@@ -236,8 +243,18 @@ engine::Task BaseData::StartLoading(std::string sceneName) {
     if (BaseDataFeatures::slots().resumeAvatar) BaseDataFeatures::slots().resumeAvatar(*avatar);
 }
 
+void BaseData::supersedeLoad(std::shared_ptr<engine::AsyncOperation> op) {
+  ++loadGeneration_;
+  if (loadingOp_ && !loadingOp_->isDone())
+    if (engine::Engine* engine = engine::Engine::current()) engine->abandonSceneLoad(*loadingOp_);
+  loadingOp_ = std::move(op);
+}
+
 engine::Task BaseData::setScenceEnter(glm::vec3 pos) {
+  // The marker belongs to the request that asked for it; a newer request's scene is not its own.
+  const int32_t generation = requestGeneration_;
   while (true) {
+    if (generation != requestGeneration_) co_return;
     if (auto* marker = engine::GameObject::FindWithTag("Enter")) {
       marker->transform().setPosition(pos);
       co_return;

@@ -20,6 +20,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/async_operation.h"
 #include "engine/game_object.h"
 #include "engine/task.h"
 
@@ -147,10 +148,18 @@ class BaseData : public engine::Behaviour {
   bool registered() const { return instance.get() == this; }
   static BaseData* target();
   static BaseData* owner(BaseData* caller);
+  // A newer scene request supersedes the load in progress: its task ends at its next step and
+  // its held load is let go, so it can neither hold later loads back nor finish after them.
+  void supersedeLoad(std::shared_ptr<engine::AsyncOperation> op);
   void sendEnterStatus();
   engine::Task loadHeldScene(std::string sceneName);
   engine::Task guideTask(int32_t taskId);
   engine::Task doubleActionTask(int32_t userId);
+
+  // Counts the loads started and the requests taken; a task that finds its count passed ends.
+  int32_t loadGeneration_ = 0;
+  int32_t requestGeneration_ = 0;
+  std::shared_ptr<engine::AsyncOperation> loadingOp_;
 };
 
 }  // namespace lumivale

@@ -90,6 +90,11 @@ std::optional<std::string> BaseDataArgs::textMember(const Json& object, const ch
   return it->get<std::string>();
 }
 
+std::optional<int32_t> BaseDataArgs::idMember(const Json& object, const char* key) {
+  if (auto text = textMember(object, key)) return parseInt(*text);
+  return intMember(object, key);
+}
+
 std::optional<float> BaseDataArgs::floatMember(const Json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end()) return std::nullopt;

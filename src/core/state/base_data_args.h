@@ -29,6 +29,8 @@ class BaseDataArgs {
   // the 32-bit range; a text member must be a JSON string.
   static std::optional<int32_t> intMember(const Json& object, const char* key);
   static std::optional<std::string> textMember(const Json& object, const char* key);
+  // An id or count from the host: a JSON integer or a decimal text, in the 32-bit range either way.
+  static std::optional<int32_t> idMember(const Json& object, const char* key);
   // A position member: decimal text or a JSON number, as positions travel both ways.
   static std::optional<float> floatMember(const Json& object, const char* key);
 

@@ -38,7 +38,8 @@ void handOver(std::string_view entry, const Slot& slot, const Args&... args) {
 }
 
 // One member of a body built from the host's argument: its key on the wire, its key in the argument,
-// and whether it is a number (else a text, sent exactly as the host gave it).
+// and whether it is a number (else a text, sent exactly as the host gave it). Hosts give ids and
+// counts as JSON integers or as decimal texts; either goes out as a number.
 struct BodyMember {
   const char* out;
   const char* in;
@@ -52,12 +53,13 @@ std::optional<Json> bodyOf(std::string_view entry, const std::string& text, std:
   for (const BodyMember& m : members) {
     Json value;
     if (m.number) {
-      if (auto v = BaseDataArgs::intMember(*arg, m.in)) value = *v;
+      if (auto v = BaseDataArgs::idMember(*arg, m.in)) value = *v;
     } else if (auto v = BaseDataArgs::textMember(*arg, m.in)) {
       value = std::move(*v);
     }
     if (value.is_null()) {
-      dropped(entry, std::string("\"") + m.in + (m.number ? "\" must be an integer" : "\" must be a text"));
+      dropped(entry, std::string("\"") + m.in +
+                         (m.number ? "\" must be an integer or a decimal text" : "\" must be a text"));
       return std::nullopt;
     }
     body[m.out] = std::move(value);
@@ -238,11 +240,10 @@ void BaseData::ShowMagicHorn(const std::string& jsonStr) {
 void BaseData::sendFlowerFromAndroid(const std::string& jsonStr) {
   auto j = objectArg("sendFlowerFromAndroid", jsonStr);
   if (!j) return;
-  auto idText = BaseDataArgs::textMember(*j, "user_id");
-  auto id = idText ? BaseDataArgs::parseInt(*idText) : std::nullopt;
+  auto id = BaseDataArgs::idMember(*j, "user_id");
   auto nickname = BaseDataArgs::textMember(*j, "nickname");
   if (!id || !nickname)
-    return dropped("sendFlowerFromAndroid", "\"user_id\" (decimal text) and \"nickname\" are required");
+    return dropped("sendFlowerFromAndroid", "\"user_id\" (an integer or decimal text) and \"nickname\" are required");
   handOver("sendFlowerFromAndroid", BaseDataFeatures::slots().sendFlower, *id, *nickname);
 }
 

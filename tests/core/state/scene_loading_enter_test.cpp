@@ -108,6 +108,25 @@ TEST_F(SceneEnterTest, JumpChangesTheSceneIdWithoutLoadingAndTheNextEntryUsesIt)
   EXPECT_EQ(bodiesOf("bc").back(), R"({"scene_id":8000200,"pos_x":"1.5","pos_y":"0","pos_z":"-2"})");
 }
 
+TEST_F(SceneEnterTest, NewerRequestDuringALoadIsTheOneEnteredAndAThirdStillEnters) {
+  ASSERT_TRUE(HostEntry::Call("BaseData", "Load", R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})"));
+  engine.advance(0.5);
+  ASSERT_FALSE(data->isLoadScenceFinish);
+  loadAndFinish(R"({"sceneName":"outScene","jump":1,"sid":"1002","pos_x":"4","pos_y":"0","pos_z":"1"})");
+  engine.advance(3);  // the older load never finishes later
+  EXPECT_EQ(engine.activeScene().name(), "outScene");
+  EXPECT_EQ(bodiesOf("bc"), std::vector<std::string>{R"({"scene_id":1002,"pos_x":"4","pos_y":"0","pos_z":"1"})"});
+  EXPECT_EQ(bodiesOf("bf").size(), 1u);
+  EXPECT_EQ(modes("controlRoomUIShow"), std::vector<int32_t>{2});
+
+  loadAndFinish(R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})");
+  engine.stepFrames(2);
+  EXPECT_EQ(engine.activeScene().name(), "shinei");
+  ASSERT_EQ(server.framesOf("bc").size(), 2u);
+  EXPECT_EQ(Json::parse(server.framesOf("bc")[1].body)["scene_id"], 1001);
+  EXPECT_EQ(modes("controlRoomUIShow"), (std::vector<int32_t>{2, 2}));
+}
+
 TEST_F(SceneEnterTest, OnDesktopTheRoomIsEnteredButTheHostIsNotCalled) {
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   loadAndFinish(R"({"sceneName":"outScene","jump":1,"sid":"3","pos_x":"0","pos_y":"0","pos_z":"0"})");

@@ -80,6 +80,59 @@ TEST_F(SceneLoadingTest, TwoRequestsInOneFrameLoadTheLaterOnly) {
   EXPECT_EQ(activeScene(), "shinei");
 }
 
+// A request taken while another load runs, at a few points of the older load: just begun, half
+// way, and held ready at the end of the count. The newer scene is entered, the older never.
+TEST_F(SceneLoadingTest, NewerRequestDuringALoadWinsAndLaterRequestsStillLoad) {
+  struct Case {
+    const char* older;
+    const char* newer;
+    int framesApart;
+  };
+  const Case cases[] = {
+      {"shinei", "outScene", 1},
+      {"shinei", "outScene", 30},
+      {"shinei", "8000007", 60},
+      {"shinei", "outScene", 99},
+      {"outScene", "shinei", 1},
+      {"8000007", "shinei", 30},
+  };
+  const auto request = [](const std::string& name, int sid) {
+    return R"({"sceneName":")" + name + R"(","jump":1,"sid":")" + std::to_string(sid) + R"("})";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.older) + " then " + c.newer + " " + std::to_string(c.framesApart) + " frames later");
+    // From the same place each time, a scene neither request names.
+    data->Load(R"({"sceneName":"diyroom","jump":0,"sid":"9"})");
+    progressUntilFinished(engine, *data);
+    frame();
+    ASSERT_EQ(activeScene(), "diyroom");
+    log.clear();
+
+    data->Load(request(c.older, 11));
+    engine.stepFrames(c.framesApart);
+    EXPECT_FALSE(data->isLoadScenceFinish);
+    data->Load(request(c.newer, 22));
+    const auto seen = progressUntilFinished(engine, *data);
+    EXPECT_TRUE(data->isLoadScenceFinish);
+    EXPECT_LT(seen.size(), 150u);
+    frame();
+    EXPECT_EQ(activeScene(), c.newer);
+    EXPECT_EQ(BaseData::sceneid, 22);
+    EXPECT_TRUE(log.contains(engine::LogChannel::Log, std::string("\"") + c.older + "\" given up for a newer request"));
+    // The older load is let go: it never comes up later.
+    engine.stepFrames(200);
+    EXPECT_EQ(activeScene(), c.newer);
+    EXPECT_EQ(engine.taskCount(), 0u);
+
+    // A third request, for the scene that was given up, loads as any other.
+    data->Load(request(c.older, 33));
+    progressUntilFinished(engine, *data);
+    frame();
+    EXPECT_EQ(activeScene(), c.older);
+    EXPECT_EQ(BaseData::sceneid, 33);
+  }
+}
+
 TEST_F(SceneLoadingTest, UnknownSceneEndsTheLoadAndLeavesTheSceneAsItWas) {
   const std::string before = activeScene();
   data->Load(R"({"sceneName":"nowhere","jump":1,"sid":"3"})");
@@ -180,6 +233,26 @@ TEST_F(SceneLoadingTest, HostSceneLoadIsActivatedAndDoesNotHoldLaterLoads) {
   progressUntilFinished(engine, *data);
   frame();
   EXPECT_EQ(activeScene(), "shinei");
+}
+
+TEST_F(SceneLoadingTest, EntryMarkerOfASupersededRoomOfMyOwnIsLeftAlone) {
+  auto* avatarObject = engine::GameObject::Create("me");
+  engine::GameObject::DontDestroyOnLoad(avatarObject);
+  StandInAvatar avatar(avatarObject);
+  data->Load(R"({"sceneName":"diyroom","jump":0,"sid":"9","pos_x":"3","pos_y":"0","pos_z":"-2"})");
+  engine.stepFrames(20);
+  ASSERT_EQ(engine.taskCount(), 2u);  // the loader and the marker's wait
+  data->Load(R"({"sceneName":"diyroom","jump":0,"sid":"9","pos_x":"7","pos_y":"0","pos_z":"7"})");
+  frame();
+  frame();
+  EXPECT_EQ(engine.taskCount(), 2u);  // the older two have ended
+  progressUntilFinished(engine, *data);
+  engine.stepFrames(3);
+  ASSERT_EQ(activeScene(), "diyroom");
+  auto* marker = engine::GameObject::FindWithTag("Enter");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->transform().position(), glm::vec3(7, 0, 7));
+  EXPECT_EQ(engine.taskCount(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/services/client_settings.h"
+#include "core/web/download_handle.h"
 #include "core/web/global_vars.h"
 #include "core/web/http_helper.h"
 #include "core/web/http_tool.h"
@@ -42,6 +43,42 @@ class HttpClientsTest : public ::testing::Test {
   engine::LogCapture log;
   HttpTool* tool_ = nullptr;
 };
+
+TEST_F(HttpClientsTest, AHugeReplyIsLoggedAsItsFirstKilobyteAndItsLength) {
+  constexpr size_t kReplyBytes = 50u << 20;
+  const std::string head = R"({"list":")";
+  std::string reply = head + "房";  // a character across the cut
+  reply += std::string(kReplyBytes - reply.size() - 2, 'x') + "\"}";
+  ASSERT_EQ(reply.size(), kReplyBytes);
+  std::string text = reply;
+  text.replace(HttpHelper::kLoggedReplyBytes - 1, 3, "房");  // its bytes 1023..1025
+  web.answer("/invoke/item/big", text);
+  web.answer("/invoke/item/big_error", text, 500);
+  const auto replyLines = [&] {
+    std::vector<std::string> found;
+    for (const auto& line : log.lines())
+      if (line.text.find(R"({"list":")") != std::string::npos) found.push_back(line.text);
+    return found;
+  };
+
+  const Json tree = HttpHelper::GetJsonDataFromResponse(HttpHelper::CreatePostHttpResponse("/invoke/item/big", {}, 5));
+  EXPECT_EQ(tree["list"].get<std::string>().size(), kReplyBytes - head.size() - 2);
+  auto lines = replyLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LE(lines[0].size(), HttpHelper::kLoggedReplyBytes + 40);
+  EXPECT_TRUE(lines[0].starts_with(text.substr(0, HttpHelper::kLoggedReplyBytes - 1) + " ... ")) << lines[0].substr(1000);
+  EXPECT_TRUE(lines[0].ends_with("(52428800 bytes in all)"));
+
+  log.clear();
+  EXPECT_EQ(postInBackground("/invoke/item/big_error", {}), std::vector<std::optional<std::string>>{std::nullopt});
+  lines = replyLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LE(lines[0].size(), HttpHelper::kLoggedReplyBytes + 60);
+  EXPECT_TRUE(log.contains(engine::LogChannel::Error, "HTTP status 500\n{\"list\""));
+
+  // A short reply is logged whole.
+  EXPECT_EQ(HttpHelper::replyForLog(R"({"ok":1})"), R"({"ok":1})");
+}
 
 TEST_F(HttpClientsTest, FormWithoutFieldsPostsAnEmptyBody) {
   web.answer("/invoke/function/get_item_category", R"({"list":[]})");
@@ -134,6 +171,78 @@ TEST_F(HttpClientsTest, CallbacksRunOnTheFrameThatPollsAndAFailingOneSparesTheOt
   EXPECT_EQ(calls, 11);
   EXPECT_TRUE(log.contains(engine::LogChannel::Error, "caller broke"));
   EXPECT_EQ(tool().requestHeader.at("Content-Type"), "application/json");
+}
+
+// Where the web interface has moved a path, all three clients reach the new place.
+TEST_F(HttpClientsTest, BlockingPostsBackgroundPostsAndDownloadsFollowRedirects) {
+  const WebForm form{{"Token", "t"}, {"name", "a&b"}};
+  const std::vector<std::pair<std::string, std::string>> fields{{"Token", "t"}, {"name", "a&b"}};
+  // 301, 302 and 303 go on as a GET without the form, as browsers do; 307 and 308 repeat the post.
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    const std::string from = "/invoke/user/get_self_info" + std::to_string(status);
+    const std::string to = "/moved/get_self_info" + std::to_string(status);
+    web.redirect(from, to, status);
+    web.serveFile(to, platform::Bytes{'{', '"', 'n', '"', ':', '1', '}'}, "application/json");
+    web.answer(to, R"({"n":1})");
+
+    auto reply = HttpHelper::GetResponseString(HttpHelper::CreatePostHttpResponse(from, form, 5));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->at("n"), 1);
+    EXPECT_EQ(postInBackground(from, form), (std::vector<std::optional<std::string>>{R"({"n":1})"}));
+
+    const auto arrived = web.requestsTo(to);
+    ASSERT_EQ(arrived.size(), 2u);
+    for (const auto& request : arrived) {
+      if (status < 307) {
+        EXPECT_EQ(request.method, "GET");
+      } else {
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.form, fields);
+      }
+    }
+  }
+
+  web.serveFile("/res/items/b.png", platform::Bytes{1, 2, 3});
+  web.redirect("/res/items/a.png", "http://127.0.0.1:" + std::to_string(web.port()) + "/res/items/b.png");
+  auto download = DownloadHandle::Start(HttpHelper::getResURL("items/a.png"));
+  ASSERT_TRUE(testing::stepUntilDone(engine, [&] { return download->isDone(); }));
+  EXPECT_FALSE(download->hasError()) << download->error();
+  EXPECT_EQ(download->bytes(), (platform::Bytes{1, 2, 3}));
+}
+
+TEST_F(HttpClientsTest, FiveRedirectsAreFollowedAndALoopOrASixthFails) {
+  // A chain of five reaches its end.
+  for (int i = 0; i < 5; ++i) web.redirect("/invoke/chain/" + std::to_string(i), "/invoke/chain/" + std::to_string(i + 1), 307);
+  web.answer("/invoke/chain/5", R"({"end":true})");
+  EXPECT_TRUE(HttpHelper::GetResponseString(HttpHelper::CreatePostHttpResponse("/invoke/chain/0", {}, 5)));
+  // One more is too many, and a loop never ends by itself.
+  web.redirect("/invoke/chain/far", "/invoke/chain/0", 307);
+  web.redirect("/invoke/loop/a", "/invoke/loop/b");
+  web.redirect("/invoke/loop/b", "/invoke/loop/a");
+  web.redirect("/res/loop.png", "/res/loop.png");
+  for (const char* path : {"/invoke/chain/far", "/invoke/loop/a"}) {
+    SCOPED_TRACE(path);
+    log.clear();
+    EXPECT_THROW(HttpHelper::CreatePostHttpResponse(path, {{"Token", "t"}}, 5), HttpHelper::Failure);
+    EXPECT_EQ(postInBackground(path, {{"Token", "t"}}), (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_TRUE(log.contains(engine::LogChannel::Error, "redirect")) << "the failure names its cause";
+  }
+  EXPECT_EQ(web.count("/invoke/loop/a") + web.count("/invoke/loop/b"), 12u);  // twice the first and five more
+  auto download = DownloadHandle::Start(HttpHelper::getResURL("loop.png"));
+  ASSERT_TRUE(testing::stepUntilDone(engine, [&] { return download->isDone(); }));
+  EXPECT_TRUE(download->hasError());
+  EXPECT_EQ(web.count("/res/loop.png"), 6u);
+}
+
+TEST_F(HttpClientsTest, RedirectThatLeavesHttpOrGoesNowhereFails) {
+  web.redirect("/res/secret.png", "file:///etc/hostname");
+  auto download = DownloadHandle::Start(HttpHelper::getResURL("secret.png"));
+  web.redirect("/invoke/a/nowhere", "");
+  EXPECT_THROW(HttpHelper::CreatePostHttpResponse("/invoke/a/nowhere", {}, 5), HttpHelper::Failure);
+  ASSERT_TRUE(testing::stepUntilDone(engine, [&] { return download->isDone(); }));
+  EXPECT_TRUE(download->hasError());
+  EXPECT_TRUE(download->bytes().empty());
 }
 
 }  // namespace
