@@ -1,13 +1,15 @@
 #pragma once
 // Immediate-mode screen drawing: behaviours draw in OnGUI, once a frame in the drawing pass at the
 // end of the frame, in creation order (later drawings lie over earlier ones). Nothing is kept
-// between passes; each pass is recorded, so tests and tools read what the last one drew.
+// between passes; each pass is recorded, so tests and tools read what the last one drew. The
+// record's storage is reused from pass to pass, so a screen that draws the same every frame
+// allocates nothing.
 //
 // Rectangles are screen pixels from the top-left corner, y down (screen points are y up).
 
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -48,8 +50,8 @@ class GUI {
   // A missing texture draws nothing.
   static void DrawTexture(const GUIRect& rect, std::shared_ptr<const Texture2D> texture);
 
-  // What the last finished drawing pass drew, bottom first.
-  static const std::vector<GUIDrawing>& drawn();
+  // What the last finished drawing pass drew, bottom first; valid until the next pass ends.
+  static std::span<const GUIDrawing> drawn();
   static bool inPass();
 
  private:

@@ -1,5 +1,7 @@
 #include "core/dialogs/spinning_loading_bar_2.h"
 
+#include <cstdint>
+
 #include "engine/game_object.h"
 #include "engine/time.h"
 
@@ -21,13 +23,18 @@ void SpinningLoadingBar_2::Start() {
 void SpinningLoadingBar_2::Update() {
   // A delay of nothing would never catch up.
   if (animationDelay <= 0) return;
-  const float now = static_cast<float>(engine::Time::realtimeSinceStartup());
-  while (now >= nextFrameTime) {
-    nextFrameTime += animationDelay;
-    const int32_t count = static_cast<int32_t>(rotations.size());
-    index = clockwise ? (index <= 0 ? count - 1 : index - 1) : (index + 1) % count;
-    if (engine::Transform* t = cachedTransform.get()) t->setLocalEulerAngles(rotations[static_cast<size_t>(index)]);
-  }
+  const double now = engine::Time::realtimeSinceStartup();
+  if (now < nextFrameTime) return;
+  // All the steps missed at once: stepping one delay at a time would spin for ever once the clock is
+  // so large that adding the delay no longer changes a float, and for long after a long stall.
+  const double delay = animationDelay;
+  const int64_t steps = static_cast<int64_t>((now - nextFrameTime) / delay) + 1;
+  nextFrameTime = static_cast<float>(nextFrameTime + static_cast<double>(steps) * delay);
+  const int32_t count = static_cast<int32_t>(rotations.size());
+  const int32_t turn = static_cast<int32_t>(steps % count);
+  const int32_t from = ((index % count) + count) % count;
+  index = clockwise ? (from - turn + count) % count : (from + turn) % count;
+  if (engine::Transform* t = cachedTransform.get()) t->setLocalEulerAngles(rotations[static_cast<size_t>(index)]);
 }
 
 }  // namespace lumivale

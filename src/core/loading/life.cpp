@@ -8,6 +8,7 @@
 #include "commands/socket_base_model.h"
 #include "core/host/host_entry.h"
 #include "core/loading/loading_pictures.h"
+#include "core/log/log4u.h"
 #include "core/net/network_manager.h"
 #include "core/services/game_root.h"
 #include "core/state/base_data.h"
@@ -39,6 +40,7 @@ void Life::Update() {
   if (loading >= 100) {
     if (BaseData::loadName.empty() || loadFailed_) return;
     engine::Engine* engine = engine::Engine::current();
+    reached(Stage::Done);
     // A scene that cannot be read is reported once; the screen stays.
     if (engine && !engine->loadScene(BaseData::loadName)) loadFailed_ = true;
     return;
@@ -49,14 +51,30 @@ void Life::Update() {
     return;
   }
   if (!GameRoot::isConnected) return;
+  reached(Stage::Connected);
   if (loading < 20) loading += step;
   if (!SocketBaseModel::isFinshLogin) return;
+  reached(Stage::LoggedIn);
   if (loading < 40) loading += step;
   if (!elementsReady || !elementsReady()) return;
+  reached(Stage::ElementsReady);
   if (loading < 60) loading += step;
   if (!engine::GameObject::FindWithTag("Player")) return;
+  reached(Stage::AvatarBuilt);
   if (loading < 80) loading += step;
   isFinish = true;
+}
+
+void Life::reached(Stage stage) {
+  if (stage <= reported_) return;
+  reported_ = stage;
+  static constexpr const char* kNames[] = {"", "connected", "logged in", "avatar elements ready", "own avatar built",
+                                           "done"};
+  const int shown = static_cast<int>(std::floor(BaseData::loading));
+  if (stage == Stage::Done)
+    Log4U::LogInfo("Life: start-up at", std::to_string(shown) + "%, loading", BaseData::loadName);
+  else
+    Log4U::LogInfo("Life: start-up stage", kNames[static_cast<int>(stage)], "at", std::to_string(shown) + "%");
 }
 
 void Life::OnGUI() {

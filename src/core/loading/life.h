@@ -40,7 +40,12 @@ class Life : public engine::Behaviour {
   void OnGUI() override;
 
  private:
+  // The start-up stages, for one log line each as they are reached.
+  enum class Stage { None, Connected, LoggedIn, ElementsReady, AvatarBuilt, Done };
+  void reached(Stage stage);
+
   bool loadFailed_ = false;
+  Stage reported_ = Stage::None;
 };
 
 // The start-up screen's background: the loading picture of the current scene request, else `img`.

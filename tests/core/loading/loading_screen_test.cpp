@@ -206,15 +206,19 @@ TEST_F(LifeTest, EveryStageAtOnceAddsFourStepsInOneFrame) {
   engine.step(0.05);
   EXPECT_FLOAT_EQ(BaseData::loading, 4 * 20 * 0.05f);
   EXPECT_TRUE(life->isFinish);
-  // From here the stages no longer matter.
+  // From here the stages no longer matter. Frames of 0.035 s add 0.7 points: the bar passes 100
+  // instead of landing on it (at exactly 100 it is still drawn).
   GameRoot::isConnected = false;
   BaseData::loadName.clear();
-  engine.advance(4.5, 0.05);
-  EXPECT_NEAR(BaseData::loading, 94, 0.01);
-  engine.advance(0.5, 0.05);
-  EXPECT_GE(BaseData::loading, 100);
+  engine.advance(4.48, 0.035);
+  EXPECT_NEAR(BaseData::loading, 4 + 128 * 0.7f, 0.01);
+  EXPECT_EQ(percentShown("Life"), "93%");
+  engine.advance(0.35, 0.035);
+  EXPECT_GT(BaseData::loading, 100);
   // No room to load: the start-up screen stays, drawing only its empty full-screen label.
-  engine.advance(1, 0.05);
+  const float end = BaseData::loading;
+  engine.advance(1, 0.035);
+  EXPECT_EQ(BaseData::loading, end);
   EXPECT_EQ(engine.activeScene().name(), "Untitled");
   EXPECT_NE(engine::GameObject::Find("Life"), nullptr);
   ASSERT_EQ(drawnBy("Life").size(), 1u);
@@ -241,27 +245,40 @@ TEST(SpinningLoadingBar2, TurnsOnRealTimeAndCatchesUp) {
   auto* bar = wheel->AddComponent<SpinningLoadingBar_2>();
   EXPECT_EQ(bar->rotations[1], glm::vec3(0, 0, 30));
   EXPECT_EQ(bar->rotations[11], glm::vec3(0, 0, 330));
-  engine.step(0.04);  // starts: the first step is due 0.1 s later
+  // Real time 0.04 when it starts: the first step is due at 0.14.
+  engine.step(0.04);
   EXPECT_EQ(bar->cachedTransform.get(), &overlay->transform());
-  engine.step(0.04);
+  engine.step(0.05);
   EXPECT_EQ(bar->index, 0);
-  engine.step(0.04);
+  engine.step(0.06);
   EXPECT_EQ(bar->index, 11);  // clockwise: down from 0 to 11
   EXPECT_NEAR(overlay->transform().localEulerAngles().z, 330, 1e-3);
-  engine.step(0.35);  // a slow frame: three steps at once
+  engine.step(0.35);  // a slow frame (real time 0.50): the steps due at 0.24, 0.34 and 0.44 at once
   EXPECT_EQ(bar->index, 8);
   EXPECT_NEAR(overlay->transform().localEulerAngles().z, 240, 1e-3);
   EXPECT_EQ(wheel->transform().localEulerAngles(), glm::vec3(0));
 
-  // Counter-clockwise, turning the whole object.
+  // Counter-clockwise, turning the whole object: starts at 0.51, one step in each 0.1 s frame.
   engine::GameObject* jiggly = engine::GameObject::Create("Jiggly");
   auto* whole = jiggly->AddComponent<SpinningLoadingBar_2>();
   whole->jigglyMovement = true;
   whole->clockwise = false;
   engine.step(0.01);
+  engine.step(0.05);
+  EXPECT_EQ(whole->index, 0);
   engine.stepFrames(13, 0.1);
   EXPECT_EQ(whole->index, 1);  // 13 steps up, modulo 12
   EXPECT_NEAR(jiggly->transform().localEulerAngles().z, 30, 1e-3);
+
+  // A stall of weeks (the real-time clock beyond what a float steps by 0.1) neither hangs the
+  // frame nor stops the wheel.
+  engine.step(3.0e6);
+  const float due = bar->nextFrameTime;
+  EXPECT_GT(due, 3.0e6f);
+  const int32_t before = bar->index;
+  engine.step(1.0);
+  EXPECT_NE(bar->index, before);
+  EXPECT_GT(bar->nextFrameTime, due);
 
   // The busy panel carries one on its wheel.
   ResultTips::RegisterPanels();
