@@ -36,8 +36,8 @@ namespace {
 
 extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
 
-// The room the desktop player starts in.
-constexpr const char* kFirstScene = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
+// The room the desktop player enters.
+constexpr const char* kFirstRoom = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
 
 // Whether the settings file names a game server of its own.
 bool fileNamesSocketHost(const std::string& path) {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   std::optional<double> seconds;
   std::optional<long long> frames;
   ClientSettings settings;
-  std::optional<std::string> socketHost, webHost, resHost, dataFolder, assetsFolder, logLevel;
+  std::optional<std::string> socketHost, webHost, resHost, dataFolder, assetsFolder, logLevel, bundlesFolder;
   std::optional<int> socketPort, webPort;
   double fps = 60;
   bool noSandbox = false;
@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   cli.add_option("--res-host", resHost, "Static file host, optionally host:port");
   cli.add_option("--data", dataFolder, "Writable data folder (download cache)");
   cli.add_option("--assets", assetsFolder, "Folder of the packaged resources");
+  cli.add_option("--bundles", bundlesFolder, "Folder of the packaged asset bundles (the avatars)");
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or nolog");
   cli.add_option("--token", token, "Login token, as the host application would hand it over");
   cli.add_flag("--no-sandbox", noSandbox, "Do not start the in-process sandbox server");
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   if (resHost) settings.resHost = *resHost;
   if (dataFolder) settings.dataFolder = *dataFolder;
   if (assetsFolder) settings.assetsFolder = *assetsFolder;
+  if (bundlesFolder) settings.bundlesFolder = *bundlesFolder;
   if (logLevel) settings.logLevel = *logLevel;
   if (platformName) settings.platform = *platformName;
   if (auto err = settings.applyPlatform()) {
@@ -134,9 +136,17 @@ int main(int argc, char** argv) {
   if (engine::Application::isAndroid()) HostMessage::setBridge(&hostOutput);
   engine::Engine engine;
   ClientBoot::boot(engine, settings);
-  // What the host does at start: it hands over the token, then asks for the first scene.
+  // What the host does at start: it hands over the token; once the start-up screen has run to its
+  // end and left the first scene, it asks for the room (a request of its own from standard input
+  // before that takes the place of this one).
   HostEntry::Call(BaseData::kObjectName, "ReceiveUuidFromAndroid", token);
-  HostEntry::Call(BaseData::kObjectName, "Load", kFirstScene);
+  bool roomAsked = false;
+  engine.addFrameStartHook([&engine, &roomAsked] {
+    if (roomAsked || BaseData::loading < 100) return;
+    if (engine.activeScene().name() == ClientBoot::kFirstScene) return;
+    roomAsked = true;
+    HostEntry::Call(BaseData::kObjectName, "Load", kFirstRoom);
+  });
 
   HostCallQueue hostCalls;
   HostLineReader hostInput(STDIN_FILENO, hostCalls);

@@ -14,6 +14,10 @@
 #include "core/state/user.h"
 #include "inventory/produt_item.h"
 #include "engine/application.h"
+#include "engine/asset_bundle.h"
+#include "engine/resources.h"
+#include "scene/character_generator.h"
+#include "scene/spawn_point_hero.h"
 
 namespace lumivale::testing {
 
@@ -30,6 +34,10 @@ void resetClientStatics() {
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   LoadingPictures::reset();
   Life::elementsReady = nullptr;
+  CharacterGenerator::resetStatics();
+  SpawnPointHero::resetStatics();
+  engine::AssetBundle::resetStatics();
+  engine::Resources::resetStatics();
   NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
   NetworkManager::receiveClock = &std::chrono::steady_clock::now;
 }

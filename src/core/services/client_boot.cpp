@@ -10,6 +10,8 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "scene/avatar_components.h"
+#include "scene/character_generator.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 
@@ -19,6 +21,7 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   GlobalVars::apply(settings);
   engine::Application::setPersistentDataPath(settings.dataFolder);
   engine::Application::setDataPath(settings.assetsFolder);
+  engine::Application::setStreamingAssetsPath(settings.bundlesFolder);
   NetworkManager::receiveBudget = settings.receiveBudget();
 }
 
@@ -45,8 +48,10 @@ void ClientBoot::registerSceneComponents() {
   engine::ComponentRegistry::Register("Life", &Life::FromScene);
   engine::ComponentRegistry::Register("bg", &bg::FromScene);
   Life::registerHostEntries();
+  Life::elementsReady = &CharacterGenerator::ReadyToUse;
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
+  AvatarComponents::registerAll();
   RegisterWalkingSceneComponents();
 }
 

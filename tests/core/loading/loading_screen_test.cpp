@@ -14,6 +14,7 @@
 #include "core/loading/life.h"
 #include "core/services/game_root.h"
 #include "core/state/base_data.h"
+#include "core/state/user.h"
 #include "engine/immediate_gui.h"
 #include "engine/screen.h"
 #include "support/client_fixture.h"
@@ -68,6 +69,10 @@ TEST_F(LoadingScreenTest, WithoutAConnectionTheBarStaysAtZero) {
 TEST_F(LoadingScreenTest, TheBarCreepsUpToEachStageThenRunsToTheEndAndLoadsTheFirstRoom) {
   startAndLogIn();
   ASSERT_TRUE(GameRoot::isConnected);
+  // The element database of the packaged set, held back until the test lets it through.
+  ASSERT_TRUE(Life::elementsReady);
+  bool ready = false;
+  Life::elementsReady = [&, real = Life::elementsReady] { return ready && real(); };
   // Connected, not logged in: held at 20.
   EXPECT_NEAR(secondsUntil(20), 1.0, 0.1);
   engine.advance(2);
@@ -80,14 +85,12 @@ TEST_F(LoadingScreenTest, TheBarCreepsUpToEachStageThenRunsToTheEndAndLoadsTheFi
   EXPECT_NEAR(secondsUntil(40), 1.0, 0.1);
   engine.advance(2);
   EXPECT_NEAR(loading(), 40, 0.34);
-  bool ready = false;
-  Life::elementsReady = [&] { return ready; };
-  engine.advance(1);
-  EXPECT_NEAR(loading(), 40, 0.34);
+  // Elements ready: on to 60, where it waits for the own avatar (no user record yet).
   ready = true;
   EXPECT_NEAR(secondsUntil(60), 1.0, 0.1);
   engine.advance(1);
   EXPECT_NEAR(loading(), 60, 0.34);
+  EXPECT_EQ(engine::GameObject::FindWithTag("Player"), nullptr);
 
   // What the bar draws on the way: the fill grows with the value, the label shows its whole part.
   const float W = static_cast<float>(engine::Screen::width());
@@ -111,16 +114,25 @@ TEST_F(LoadingScreenTest, TheBarCreepsUpToEachStageThenRunsToTheEndAndLoadsTheFi
   EXPECT_EQ(bar[4].style.fontSize, 30);
   EXPECT_EQ(bar[4].rect, (engine::GUIRect{0.45f * W + 200, 0.8f * H - 50, 100, 100}));
 
-  // The own avatar exists: past 80 and on to 100 at 20 points a second, then the plain load.
-  engine::GameObject* avatar = engine::GameObject::Create("hero");
-  avatar->setTag("Player");
-  engine::GameObject::DontDestroyOnLoad(avatar);
+  // The user's record arrives and the own avatar is built from the packaged set: past 80 and on
+  // to 100 at 20 points a second, then the plain load of the first room.
+  auto user = std::make_shared<User>();
+  user->user_id = 2000001;
+  user->nickname = "小明";
+  user->sex = 1;
+  User::instance = user;
+  ASSERT_TRUE(runUntil([] { return engine::GameObject::FindWithTag("Player") != nullptr; }, 5));
   EXPECT_NEAR(secondsUntil(100), 2.0, 0.1);
   EXPECT_EQ(engine.activeScene().name(), "start");
   engine.stepFrames(2);
   EXPECT_EQ(engine.activeScene().name(), "shinei");
   EXPECT_EQ(engine::GameObject::Find("Life"), nullptr);
   EXPECT_FALSE(percentShown("Life"));
+  EXPECT_NE(engine::GameObject::FindWithTag("Player"), nullptr);  // the avatar came along
+  for (const char* line : {"start-up stage  connected  at  0%", "start-up stage  logged in  at  20%",
+                           "start-up stage  avatar elements ready  at  40%", "start-up stage  own avatar built  at  60%",
+                           "start-up at  100%, loading  shinei"})
+    EXPECT_EQ(logCount(line), 1u) << line;
 }
 
 TEST_F(LoadingScreenTest, TheSceneOverlayShowsTheLoadFromOneToAHundred) {
@@ -194,6 +206,7 @@ class LifeTest : public ::testing::Test {
     BaseData::loading = 0;
     BaseData::loadName = "shinei";
   }
+  engine::LogCapture log;
   engine::Engine engine;
 };
 
