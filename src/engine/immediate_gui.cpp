@@ -62,7 +62,7 @@ GUIDrawing& begin(GUIDrawing::Kind kind, const GUIRect& rect) {
 }
 }  // namespace
 
-void GUI::Label(const GUIRect& rect, const std::string& text, const GUIStyle& style) {
+void GUI::Label(const GUIRect& rect, std::string_view text, const GUIStyle& style) {
   if (!accepting()) return;
   GUIDrawing& d = begin(GUIDrawing::Kind::Label, rect);
   d.text.assign(text);

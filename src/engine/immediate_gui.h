@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -46,7 +47,7 @@ struct GUIDrawing {
 
 class GUI {
  public:
-  static void Label(const GUIRect& rect, const std::string& text, const GUIStyle& style = {});
+  static void Label(const GUIRect& rect, std::string_view text, const GUIStyle& style = {});
   // A missing texture draws nothing.
   static void DrawTexture(const GUIRect& rect, std::shared_ptr<const Texture2D> texture);
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/loading/life.h"
 #include "core/loading/loading_pictures.h"
 #include "core/state/base_data.h"
 #include "engine/immediate_gui.h"
@@ -11,7 +12,6 @@
 namespace lumivale {
 namespace {
 constexpr glm::vec4 kTextColor{1.0f, 1.0f, 0.6156863f, 1.0f};
-constexpr const char* kLoadingText = "加载中.......";
 
 std::shared_ptr<const engine::Texture2D> pictureAt(const std::vector<std::string>& names, size_t index) {
   return index < names.size() ? LoadingPictures::Get(names[index]) : nullptr;
@@ -39,7 +39,7 @@ void BaseData::OnGUI() {
   text.fontSize = 20;
   text.alignment = engine::GUIAnchor::MiddleCenter;
   text.textColor = kTextColor;
-  engine::GUI::Label({0.45f * w + 50, 0.9f * h - 5, 100, 100}, kLoadingText, text);
+  engine::GUI::Label({0.45f * w + 50, 0.9f * h - 5, 100, 100}, Life::kLoadingText, text);
   text.fontSize = 30;
   engine::GUI::Label({w - 100, 0.9f * h - 10, 100, 100}, std::to_string(progress) + "%", text);
 }

@@ -64,6 +64,11 @@ TEST_F(LoadingScreenTest, WithoutAConnectionTheBarStaysAtZero) {
   ASSERT_NE(drawn.front().style.background, nullptr);
   EXPECT_EQ(drawn.front().style.background->name(), "Loading/loading_bg_1");  // the request's picture
   EXPECT_TRUE(drawnBy("BaseData").empty());
+  // Without a picture for the request, the background's own.
+  BaseData::instance->img.clear();
+  engine.stepFrames(1);
+  ASSERT_NE(GUI::drawn().front().style.background, nullptr);
+  EXPECT_EQ(GUI::drawn().front().style.background->name(), "Loading/start_bg");
 }
 
 TEST_F(LoadingScreenTest, TheBarCreepsUpToEachStageThenRunsToTheEndAndLoadsTheFirstRoom) {
