@@ -20,8 +20,9 @@ class Life : public engine::Behaviour {
   std::shared_ptr<const engine::Texture2D> load_yellow;  // its fill
   bool isFinish = false;  // the own avatar exists: the bar runs to the end
 
-  // Whether the avatar element database is ready to use; the avatar subsystem fills the slot. While
-  // it is empty the bar holds at the login's cap.
+  // Whether the avatar element database is ready to use (`CharacterGenerator::ReadyToUse`, put in
+  // by the client boot: core/loading does not reach into the scene). While it is empty the bar
+  // holds at the login's cap.
   static inline std::function<bool()> elementsReady;
 
   // The host may ask for the login again by name: "bz" with the host's token, unless the login
