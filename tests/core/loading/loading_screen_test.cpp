@@ -147,10 +147,18 @@ TEST_F(LoadingScreenTest, TheSceneOverlayShowsTheLoadFromOneToAHundred) {
   ASSERT_TRUE(HostEntry::Call(BaseData::kObjectName, "Load",
                               R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})"));
   std::vector<int> shown;
+  bool overStartScreen = false;
   for (int frame = 0; frame < 400 && !BaseData::instance->isLoadScenceFinish; ++frame) {
     engine.step(kFrame);
     if (auto p = percentShown("BaseData")) shown.push_back(std::stoi(*p));
+    // While the start-up screen is still up, the overlay lies over it, not hidden under its picture.
+    const auto drawn = GUI::drawn();
+    if (!drawnBy("BaseData").empty() && drawn.front().by == "bg") {
+      ASSERT_EQ(drawn.back().by, "BaseData") << "frame " << frame;
+      overStartScreen = true;
+    }
   }
+  EXPECT_TRUE(overStartScreen);
   ASSERT_TRUE(BaseData::instance->isLoadScenceFinish);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), 1);
