@@ -51,7 +51,7 @@ class GUI {
   // A missing texture draws nothing.
   static void DrawTexture(const GUIRect& rect, std::shared_ptr<const Texture2D> texture);
 
-  // What the last finished drawing pass drew, bottom first; valid until the next pass ends.
+  // What the last finished drawing pass drew, bottom first; valid until the next pass begins.
   static std::span<const GUIDrawing> drawn();
   static bool inPass();
 
