@@ -36,8 +36,8 @@ namespace {
 
 extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
 
-// The room the desktop player starts in.
-constexpr const char* kFirstScene = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
+// The room the desktop player enters.
+constexpr const char* kFirstRoom = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
 
 // Whether the settings file names a game server of its own.
 bool fileNamesSocketHost(const std::string& path) {
@@ -136,9 +136,17 @@ int main(int argc, char** argv) {
   if (engine::Application::isAndroid()) HostMessage::setBridge(&hostOutput);
   engine::Engine engine;
   ClientBoot::boot(engine, settings);
-  // What the host does at start: it hands over the token, then asks for the first scene.
+  // What the host does at start: it hands over the token; once the start-up screen has run to its
+  // end and left the first scene, it asks for the room (a request of its own from standard input
+  // before that takes the place of this one).
   HostEntry::Call(BaseData::kObjectName, "ReceiveUuidFromAndroid", token);
-  HostEntry::Call(BaseData::kObjectName, "Load", kFirstScene);
+  bool roomAsked = false;
+  engine.addFrameStartHook([&engine, &roomAsked] {
+    if (roomAsked || BaseData::loading < 100) return;
+    if (engine.activeScene().name() == ClientBoot::kFirstScene) return;
+    roomAsked = true;
+    HostEntry::Call(BaseData::kObjectName, "Load", kFirstRoom);
+  });
 
   HostCallQueue hostCalls;
   HostLineReader hostInput(STDIN_FILENO, hostCalls);

@@ -86,6 +86,8 @@ class Behaviour : public Component {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnApplicationQuit() {}
+  // The immediate-mode drawing pass (see immediate_gui.h), at the end of every frame.
+  virtual void OnGUI() {}
 
  private:
   friend class GameObject;

@@ -6,6 +6,7 @@
 
 #include "engine/animation.h"
 #include "engine/application.h"
+#include "engine/immediate_gui.h"
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
 #include "engine/input.h"
@@ -30,6 +31,7 @@ Engine::Engine()
   assert(!g_current && "one engine at a time");
   g_current = this;
   Input::reset();
+  GUI::reset();
   Physics::reset();
   NavMesh::Clear();
 }
@@ -86,6 +88,7 @@ void Engine::step(double dt) {
   NavMesh::Update(static_cast<float>(delta_));
   runUpdates(true);
   Animation::AdvanceAll(static_cast<float>(delta_));
+  runGUI();
   runDestroys();
   applyPendingLoad();
 }
@@ -142,6 +145,18 @@ void Engine::runStarts() {
     b->started_ = true;
     guard(b, "Start", [b] { b->Start(); });
   }
+}
+
+void Engine::runGUI() {
+  GUI::beginPass();
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy() || !b->gameObject_->activeInHierarchy()) continue;
+    GUI::setDrawer(b);
+    guard(b, "OnGUI", [b] { b->OnGUI(); });
+  }
+  GUI::endPass();
 }
 
 void Engine::runUpdates(bool late) {

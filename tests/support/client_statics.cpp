@@ -1,6 +1,8 @@
 #include "support/client_statics.h"
 
 #include "commands/socket_base_model.h"
+#include "core/loading/life.h"
+#include "core/loading/loading_pictures.h"
 #include "core/state/base_data.h"
 #include "core/emoji/default_emoji_provider.h"
 #include "core/widgets/game_setting.h"
@@ -30,6 +32,8 @@ void resetClientStatics() {
   DefaultEmojiProvider::ResetInstance();
   SystemCursor::Reset();
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
+  LoadingPictures::reset();
+  Life::elementsReady = nullptr;
   CharacterGenerator::resetStatics();
   SpawnPointHero::resetStatics();
   engine::AssetBundle::resetStatics();

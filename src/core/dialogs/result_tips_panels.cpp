@@ -3,6 +3,7 @@
 
 #include "core/dialogs/popup.h"
 #include "core/dialogs/result_tips.h"
+#include "core/dialogs/spinning_loading_bar_2.h"
 #include "inventory/change_gold_grid.h"
 #include "trade/cloth_baoming_grid.h"
 #include "trade/cloth_buy_grid.h"
@@ -45,6 +46,7 @@ void buildBusyPanel(engine::GameObject& root) {
   // The wheel: its "Overlay" is the part that turns.
   ui::Image* wheel = ui::Widgets::MakeImage(&root, "SpinningLoadingBar", {120, 120}, {0, 40});
   ui::Widgets::MakeImage(&wheel->gameObject(), "Overlay", {120, 120});
+  wheel->gameObject().AddComponent<SpinningLoadingBar_2>();
   ui::Text* label = ui::Widgets::Label(&root, "Text", {}, {400, 60}, {0, -90});
   label->setFontSize(30);
   label->alignment = ui::TextAnchor::MiddleCenter;

@@ -315,6 +315,11 @@ void NetworkManager::login() {
 }
 
 void NetworkManager::sendLogin() {
+  if (sendLoginCommand()) loginSerial_ = connectionSerial_;
+}
+
+bool NetworkManager::sendLoginCommand() {
+  if (!BaseData::uuid) return false;
   Json body = Json::object();
   body["type"] = 0;
   body["uuid"] = *BaseData::uuid;
@@ -324,10 +329,10 @@ void NetworkManager::sendLogin() {
   if (!text) {
     // Never the token itself in a log line.
     Log4U::LogWarning("The login token is not UTF-8 text; no login sent");
-    return;
+    return false;
   }
   SendMessageSimple::getInstance()->sendMessage("bz", *text);
-  loginSerial_ = connectionSerial_;
+  return true;
 }
 
 }  // namespace lumivale

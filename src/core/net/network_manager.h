@@ -108,6 +108,8 @@ class NetworkManager : public Singleton<NetworkManager> {
 
   // The first login: sends "bz" when the host has handed over a token.
   void login();
+  // The login command itself: "bz" with the host's token; false when there is none to send.
+  static bool sendLoginCommand();
   // Safe from a bus handler too: close() waits for a running connect completion, whose post never
   // waits on a drain.
   void CloseConnection();

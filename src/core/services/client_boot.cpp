@@ -1,5 +1,6 @@
 #include "core/services/client_boot.h"
 
+#include "core/loading/life.h"
 #include "core/state/base_data.h"
 #include "core/dialogs/popup_opener.h"
 #include "core/dialogs/tips_opener.h"
@@ -12,6 +13,7 @@
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "scene/avatar_components.h"
+#include "scene/character_generator.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 #include "ui/interface_scene_components.h"
@@ -55,6 +57,10 @@ void ClientBoot::registerSceneComponents() {
       opener->popupPrefab = it->get<std::string>();
     return static_cast<engine::Component*>(opener);
   });
+  engine::ComponentRegistry::Register("Life", &Life::FromScene);
+  engine::ComponentRegistry::Register("bg", &bg::FromScene);
+  Life::registerHostEntries();
+  Life::elementsReady = &CharacterGenerator::ReadyToUse;
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
   AvatarComponents::registerAll();

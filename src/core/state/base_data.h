@@ -141,6 +141,8 @@ class BaseData : public engine::Behaviour {
   void Awake() override;
   void Update() override;
   void OnDestroy() override;
+  // The scene-loading overlay while a load runs (progress 1..100, not finished).
+  void OnGUI() override;
 
  private:
   bool registered() const { return instance.get() == this; }
