@@ -60,9 +60,14 @@ void SocketBaseModel::OnReceiveBd(const std::string&, const std::any& param) {
 engine::Task SocketBaseModel::initOnlinePlayer(User user) {
   co_await engine::until([this] { return scene_id >= 1; });
   const User shown = user;
-  co_await SpawnerOnLinePlayer::buildWalkingAvatar(*this, std::move(user), [this, shown](engine::GameObject& avatar) {
-    showHuguan(shown, &avatar);
-  });
+  const User* crowned = &shown;
+  // Named before the wait: a temporary holding the record inside the co_await would be destroyed
+  // twice by g++ 12.
+  std::function<void(engine::GameObject&)> built = [this, crowned](engine::GameObject& avatar) {
+    showHuguan(*crowned, &avatar);
+  };
+  engine::Task build = SpawnerOnLinePlayer::buildWalkingAvatar(*this, std::move(user), std::move(built));
+  co_await std::move(build);
 }
 
 void SocketBaseModel::OnReceiveBe(const std::string&, const std::any& param) {

@@ -186,7 +186,7 @@ engine::Task SocketBaseModel::refreshSignlePlayer(Ref ridingPlayer, ItemList ite
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
   const int32_t sex = was.sex;
-  co_await dress(*this, *generator, itemList, [sex](const ProdutItem&) { return characterBySex(sex); }, pictures, wait);
+  co_await dress(*this, *generator, itemList, CharacterOf::bySex(sex), pictures, wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
   old = ridingPlayer.get();
@@ -232,8 +232,8 @@ engine::Task SocketBaseModel::refreshDoublePlayer(Ref togePlayer, Ref basePlayer
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
   // The couple's halves follow the items' own codes, as the mount was built.
-  co_await dress(*this, *generator, partnerItems, coupleHalf, pictures, wait);
-  co_await dress(*this, *generator, itemList, coupleHalf, pictures, wait);
+  co_await dress(*this, *generator, partnerItems, CharacterOf::coupleHalves(), pictures, wait);
+  co_await dress(*this, *generator, itemList, CharacterOf::coupleHalves(), pictures, wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
   old = togePlayer.get();
@@ -275,7 +275,7 @@ engine::Task SocketBaseModel::refreshOnlinePlayer(User user) {
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
   const int32_t sex = user.sex;
-  co_await dress(*this, *generator, user.itemList, [sex](const ProdutItem&) { return characterBySex(sex); }, pictures,
+  co_await dress(*this, *generator, user.itemList, CharacterOf::bySex(sex), pictures,
                  wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });

@@ -120,8 +120,8 @@ engine::Task SocketBaseModel::initNewDoubleModel(Ref player, Ref userPlayer, int
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
   const ItemList driverItems = itemsOf(player.get()), passengerItems = itemsOf(userPlayer.get());
-  co_await dress(*this, *generator, driverItems, coupleHalf, pictures, wait);
-  co_await dress(*this, *generator, passengerItems, coupleHalf, pictures, wait);
+  co_await dress(*this, *generator, driverItems, CharacterOf::coupleHalves(), pictures, wait);
+  co_await dress(*this, *generator, passengerItems, CharacterOf::coupleHalves(), pictures, wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
   engine::GameObject* driver = player.get();
@@ -192,7 +192,7 @@ engine::Task SocketBaseModel::initNewSingleModel(Ref player, int32_t send_id, st
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
   const ItemList items = itemsOf(player.get());
-  co_await dress(*this, *generator, items, [sex](const ProdutItem&) { return characterBySex(sex); }, pictures, wait);
+  co_await dress(*this, *generator, items, CharacterOf::bySex(sex), pictures, wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
   engine::GameObject* rider = player.get();

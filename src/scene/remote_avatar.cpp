@@ -77,7 +77,10 @@ engine::Task dress(engine::Behaviour& owner, CharacterGenerator& generator, cons
   wait.reset();
 }
 
-std::string coupleHalf(const ProdutItem& item) { return !item.sp_id.empty() && item.sp_id[0] == 'g' ? "girl" : "boy"; }
+std::string CharacterOf::operator()(const ProdutItem& item) const {
+  if (!couple) return characterBySex(sex);
+  return !item.sp_id.empty() && item.sp_id[0] == 'g' ? "girl" : "boy";
+}
 
 std::optional<glm::quat> facing(float x, float y, float z) {
   if (x == 0 && y == 0 && z == 0) return std::nullopt;

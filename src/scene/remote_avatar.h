@@ -67,7 +67,15 @@ struct RiderSide {
 namespace RemoteAvatar {
 
 using ItemList = std::vector<ProdutItemPtr>;
-using CharacterOf = std::function<std::string(const ProdutItem&)>;
+// Which character an item is configured for: by the wearer's sex, or on a couple by the item's own
+// code ("g..." the girl's half).
+struct CharacterOf {
+  bool couple = false;
+  int32_t sex = 0;
+  static CharacterOf bySex(int32_t sex) { return {false, sex}; }
+  static CharacterOf coupleHalves() { return {true, 0}; }
+  std::string operator()(const ProdutItem& item) const;
+};
 
 constexpr int32_t kStatusGame = 2, kStatusMic = 6;
 
@@ -84,8 +92,6 @@ SingletonCommon* registry();
 engine::Task dress(engine::Behaviour& owner, CharacterGenerator& generator, const ItemList& items,
                    CharacterOf characterOf, CharacterGenerator::TextureTable& pictures, DesignPictureWait& wait);
 inline std::string characterBySex(int32_t sex) { return sex != 0 ? "boy" : "girl"; }
-// On a couple, an item's own code says which half wears it: "g..." the girl.
-std::string coupleHalf(const ProdutItem& item);
 
 // The rotation of stored Euler angles, or nothing when all three are 0.
 std::optional<glm::quat> facing(float x, float y, float z);

@@ -130,7 +130,7 @@ engine::Task SpawnerOnLinePlayer::buildWalkingAvatar(engine::Behaviour& owner, U
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
   const int32_t sex = user.sex;
-  co_await dress(owner, *generator, user.itemList, [sex](const ProdutItem&) { return characterBySex(sex); }, pictures,
+  co_await dress(owner, *generator, user.itemList, CharacterOf::bySex(sex), pictures,
                  wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
@@ -180,7 +180,7 @@ engine::Task SpawnerOnLinePlayer::initSingleDriverPlayer(User rider) {
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
   const int32_t sex = rider.sex;
-  co_await dress(*this, *generator, rider.itemList, [sex](const ProdutItem&) { return characterBySex(sex); }, pictures,
+  co_await dress(*this, *generator, rider.itemList, CharacterOf::bySex(sex), pictures,
                  wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
@@ -224,8 +224,8 @@ engine::Task SpawnerOnLinePlayer::initDoubleDriverPlayer(User rider, User partne
   }
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
-  co_await dress(*this, *generator, rider.itemList, coupleHalf, pictures, wait);
-  co_await dress(*this, *generator, partner.itemList, coupleHalf, pictures, wait);
+  co_await dress(*this, *generator, rider.itemList, CharacterOf::coupleHalves(), pictures, wait);
+  co_await dress(*this, *generator, partner.itemList, CharacterOf::coupleHalves(), pictures, wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
   if (!Seq::isLatest(Seq::Kind::DoubleMount, rider.user_id, ticket)) co_return;
