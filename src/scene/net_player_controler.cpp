@@ -2,7 +2,10 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include <cstdio>
+
 #include "core/state/base_data.h"
+#include "engine/debug_log.h"
 #include "engine/transform.h"
 
 namespace lumivale {
@@ -189,6 +192,13 @@ void NetPlayerControler::setPostion() {
   a->setEnabled(true);
   a->setAvoidancePriority(BaseData::takeWalkPriority());
   a->SetDestination(destinationPosition);
+  // Only where the log keeps it: a crowded room starts hundreds of walks a second.
+  if (engine::Debug::Keeps(engine::LogChannel::Log)) {
+    char where[64];
+    std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f)", destinationPosition.x, destinationPosition.y,
+                  destinationPosition.z);
+    engine::Debug::Log("NetPlayerControler: \"" + gameObject().name() + "\" walks to " + where);
+  }
 }
 
 void NetPlayerControler::place() {
