@@ -66,6 +66,9 @@ class AnimationState {
 
 class Animation : public Behaviour {
  public:
+  Animation() = default;
+  // A copy has the same clips in the same states; it keeps its own list of the playing ones.
+  Animation(const Animation& other);
   ~Animation() override;
   // The clip `Play()` plays and `playAutomatically` starts.
   std::shared_ptr<const AnimationClip> clip;
@@ -110,9 +113,12 @@ class Animation : public Behaviour {
   void Start() override;
 
  private:
-  static void stopState(AnimationState& s);
+  void stopState(AnimationState& s);
   void startState(AnimationState& s);
+  void forget(AnimationState& s);
   std::map<std::string, AnimationState, std::less<>> states_;
+  // The enabled states: a frame walks these, not every clip of the avatar (dozens, mostly idle).
+  std::vector<AnimationState*> playing_;
 };
 
 }  // namespace lumivale::engine
