@@ -128,8 +128,11 @@ void bringBack(engine::GameObject& walker, glm::vec3 where, std::optional<glm::q
   walker.SetActive(true);
   walker.transform().setPosition(where);
   if (rotation) walker.transform().setRotation(*rotation);
-  if (auto* own = walker.GetComponent<PlayerControler>()) {
-    own->ctrlAnimState = ControlAnimationState::Idle;
+  const PlayerProperty* p = walker.GetComponent<PlayerProperty>();
+  auto* own = walker.GetComponent<PlayerControler>();
+  // The user's own walking avatar is the one the local controls find by its tag, controller or not.
+  if (own || (p && p->user_id != 0 && p->user_id == ownId() && !walker.GetComponent<NetPlayerControler>())) {
+    if (own) own->ctrlAnimState = ControlAnimationState::Idle;
     walker.setTag("Player");
   }
   if (auto* net = walker.GetComponent<NetPlayerControler>()) {

@@ -22,6 +22,7 @@
 #include "platform/image_codec.h"
 #include "scene/double_player_controler.h"
 #include "scene/net_player_controler.h"
+#include "scene/player_controler.h"
 #include "scene/player_property.h"
 #include "scene/remote_avatar.h"
 #include "scene/singleton_common.h"
@@ -501,6 +502,55 @@ TEST_F(OtherPlayersTest, ThePassengersTapsOpenPanelsOrSayWhoSteers) {
   tapAt({0, 0, 5});
   EXPECT_EQ(toastCount(DoublePlayerControler::kOnlyInviter), 1u);
   TapOpeners::reset();
+}
+
+TEST_F(OtherPlayersTest, TheUserOnAMountGetsOffWhenTheNextSceneIsEntered) {
+  GameObject* me = ownAvatar();
+  int upRiding = 0, getOn = 0, tasks = 0;
+  RidingSlots::slots().upRiding = [&] { ++upRiding; };
+  RidingSlots::slots().enableUpGo = [&] { ++getOn; };
+  RidingSlots::slots().finishTask = [&](int32_t id) { tasks += id == SocketBaseModel::TASK_1017; };
+  deliver("hn", R"({"send_id":2000001,"sp_id":"yd2","sex":1,"status":0})");
+  EXPECT_EQ(tasks, 1);
+  ASSERT_TRUE(runUntil([&] { return reg().getRidingGameObjById(kOwnId) != nullptr; }, 3));
+  GameObject* mount = reg().getRidingGameObjById(kOwnId).get();
+  EXPECT_EQ(mount->tag(), "Player");
+  EXPECT_TRUE(mount->GetComponent<PlayerControler>());
+  EXPECT_EQ(upRiding, 1);
+  EXPECT_FALSE(me->activeSelf());
+  mount->transform().setPosition({4, 0, 4});
+  // A re-dress of the user while riding changes the record's effects, not the walking avatar.
+  deliver("hh", R"({"user_id":2000001,"dress_effects":"glow","sex":1,"item_list":[]})");
+  EXPECT_EQ(User::instance->dress_effects, "glow");
+
+  deliver("bc", R"({"scene_id":7,"users":[]})");
+  EXPECT_EQ(getOn, 1);
+  EXPECT_TRUE(me->activeSelf());
+  EXPECT_EQ(me->tag(), "Player");
+  EXPECT_EQ(me->transform().position(), glm::vec3(4, 0, 4));
+  engine.step(kFrame);
+  EXPECT_EQ(reg().getRidingGameObjById(kOwnId).get(), nullptr);
+}
+
+TEST_F(OtherPlayersTest, ProfilesAndInvitationsGoToTheHostInTheirOrder) {
+  const std::string head =
+      R"({"user_id":2000002,"home_id":5,"scene":1001,"is_friend":1,"is_black":0,"create_time":"2016-11-08","age":"20",)"
+      R"("area":"上海","vip_type":2,"level":7,"sex":0,)";
+  deliver("bi", head + R"("private":true,"scene_name":"家","house_id":3,"spec":4,"pos_x":1.5})");
+  deliver("bi", head + R"("scene_name":"家","house_id":3,"spec":4})");
+  const auto calls = host.callsTo("getOtherPosition");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0]->args, (std::vector<HostArg>{2000002, 1001, std::string(), true, 0, 0, 5, 1, 0, std::string("2016-11-08"),
+                                                  std::string("20"), std::string("上海"), 2, 7, 0, 1.5f, 0.0f, 0.0f}));
+  EXPECT_EQ(calls[1]->args, (std::vector<HostArg>{2000002, 1001, std::string("家"), false, 3, 4, 5, 1, 0,
+                                                  std::string("2016-11-08"), std::string("20"), std::string("上海"), 2, 7, 0,
+                                                  0.0f, 0.0f, 0.0f}));
+  deliver("by", R"({"user_id":2000003,"nickname":"邀请者","sex":1,"scene_id":8,"scene_name":"广场","pos_x":1,"pos_y":0,"pos_z":"2.5"})");
+  EXPECT_EQ(host.callsTo("inviteUser").at(0)->args,
+            (std::vector<HostArg>{2000003, std::string("邀请者"), 1, 8, std::string("广场"), 1.0f, 0.0f, 2.5f}));
+  deliver("by", R"({"user_id":2000003,"nickname":"邀请者","sex":1,"scene_id":8,"scene_name":"广场","pos_x":1,"pos_y":0})");
+  EXPECT_EQ(host.count("inviteUser"), 1u);
+  EXPECT_EQ(logCount("by:网络连接超时！"), 1u);
 }
 
 }  // namespace
