@@ -219,6 +219,7 @@ engine::Task SocketBaseModel::refreshDoublePlayer(Ref togePlayer, Ref basePlayer
   // Both partners' walking avatars are needed to dress the couple.
   if (!oldP || !baseP || !sendP) co_return;
   const Shown was = Shown::of(*oldP);
+  const bool senderDrives = sendP->user_id == sendid;
   const ItemList partnerItems = baseP->itemList ? *baseP->itemList : ItemList{};
   const uint64_t ticket = Seq::take(Seq::Kind::DoubleMount, sendid);
   std::unique_ptr<CharacterGenerator> generator;
@@ -250,17 +251,23 @@ engine::Task SocketBaseModel::refreshDoublePlayer(Ref togePlayer, Ref basePlayer
   p.nickname = was.nickname;
   mount->setName(was.nickname);
   was.applyTo(p);
-  std::optional<RiderSide> sendSide, baseSide;
-  if (engine::GameObject* s = sendplayer.get())
-    if (auto* sp = s->GetComponent<PlayerProperty>()) sendSide = RiderSide::of(*sp);
-  if (engine::GameObject* bp = basePlayer.get())
-    if (auto* pp = bp->GetComponent<PlayerProperty>()) baseSide = RiderSide::of(*pp);
-  if (sendSide)
-    fillCoupleSides(p, *sendSide, baseSide);
-  else if (baseSide)
-    fillCoupleSides(p, *baseSide, std::nullopt);
+  // The riders' walking avatars as they are now: the one who changed clothes may have been rebuilt
+  // (hidden) by its own task meanwhile.
+  SingletonCommon* r = registry();
+  auto sideOf = [r](int32_t id, const Ref& given) -> std::optional<RiderSide> {
+    engine::GameObject* w = r ? r->getPlayerFromToge(id).get() : nullptr;
+    if (!w) w = given.get();
+    const PlayerProperty* wp = w ? w->GetComponent<PlayerProperty>() : nullptr;
+    return wp ? std::optional(RiderSide::of(*wp)) : std::nullopt;
+  };
+  const std::optional<RiderSide> driverSide = sideOf(sendid, senderDrives ? sendplayer : basePlayer);
+  const std::optional<RiderSide> passengerSide = sideOf(toid, senderDrives ? basePlayer : sendplayer);
+  if (driverSide)
+    fillCoupleSides(p, *driverSide, passengerSide);
+  else if (passengerSide)
+    fillCoupleSides(p, *passengerSide, std::nullopt);
   equipMount(*mount, sendid, toid);
-  if (SingletonCommon* r = registry()) r->RegisterTogePlayerObj(sendid, toid, mount);
+  if (r) r->RegisterTogePlayerObj(sendid, toid, mount);
 }
 
 engine::Task SocketBaseModel::refreshOnlinePlayer(User user) {

@@ -532,6 +532,51 @@ TEST_F(OtherPlayersTest, TheUserOnAMountGetsOffWhenTheNextSceneIsEntered) {
   EXPECT_EQ(reg().getRidingGameObjById(kOwnId).get(), nullptr);
 }
 
+TEST_F(OtherPlayersTest, AnInvitationOpensTheDialogAndItsAnswerIsToasted) {
+  spawnWalker(2000002);
+  bool open = false;
+  std::string text = "旧";
+  RidingSlots::slots().openInvitation = [&] { return open = true; };
+  RidingSlots::slots().setInvitationText = [&](const std::string& t) { text = t; };
+  deliver("hi", R"({"send_id":2000099})");  // an inviter not in the scene: the dialog keeps its text
+  EXPECT_TRUE(open);
+  EXPECT_EQ(text, "旧");
+  deliver("hi", R"({"send_id":2000002})");
+  EXPECT_EQ(text, "【玩家2000002】邀请你和她一起坐骑，请选择......");
+
+  deliver("hj", R"({"reject":1,"to_id":2000002})");
+  deliver("hj", R"({"reject":0,"to_id":2000002})");
+  deliver("hj", R"({"to_id":2000002})");
+  deliver("hj", R"({"reject":5,"to_id":2000002})");
+  EXPECT_EQ(toastCount("【玩家2000002】拒绝了你一起坐骑的邀请"), 1u);
+  EXPECT_EQ(toastCount("【玩家2000002】同意了你一起坐骑的邀请"), 1u);
+  EXPECT_EQ(host.count("showError"), 2u);
+}
+
+TEST_F(OtherPlayersTest, ARedressOfAPassengerRebuildsTheSharedMountInPlace) {
+  enterWith(player(2000004, 1, R"("is_drive":1,"send_id":2000004,"to_id":2000005,"ride_sp_id":"ye2",)") + "," +
+                player(2000005, 0, R"("is_drive":1,"send_id":2000004,"to_id":2000005,"ride_sp_id":"ye2",)"),
+            2000005);
+  ASSERT_TRUE(runUntil([&] { return reg().getTogeGameObjById(2000004) && walker(2000004); }, 5));
+  GameObject* old = reg().getTogeGameObjById(2000004).get();
+  old->transform().setPosition({1, 0, 2});
+  deliver("hh", R"({"user_id":2000005,"dress_effects":"fx","sex":0,"item_list":[{"sp_id":"gtop","id":77}]})");
+  ASSERT_TRUE(runUntil([&] { return reg().getTogeGameObjById(2000004) && reg().getTogeGameObjById(2000004).get() != old; }, 3));
+  GameObject* mount = reg().getTogeGameObjById(2000004).get();
+  const auto* p = mount->GetComponent<PlayerProperty>();
+  EXPECT_EQ(mount->transform().position(), glm::vec3(1, 0, 2));
+  EXPECT_EQ(p->charcter, "bbggyt");
+  EXPECT_EQ(p->boyNickname, "玩家2000004");
+  EXPECT_EQ(p->girlNickname, "玩家2000005");
+  EXPECT_EQ(p->girl_dress_effects, "fx");
+  EXPECT_EQ(mount->tag(), "OnlinePlayer");
+  EXPECT_EQ(reg().getToID(2000004), 2000005);
+  // The passenger's hidden walking avatar is rebuilt too, hidden.
+  ASSERT_TRUE(runUntil([&] { return walker(2000005) && walker(2000005)->GetComponent<PlayerProperty>()->itemList->size() == 1; }, 3));
+  EXPECT_FALSE(walker(2000005)->activeSelf());
+  EXPECT_EQ(reg().getPlayerFromToge(2000005).get(), walker(2000005));
+}
+
 TEST_F(OtherPlayersTest, ProfilesAndInvitationsGoToTheHostInTheirOrder) {
   const std::string head =
       R"({"user_id":2000002,"home_id":5,"scene":1001,"is_friend":1,"is_black":0,"create_time":"2016-11-08","age":"20",)"
