@@ -1,5 +1,7 @@
 #include "engine/animation.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +44,7 @@ void Animation::AddClip(std::shared_ptr<const AnimationClip> added, std::string 
   s.clip_ = std::move(added);
   if (auto it = states_.find(name); it != states_.end()) forget(it->second);
   states_.insert_or_assign(std::move(name), std::move(s));
+  clipsVersion_ = nextClipsVersion();
 }
 
 Animation::Animation(const Animation& other)
@@ -49,18 +52,25 @@ Animation::Animation(const Animation& other)
       clip(other.clip),
       playAutomatically(other.playAutomatically),
       wrapMode(other.wrapMode),
-      states_(other.states_) {
+      states_(other.states_),
+      clipsVersion_(nextClipsVersion()) {
   for (auto& [n, st] : states_)
     if (st.enabled_) playing_.push_back(&st);
 }
 
 void Animation::forget(AnimationState& s) { std::erase(playing_, &s); }
 
+uint64_t Animation::nextClipsVersion() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
 void Animation::RemoveClip(const std::string& name) {
   if (auto it = states_.find(name); it != states_.end()) {
     if (clip == it->second.clip_) clip.reset();
     forget(it->second);
     states_.erase(it);
+    clipsVersion_ = nextClipsVersion();
   }
 }
 
@@ -115,16 +125,20 @@ bool Animation::Play(const std::string& name, PlayMode mode) {
     Debug::LogWarning("Animation.Play: \"" + name + "\" is no clip of \"" + (gameObject_ ? this->name() : "") + "\"");
     return false;
   }
+  Play(*target, mode);
+  return true;
+}
+
+void Animation::Play(AnimationState& target, PlayMode mode) {
   // Only playing clips need stopping: a stopped one is at rest already.
   for (size_t i = playing_.size(); i-- > 0;) {
     AnimationState& s = *playing_[i];
-    if (&s != target && (mode == PlayMode::StopAll || s.layer == target->layer)) stopState(s);
+    if (&s != &target && (mode == PlayMode::StopAll || s.layer == target.layer)) stopState(s);
   }
-  startState(*target);
-  target->weight = 1;
-  target->fadeRate_ = 0;
-  target->fadeTarget_ = 1;
-  return true;
+  startState(target);
+  target.weight = 1;
+  target.fadeRate_ = 0;
+  target.fadeTarget_ = 1;
 }
 
 void Animation::CrossFade(const std::string& name, float fadeLength, PlayMode mode) {
@@ -133,8 +147,13 @@ void Animation::CrossFade(const std::string& name, float fadeLength, PlayMode mo
     Debug::LogWarning("Animation.CrossFade: \"" + name + "\" is no clip of \"" + (gameObject_ ? this->name() : "") + "\"");
     return;
   }
+  CrossFade(*target, fadeLength, mode);
+}
+
+void Animation::CrossFade(AnimationState& t, float fadeLength, PlayMode mode) {
+  AnimationState* target = &t;
   if (fadeLength <= 0) {
-    Play(name, mode);
+    Play(t, mode);
     return;
   }
   const float rate = 1.0f / fadeLength;
