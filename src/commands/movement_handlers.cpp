@@ -180,7 +180,7 @@ engine::Task SocketBaseModel::refreshSignlePlayer(Ref ridingPlayer, ItemList ite
   try {
     generator = CharacterGenerator::CreateWithCharacterBySingle(was.charcter, was.riding);
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("hh: mount of ") + std::to_string(was.user_id) + ": " + e.what());
+    engine::Debug::LogWarning(std::string("hh: mount of ") + std::to_string(was.user_id) + ": " + e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;
@@ -227,7 +227,7 @@ engine::Task SocketBaseModel::refreshDoublePlayer(Ref togePlayer, Ref basePlayer
     generator = CharacterGenerator::CreateWithCharacterByTogether(
         was.charcter, was.riding.empty() ? std::nullopt : std::optional(was.riding));
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("hh: couple mount of ") + std::to_string(sendid) + ": " + e.what());
+    engine::Debug::LogWarning(std::string("hh: couple mount of ") + std::to_string(sendid) + ": " + e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;
@@ -276,7 +276,7 @@ engine::Task SocketBaseModel::refreshOnlinePlayer(User user) {
   try {
     generator = CharacterGenerator::CreateWithCharacterBySex(user.getCharacter());
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("hh: ") + e.what());
+    engine::Debug::LogWarning(std::string("hh: ") + e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;

@@ -114,7 +114,7 @@ engine::Task SocketBaseModel::initNewDoubleModel(Ref player, Ref userPlayer, int
     if (charcter.empty()) throw CharacterGenerator::MissingEntry("no two-person mount of that code");
     generator = CharacterGenerator::CreateWithCharacterByTogether(charcter, riding);
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("hq: ") + e.what());
+    engine::Debug::LogWarning(std::string("hq: ") + e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;
@@ -186,7 +186,7 @@ engine::Task SocketBaseModel::initNewSingleModel(Ref player, int32_t send_id, st
     if (!ride.valid()) throw CharacterGenerator::MissingEntry("no one-person mount \"" + spId + "\" for sex " + std::to_string(sex));
     generator = CharacterGenerator::CreateWithCharacterBySingle(ride.charcter, *ride.riding);
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("hn: ") + e.what());
+    engine::Debug::LogWarning(std::string("hn: ") + e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;

@@ -124,7 +124,7 @@ engine::Task SpawnerOnLinePlayer::buildWalkingAvatar(engine::Behaviour& owner, U
   try {
     generator = CharacterGenerator::CreateWithCharacterBySex(user.getCharacter());
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("SpawnerOnLinePlayer: ") + e.what());
+    engine::Debug::LogWarning(std::string("SpawnerOnLinePlayer: ") + e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;
@@ -174,7 +174,7 @@ engine::Task SpawnerOnLinePlayer::initSingleDriverPlayer(User rider) {
   try {
     generator = CharacterGenerator::CreateWithCharacterBySingle(ride.charcter, ride.riding.value_or(""));
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("SpawnerOnLinePlayer: mount of ") + std::to_string(rider.user_id) + ": " + e.what());
+    engine::Debug::LogWarning(std::string("SpawnerOnLinePlayer: mount of ") + std::to_string(rider.user_id) + ": " + e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;
@@ -218,7 +218,7 @@ engine::Task SpawnerOnLinePlayer::initDoubleDriverPlayer(User rider, User partne
   try {
     generator = CharacterGenerator::CreateWithCharacterByTogether(ride.charcter, ride.riding);
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogError(std::string("SpawnerOnLinePlayer: couple mount of ") + std::to_string(rider.user_id) + ": " +
+    engine::Debug::LogWarning(std::string("SpawnerOnLinePlayer: couple mount of ") + std::to_string(rider.user_id) + ": " +
                             e.what());
     co_return;
   }

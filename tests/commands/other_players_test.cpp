@@ -307,10 +307,13 @@ TEST_F(OtherPlayersTest, ActionsAndComposedDancesPlayTheirStatesAndClips) {
 }
 
 TEST_F(OtherPlayersTest, AnArrivalIsSpawnedAndToldToTheHostAfterItsWholeBodyWasRead) {
-  deliver("bc", R"({"scene_id":7,"users":[]})");
   int crowns = 0;
   AvatarDecorationSlots::slots().showCrown = [&](GameObject&) { ++crowns; };
+  // Before any scene reply the arrival waits for the scene.
   deliver("bd", arrival(2000010));
+  engine.advance(1);
+  EXPECT_EQ(walker(2000010), nullptr);
+  deliver("bc", R"({"scene_id":7,"users":[]})");
   ASSERT_TRUE(runUntil([&] { return walker(2000010) != nullptr; }, 5));
   GameObject* a = walker(2000010);
   EXPECT_EQ(a->tag(), "OnlinePlayer");
