@@ -94,8 +94,9 @@ void SocketBaseModel::OnReceivehq(const std::string&, const std::any& param) {
     engine::GameObject* passenger = walkerOf(to);
     SingletonCommon* r = registry();
     if (r) {
-      r->RegisterBeTogePlayer(sender, driver);
-      r->RegisterBeTogePlayer(to, passenger);
+      // A rider with no avatar here leaves nothing behind to register.
+      if (driver) r->RegisterBeTogePlayer(sender, driver);
+      if (passenger) r->RegisterBeTogePlayer(to, passenger);
     }
     const RideChoice ride = DoubleRide(spId);
     for (engine::GameObject* avatar : {driver, passenger})
