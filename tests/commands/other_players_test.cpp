@@ -481,6 +481,8 @@ TEST_F(OtherPlayersTest, GettingOnAndOffMounts) {
 TEST_F(OtherPlayersTest, ThePassengersTapsOpenPanelsOrSayWhoSteers) {
   int lockers = 0;
   TapOpeners::slots().openStorage = [&](GameObject&) { ++lockers; };
+  // As a passenger the user's own walking avatar is put aside: only the mount hears the taps.
+  ownAvatar()->SetActive(false);
   auto* mount = GameObject::Create("mount");
   mount->AddComponent<DoublePlayerControler>();
   auto box = [](const char* tag, glm::vec3 at, int64_t expire) {
