@@ -81,6 +81,12 @@ GameWorld::GameWorld(Log log, Settings settings) : log_(std::move(log)), setting
   on("hm", [this](Player& p, const Json& b) { useAction(p, b); });
   on("hn", [this](Player& p, const Json& b) { mount(p, b); });
   on("cg", [this](Player& p, const Json& b) { dismount(p, b); });
+  // A composed dance: the scene, the dancer included, hears its clips in order.
+  on("hy", [this](Player& p, const Json& b) {
+    auto actions = b.find("actions");
+    if (!p.inScene || actions == b.end() || !actions->is_array()) return;
+    toScene(p.scene, "hy", Json{{"sender_id", p.userId}, {"action_list", *actions}}, nullptr);
+  });
   // A scene of the sandbox has no game tables and no pick-up objects yet.
   on("wc", [this](Player& p, const Json&) { sendTo(p, "wc", Json{{"game_info", Json::array()}, {"scene_type", 0}}); });
   on("hd", [this](Player& p, const Json&) { sendTo(p, "hd", Json{{"scene_id", p.scene}, {"items", Json::array()}}); });

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   cli.add_option("--port", options.socketPort, "Game socket port (default 8080)")->check(CLI::Range(1, 65535));
   cli.add_option("--web-port", options.webPort, "Web interface and static file port (default 9301)")
       ->check(CLI::Range(1, 65535));
+  cli.add_option("--bots", options.botsPerScene, "Simulated players put in each scene a client enters (default 0)")
+      ->check(CLI::Range(0, 1000));
   cli.add_option("--files", options.staticFolder, "Folder of the static files (default assets/sandbox/files)");
   CLI11_PARSE(cli, argc, argv);
   options.log = [](std::string_view line) { std::fprintf(stderr, "sandbox: %.*s\n", static_cast<int>(line.size()), line.data()); };

@@ -85,7 +85,8 @@ void SandboxBots::step(Bot& bot) {
   if (bot.seated) return walk(bot);
   if (roll < 55) return walk(bot);
   if (roll < 70) return sit(bot);
-  if (roll < 82) return act(bot);
+  if (roll < 77) return act(bot);
+  if (roll < 82) return dance(bot);
   if (roll < 92) return ride(bot);
   redress(bot);
 }
@@ -125,6 +126,15 @@ void SandboxBots::act(Bot& bot) {
   const auto& chosen = actions[static_cast<size_t>(uniform(0, static_cast<double>(actions.size()) - 0.001))];
   say(bot, "hm", Json{{"item_id", chosen.value("id", 0)}});
   say(bot, "bf", posture(bot.pos, bot.yaw, chosen.value("sp_id", "")));
+}
+
+// A composed dance of the clips every avatar has, as the dance composer sends it.
+void SandboxBots::dance(Bot& bot) {
+  static const char* const kClips[] = {"jump", "flip", "carpjump", "zuodi", "qiuhun"};
+  Json actions = Json::array();
+  const int n = static_cast<int>(uniform(2, 4.999));
+  for (int i = 0; i < n; ++i) actions.push_back(kClips[static_cast<size_t>(uniform(0, 4.999))]);
+  say(bot, "hy", Json{{"actions", actions}});
 }
 
 // On: the riding item of its bag ("hn"); off: the get-off button ("cg" naming no passenger).

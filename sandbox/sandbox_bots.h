@@ -1,8 +1,8 @@
 #pragma once
 // Simulated players, so that a client sees a lived-in room: the first time a client enters a scene,
 // a number of them log in and enter it too, and from then on each one, every few seconds, walks or
-// runs to a point, sits or lies down, performs an action of its bag, gets on or off its mount, or
-// changes clothes. They act through the same commands a real client sends (and the world answers
+// runs to a point, sits or lies down, performs an action of its bag or a composed dance, gets on or
+// off its mount, or changes clothes. They act through the same commands a real client sends (and the world answers
 // them the same way), so every other client sees them in the scene reply, hears them arrive and
 // follows their moves. Driven by the world's tick, on the server's thread.
 
@@ -32,6 +32,7 @@ class SandboxBots {
   void walk(Bot& bot);
   void sit(Bot& bot);
   void act(Bot& bot);
+  void dance(Bot& bot);
   void ride(Bot& bot);
   void redress(Bot& bot);
   void say(Bot& bot, const std::string& cmd, const Json& body);

@@ -355,6 +355,18 @@ int main(int argc, char** argv) {
                 {"bbyt_yangtuo.assetbundle", {{"bbyt_yangtuo", {240, 235, 220, 255}}}, {}, {"yangtuo_root", "yangtuo_body", "yangtuo_neck"},
                  {{{"yangtuo_root", "yangtuo_body", 0.8f}, {"yangtuo_body", "yangtuo_neck", 0.25f}}}});
 
+    // A boy in the car ("yd4"): his body and the car.
+    Skeleton driver;
+    driver.add(biped("", glm::vec3(0, 0.5f, 0)));
+    driver.add(mountBones("car"));
+    makeBase(out, "bbcar", driver, false, false);
+    makeElement(out, driver,
+                {"bbcar_hips.assetbundle", {{"bbcar_hips", {230, 190, 160, 255}}}, {}, {"Bip01 Pelvis", "Bip01 Head"},
+                 {{{"Bip01 Pelvis", "Bip01 Head", 0.3f}}}});
+    makeElement(out, driver,
+                {"bbcar_car.assetbundle", {{"bbcar_car", {200, 40, 40, 255}}}, {}, {"car_root", "car_body", "car_neck"},
+                 {{{"car_root", "car_body", 1.1f}, {"car_body", "car_neck", 0.4f}}}});
+
     // A boy and a girl on the alpaca together ("ye2"): both bodies and the mount.
     Skeleton couple;
     couple.add(biped("B_", glm::vec3(-0.3f, 0.7f, 0)));

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   std::optional<long long> frames;
   ClientSettings settings;
   std::optional<std::string> socketHost, webHost, resHost, dataFolder, assetsFolder, logLevel, bundlesFolder;
-  std::optional<int> socketPort, webPort;
+  std::optional<int> socketPort, webPort, bots;
   double fps = 60;
   bool noSandbox = false;
   // On a phone the host hands the token over; the desktop player stands in for the host.
@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or nolog");
   cli.add_option("--token", token, "Login token, as the host application would hand it over");
   cli.add_flag("--no-sandbox", noSandbox, "Do not start the in-process sandbox server");
+  cli.add_option("--bots", bots, "Simulated players the in-process sandbox puts in each scene (setting sandbox_bots)")
+      ->check(CLI::Range(0, 1000));
   std::optional<std::string> platformName;
   cli.add_option("--platform", platformName, "desktop (default), or android: host calls as JSON lines on standard output");
   CLI11_PARSE(cli, argc, argv);
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   if (assetsFolder) settings.assetsFolder = *assetsFolder;
   if (bundlesFolder) settings.bundlesFolder = *bundlesFolder;
   if (logLevel) settings.logLevel = *logLevel;
+  if (bots) settings.sandboxBots = *bots;
   if (platformName) settings.platform = *platformName;
   if (auto err = settings.applyPlatform()) {
     std::fprintf(stderr, "lumivale: %s\n", err->c_str());
@@ -124,7 +127,7 @@ int main(int argc, char** argv) {
     sandbox.emplace(sandbox::SandboxServer::Options{
         settings.socketHost, static_cast<uint16_t>(settings.socketPort),
         [](std::string_view line) { engine::Debug::Log("sandbox: " + std::string(line)); },
-        static_cast<uint16_t>(settings.webPort), settings.assetsFolder + "/sandbox/files"});
+        static_cast<uint16_t>(settings.webPort), settings.assetsFolder + "/sandbox/files", settings.sandboxBots});
     if (auto failure = sandbox->start()) {
       std::fprintf(stderr, "lumivale: %s (is a sandbox running already? then pass --no-sandbox)\n", failure->c_str());
       return 1;

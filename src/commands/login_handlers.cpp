@@ -8,8 +8,11 @@
 #include "core/host/host_message.h"
 #include "core/log/log4u.h"
 #include "core/net/network_manager.h"
-#include "inventory/item_entry_reader.h"
+#include "commands/worn_items.h"
 #include "platform/json_body.h"
+#include "engine/transform.h"
+#include "scene/flower_bar.h"
+#include "scene/remote_avatar.h"
 #include "scene/singleton_common.h"
 
 namespace lumivale {
@@ -23,28 +26,6 @@ void send(const std::string& code, Json body) {
 engine::Task sendAfter(double seconds, std::string code, Json body) {
   if (seconds > 0) co_await engine::seconds(seconds);
   send(code, std::move(body));
-}
-
-// The worn items of a scene entry. A suit that has run out (duration -1) is left out; its parts
-// carry the suit's make date. Player-made and flea-market pictures start loading on `owner`.
-std::vector<ProdutItemPtr> readWornItems(const Json& list, engine::Behaviour& owner) {
-  std::vector<ProdutItemPtr> items;
-  auto add = [&](ProdutItemPtr item, bool plain) {
-    if (item->is_diy == 1 || (plain && item->fm_id >= 1)) {
-      owner.StartCoroutine(item->loadImage());
-      item->isLoaded = true;
-    }
-    items.push_back(std::move(item));
-  };
-  ItemEntryReader::forEachEntry(list, "bc", [&](const Json& entry) {
-    if (ItemEntryReader::isBundle(ItemEntryReader::code(entry))) {
-      if (ItemEntryReader::duration(entry) == -1) return;
-      for (auto& part : ItemEntryReader::readBundleParts(entry)) add(std::move(part), false);
-      return;
-    }
-    add(ItemEntryReader::readPlain(entry), true);
-  });
-  return items;
 }
 
 // One entry of the host's room list, written straight into the list's text (the empty text while
@@ -110,6 +91,9 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
     const Json& players = reply.array("users");
     std::string roomText;
     users.clear();
+    // The riders of this reply, as its players are: a mount table kept from an older reply would
+    // pair riders who have got off (or left) since.
+    DriverDic.clear();
     // Every other player is listed again; their walking avatars are built anew from the table.
     if (auto* registry = SingletonCommon::GetInstance()) registry->clearOnlinePlayer();
     const int32_t ownId = User::instance ? User::instance->user_id : 0;
@@ -125,7 +109,7 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
       user.pos_y = u.asFloat("pos_y");
       user.pos_z = u.asFloat("pos_z");
       if (u.has("is_drive")) {
-        // An older entry for the same driver stays: the spawner may be building that mount.
+        // Both riders of a shared ride are listed with it; the first listing holds.
         DriverDic.try_emplace(u.asInt("send_id"), u.asInt("to_id"));
         user.isDriver = true;
         user.ride_sp_id = u.asText("ride_sp_id");
@@ -148,10 +132,12 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
         user.sp_id = action.optText("t", user.sp_id);
       }
       if (!appendRoomEntry(roomText, user)) throw BodyError("nickname of user " + std::to_string(user.user_id) + " is not UTF-8");
-      user.itemList = readWornItems(u.array("item_list"), *this);
+      user.itemList = readWornItems(u.array("item_list"), *this, {"bc", false, true});
       if (scene_id >= 1 && user.user_id != ownId) {
-        if (users.contains(user.user_id)) throw BodyError("user " + std::to_string(user.user_id) + " is listed twice");
-        users.emplace(user.user_id, std::move(user));
+        // A player listed twice is taken as last listed; the rest of the reply still counts.
+        if (users.contains(user.user_id))
+          Log4U::LogWarning("bc: user " + std::to_string(user.user_id) + " is listed twice; the later entry is kept");
+        users.insert_or_assign(user.user_id, std::move(user));
       }
     }
 
@@ -160,7 +146,47 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
     beginSendBf(0);
     sendWc();
     sendHd();
+    leftRiding();
+    leftDoubleRiding();
+    if (User::instance) showHuguan(*User::instance, engine::GameObject::FindWithTag("Player"));
   });
+}
+
+void SocketBaseModel::leftRiding() {
+  SingletonCommon* registry = SingletonCommon::GetInstance();
+  const int32_t own = RemoteAvatar::ownId();
+  if (!registry) return;
+  engine::GameObject* walker = registry->getPlayerFromToge(own).get();
+  engine::GameObject* mount = registry->getRidingGameObjById(own).get();
+  if (!mount) return;
+  const glm::vec3 at = mount->transform().position();
+  if (auto& up = RidingSlots::slots().enableUpGo) up();
+  registry->DestroySingleRidingPlayer(own);
+  if (walker) RemoteAvatar::bringBack(*walker, at, std::nullopt, at, -1);
+}
+
+void SocketBaseModel::leftDoubleRiding() {
+  SingletonCommon* registry = SingletonCommon::GetInstance();
+  const int32_t own = RemoteAvatar::ownId();
+  if (!registry) return;
+  engine::GameObject* walker = registry->getPlayerFromToge(own).get();
+  int32_t driver = own;
+  engine::GameObject* mount = registry->getTogeGameObjById(own).get();
+  if (!mount) {
+    driver = registry->getSendIDByToID(own);
+    mount = driver > 0 ? registry->getTogeGameObjById(driver).get() : nullptr;
+  }
+  if (!mount) return;
+  if (auto& up = RidingSlots::slots().enableUpGo) up();
+  const glm::vec3 at = mount->transform().position();
+  RemoteAvatar::removeMount(*mount);
+  if (walker) RemoteAvatar::bringBack(*walker, at, glm::quat(1, 0, 0, 0), at, -1);
+  registry->RemoveTogeBySendId(driver);
+}
+
+void SocketBaseModel::showHuguan(const User& user, engine::GameObject* avatar) {
+  if (user.honor < 500 || user.honor > 1050 || !avatar || !avatar->GetComponent<FlowerBar>()) return;
+  if (auto& crown = AvatarDecorationSlots::slots().showCrown) crown(*avatar);
 }
 
 }  // namespace lumivale

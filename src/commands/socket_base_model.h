@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <deque>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include "core/services/singleton.h"
 #include "core/state/user.h"
 #include "engine/game_object.h"
+#include "engine/task.h"
 
 namespace lumivale {
 
@@ -118,6 +121,37 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   void beginSendBf(int32_t status);
   void sendWc();
   void sendHd();
+
+  // Takes the signed-in user off a single-rider or a two-person mount (a new scene was entered).
+  void leftRiding();
+  void leftDoubleRiding();
+  // The honour crown on an avatar, for honour 500 to 1050.
+  void showHuguan(const User& user, engine::GameObject* avatar);
+
+  // Arrivals and departures.
+  engine::Task initOnlinePlayer(User user);
+  void togePlayerLeft(int32_t userId);
+  void setPlayerStatus(int32_t userId, int32_t status);
+
+  // Re-dressing: each rebuild swaps the old avatar for a new one once everything has loaded.
+  using ItemList = std::vector<ProdutItemPtr>;
+  engine::Task refreshSignlePlayer(engine::Ref<engine::GameObject> ridingPlayer, ItemList itemList);
+  engine::Task refreshDoublePlayer(engine::Ref<engine::GameObject> togePlayer, engine::Ref<engine::GameObject> basePlayer,
+                                   engine::Ref<engine::GameObject> sendplayer, ItemList itemList, int32_t sendid,
+                                   int32_t toid);
+  engine::Task refreshOnlinePlayer(User user);
+
+  // Riding and actions.
+  engine::Task initNewDoubleModel(engine::Ref<engine::GameObject> player, engine::Ref<engine::GameObject> userPlayer,
+                                  int32_t send_id, int32_t to_id, std::string charcter,
+                                  std::optional<std::string> riding, int32_t status);
+  engine::Task initNewSingleModel(engine::Ref<engine::GameObject> player, int32_t send_id, std::string spId, int32_t sex,
+                                  int32_t status);
+  engine::Task playAction(engine::Ref<engine::GameObject> player, std::deque<std::string> actionQue, int32_t playerType);
+  static bool AnimationStillPlaying(engine::GameObject* player, const std::string& animationName);
+
+  // The guided task reported when the user gets on a mount.
+  static constexpr int32_t TASK_1017 = 1017;
 
 #define LUMIVALE_DECLARE_HANDLER(code, method) void method(const std::string& type, const std::any& param);
   LUMIVALE_SERVER_COMMANDS(LUMIVALE_DECLARE_HANDLER)

@@ -14,18 +14,6 @@ namespace lumivale {
 #define LUMIVALE_WAITING_EVENT(method) \
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
-// Arrivals, departures and player status
-LUMIVALE_WAITING(OnReceiveBd) LUMIVALE_WAITING(OnReceiveBe) LUMIVALE_WAITING(OnReceiveBf)
-LUMIVALE_WAITING(OnReceiveBi) LUMIVALE_WAITING(OnReceivebs) LUMIVALE_WAITING(OnReceiveBy)
-
-// Movement and re-dressing of other players
-LUMIVALE_WAITING(OnReceiveCa) LUMIVALE_WAITING(OnReceiveCb) LUMIVALE_WAITING(OnReceiveHh)
-
-// Riding and actions
-LUMIVALE_WAITING(OnReceivehi) LUMIVALE_WAITING(OnReceivehj) LUMIVALE_WAITING(OnReceivehq)
-LUMIVALE_WAITING(OnReceivecg) LUMIVALE_WAITING(OnReceivehm) LUMIVALE_WAITING(OnReceivehn)
-LUMIVALE_WAITING(OnReceivehy)
-
 // Social effects
 LUMIVALE_WAITING(OnReceiveta) LUMIVALE_WAITING(OnReceivetb) LUMIVALE_WAITING(OnReceivetc)
 LUMIVALE_WAITING(OnReceivetd) LUMIVALE_WAITING(OnReceivetg) LUMIVALE_WAITING(OnReceivehf)

@@ -1,5 +1,7 @@
 #include "engine/animation.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -40,13 +42,35 @@ void Animation::AddClip(std::shared_ptr<const AnimationClip> added, std::string 
   s.name_ = name;
   s.wrapMode = added->wrapMode == WrapMode::Default ? wrapMode : added->wrapMode;
   s.clip_ = std::move(added);
+  if (auto it = states_.find(name); it != states_.end()) forget(it->second);
   states_.insert_or_assign(std::move(name), std::move(s));
+  clipsVersion_ = nextClipsVersion();
+}
+
+Animation::Animation(const Animation& other)
+    : Behaviour(other),
+      clip(other.clip),
+      playAutomatically(other.playAutomatically),
+      wrapMode(other.wrapMode),
+      states_(other.states_),
+      clipsVersion_(nextClipsVersion()) {
+  for (auto& [n, st] : states_)
+    if (st.enabled_) playing_.push_back(&st);
+}
+
+void Animation::forget(AnimationState& s) { std::erase(playing_, &s); }
+
+uint64_t Animation::nextClipsVersion() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
 }
 
 void Animation::RemoveClip(const std::string& name) {
   if (auto it = states_.find(name); it != states_.end()) {
     if (clip == it->second.clip_) clip.reset();
+    forget(it->second);
     states_.erase(it);
+    clipsVersion_ = nextClipsVersion();
   }
 }
 
@@ -73,6 +97,7 @@ std::vector<const AnimationState*> Animation::states() const {
 }
 
 void Animation::stopState(AnimationState& s) {
+  if (s.enabled_) forget(s);
   s.enabled_ = false;
   s.time = 0;
   s.weight = 0;
@@ -83,6 +108,7 @@ void Animation::stopState(AnimationState& s) {
 void Animation::startState(AnimationState& s) {
   if (s.enabled_) return;
   s.enabled_ = true;
+  playing_.push_back(&s);
   s.time = s.speed < 0 ? s.length() : 0.0f;
 }
 
@@ -99,13 +125,20 @@ bool Animation::Play(const std::string& name, PlayMode mode) {
     Debug::LogWarning("Animation.Play: \"" + name + "\" is no clip of \"" + (gameObject_ ? this->name() : "") + "\"");
     return false;
   }
-  for (auto& [n, s] : states_)
-    if (&s != target && (mode == PlayMode::StopAll || s.layer == target->layer)) stopState(s);
-  startState(*target);
-  target->weight = 1;
-  target->fadeRate_ = 0;
-  target->fadeTarget_ = 1;
+  Play(*target, mode);
   return true;
+}
+
+void Animation::Play(AnimationState& target, PlayMode mode) {
+  // Only playing clips need stopping: a stopped one is at rest already.
+  for (size_t i = playing_.size(); i-- > 0;) {
+    AnimationState& s = *playing_[i];
+    if (&s != &target && (mode == PlayMode::StopAll || s.layer == target.layer)) stopState(s);
+  }
+  startState(target);
+  target.weight = 1;
+  target.fadeRate_ = 0;
+  target.fadeTarget_ = 1;
 }
 
 void Animation::CrossFade(const std::string& name, float fadeLength, PlayMode mode) {
@@ -114,12 +147,18 @@ void Animation::CrossFade(const std::string& name, float fadeLength, PlayMode mo
     Debug::LogWarning("Animation.CrossFade: \"" + name + "\" is no clip of \"" + (gameObject_ ? this->name() : "") + "\"");
     return;
   }
+  CrossFade(*target, fadeLength, mode);
+}
+
+void Animation::CrossFade(AnimationState& t, float fadeLength, PlayMode mode) {
+  AnimationState* target = &t;
   if (fadeLength <= 0) {
-    Play(name, mode);
+    Play(t, mode);
     return;
   }
   const float rate = 1.0f / fadeLength;
-  for (auto& [n, s] : states_) {
+  for (AnimationState* p : playing_) {
+    AnimationState& s = *p;
     if (&s == target || !s.enabled_ || (mode == PlayMode::StopSameLayer && s.layer != target->layer)) continue;
     s.fadeTarget_ = 0;
     s.fadeRate_ = rate;
@@ -150,7 +189,7 @@ void Animation::Rewind(const std::string& name) {
 }
 
 bool Animation::isPlaying() const {
-  return std::any_of(states_.begin(), states_.end(), [](const auto& p) { return p.second.enabled_; });
+  return !playing_.empty();
 }
 
 bool Animation::IsPlaying(const std::string& name) const {
@@ -159,8 +198,10 @@ bool Animation::IsPlaying(const std::string& name) const {
 }
 
 void Animation::Advance(float dt) {
-  for (auto& [n, s] : states_) {
-    if (!s.enabled_) continue;
+  // Backwards: a clip that stops leaves the list under the walk.
+  for (size_t i = playing_.size(); i-- > 0;) {
+    if (i >= playing_.size()) continue;
+    AnimationState& s = *playing_[i];
     if (s.fadeRate_ > 0) {
       const float step = s.fadeRate_ * dt;
       if (s.weight < s.fadeTarget_)

@@ -13,6 +13,7 @@
 // playing; ClampForever keeps playing, held on its last frame. The played time is not wrapped, so
 // the normalised time of a looping clip keeps growing (1.5 halfway through its second pass).
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,9 @@ class AnimationState {
 
 class Animation : public Behaviour {
  public:
+  Animation() = default;
+  // A copy has the same clips in the same states; it keeps its own list of the playing ones.
+  Animation(const Animation& other);
   ~Animation() override;
   // The clip `Play()` plays and `playAutomatically` starts.
   std::shared_ptr<const AnimationClip> clip;
@@ -86,6 +90,12 @@ class Animation : public Behaviour {
   // Plays `clip` (or the named clip) without blending; answers false when there is no such clip.
   bool Play(PlayMode mode = PlayMode::StopSameLayer);
   bool Play(const std::string& name, PlayMode mode = PlayMode::StopSameLayer);
+  // The same for a state of this component already looked up (no search by name).
+  void Play(AnimationState& target, PlayMode mode = PlayMode::StopSameLayer);
+  void CrossFade(AnimationState& target, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
+  // Changes whenever a clip is added or removed, and differs between components: a state kept
+  // under an older value may be gone.
+  uint64_t clipsVersion() const { return clipsVersion_; }
   // Fades the named clip in over `fadeLength` seconds, fading out (and then stopping) the other
   // clips of its layer, or of every layer with StopAll. A length of 0 or below plays at once.
   void CrossFade(const std::string& name, float fadeLength = 0.3f, PlayMode mode = PlayMode::StopSameLayer);
@@ -110,9 +120,14 @@ class Animation : public Behaviour {
   void Start() override;
 
  private:
-  static void stopState(AnimationState& s);
+  void stopState(AnimationState& s);
   void startState(AnimationState& s);
+  void forget(AnimationState& s);
+  static uint64_t nextClipsVersion();
   std::map<std::string, AnimationState, std::less<>> states_;
+  // The enabled states: a frame walks these, not every clip of the avatar (dozens, mostly idle).
+  std::vector<AnimationState*> playing_;
+  uint64_t clipsVersion_ = 0;
 };
 
 }  // namespace lumivale::engine

@@ -117,14 +117,25 @@ bool isLoopState(ControlAnimationState s) {
 
 engine::Animation* AnimationManager::clips() const { return gameObject().GetComponent<engine::Animation>(); }
 
+engine::AnimationState* AnimationManager::stateOf(engine::Animation& anim, const engine::AnimationClip& clip) {
+  if (cache_.version != anim.clipsVersion()) {
+    cache_.entries.clear();
+    cache_.version = anim.clipsVersion();
+  }
+  for (const auto& [c, state] : cache_.entries)
+    if (c == &clip) return state;
+  engine::AnimationState* state = anim[clip.name];
+  if (state) cache_.entries.emplace_back(&clip, state);
+  return state;
+}
+
 void AnimationManager::crossFade(const std::optional<AnimationType01>& record) {
   if (!record || !record->animation) return;
   engine::Animation* anim = clips();
   if (!anim) return;
-  const std::string& name = record->animation->name;
-  engine::AnimationState* state = (*anim)[name];
+  engine::AnimationState* state = stateOf(*anim, *record->animation);
   if (!state) return;
-  anim->CrossFade(name, kCrossFadeSeconds);
+  anim->CrossFade(*state, kCrossFadeSeconds);
   state->speed = record->speedAnimation;
 }
 
@@ -132,10 +143,9 @@ void AnimationManager::play(const std::optional<AnimationType02>& record) {
   if (!record || !record->animation) return;
   engine::Animation* anim = clips();
   if (!anim) return;
-  const std::string& name = record->animation->name;
-  engine::AnimationState* state = (*anim)[name];
+  engine::AnimationState* state = stateOf(*anim, *record->animation);
   if (!state) return;
-  anim->Play(name);
+  anim->Play(*state);
   if (!record->speedTuning)
     state->speed = record->speedAnimation;
   else

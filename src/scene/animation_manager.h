@@ -12,7 +12,10 @@
 // second-kind records are played at once. A missing record, a record without a clip, or a clip the
 // animation component does not hold is skipped without a word: play operations run every frame.
 
+#include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -114,6 +117,17 @@ class AnimationManager : public engine::Behaviour {
   void LateUpdate() override;
 
  private:
+  // The states of the clips played, looked up once: selections run every frame for every avatar.
+  // A copy starts empty (its states are its own component's).
+  struct StateCache {
+    uint64_t version = 0;
+    std::vector<std::pair<const engine::AnimationClip*, engine::AnimationState*>> entries;
+    StateCache() = default;
+    StateCache(const StateCache&) {}
+    StateCache& operator=(const StateCache&) { return *this; }
+  };
+  engine::AnimationState* stateOf(engine::Animation& anim, const engine::AnimationClip& clip);
+  StateCache cache_;
   engine::Animation* clips() const;
   void crossFade(const std::optional<AnimationType01>& record);
   void play(const std::optional<AnimationType02>& record);

@@ -189,13 +189,31 @@ TEST_F(LoginSceneTest, AReplyRemovesTheWalkingAvatarsOfTheLastScene) {
   EXPECT_FALSE(SingletonCommon::GetInstance()->getGameObjById(2000009).get());
 }
 
-TEST_F(LoginSceneTest, AnEarlierRiderEntryKeepsItsPartner) {
+TEST_F(LoginSceneTest, EachSceneReplyListsTheRidersAnew) {
   enterScene();
   deliver("bc", R"({"scene_id":7,"users":[)" + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":2000004,"ride_sp_id":"ye1",)") + "]}");
-  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":0,"ride_sp_id":"yd2",)") + "]}");
-  EXPECT_EQ(model()->DriverDic, (std::map<int32_t, int32_t>{{2000003, 2000004}}));
+  // Both riders of a shared ride are listed with it: the first listing holds within one reply.
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":0,"ride_sp_id":"yd2",)") + "," +
+                    player(2000004, R"("is_drive":1,"send_id":2000003,"to_id":2000004,"ride_sp_id":"ye1",)") + "]}");
+  // The pair of the older reply has split up: now 2000003 rides alone.
+  EXPECT_EQ(model()->DriverDic, (std::map<int32_t, int32_t>{{2000003, 0}}));
   EXPECT_TRUE(users().at(2000003).isDriver);
   EXPECT_EQ(users().at(2000003).ride_sp_id, "yd2");
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000003, "") + "]}");
+  EXPECT_TRUE(model()->DriverDic.empty());
+}
+
+TEST_F(LoginSceneTest, APlayerListedTwiceIsTakenAsLastListedAndTheReplyGoesOn) {
+  enterScene();
+  std::string second = player(2000002, "");
+  second.replace(second.find("\"vip_type\":1"), 12, "\"vip_type\":4");
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000002, "") + "," + second + "," + player(2000005, "") + "]}");
+  EXPECT_EQ(logCount("bc:网络连接超时！"), 0u);
+  ASSERT_EQ(users().size(), 2u);
+  EXPECT_EQ(users().at(2000002).vip_type, 4);
+  EXPECT_TRUE(users().contains(2000005));
+  EXPECT_TRUE(waitForFrames("bf", 1));
+  EXPECT_EQ(host.count("getRoomUserList"), 1u);
 }
 
 TEST_F(LoginSceneTest, AnUnreadableItemEntryCostsOnlyItself) {
@@ -217,7 +235,6 @@ TEST_F(LoginSceneTest, AnUnreadableItemEntryCostsOnlyItself) {
 TEST_F(LoginSceneTest, ABrokenPlayerEntryKeepsWhatWasFilledAndSendsNoFollowUps) {
   enterScene();
   const std::string cases[] = {
-      player(2000002, "") + "," + player(2000002, ""),                      // listed twice
       player(2000002, "") + R"(,{"sex":1,"nickname":"x","user_id":2000005})",  // members missing
       player(2000002, "") + "," + player(2000006, R"("action":[1],)"),       // action not an object
   };

@@ -14,6 +14,7 @@
 #include "engine/game_object.h"
 #include "scene/avatar_components.h"
 #include "scene/character_generator.h"
+#include "scene/remote_player_components.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 #include "ui/interface_scene_components.h"
@@ -65,6 +66,7 @@ void ClientBoot::registerSceneComponents() {
   KeyboardRouter::registerCoreEntries();
   AvatarComponents::registerAll();
   RegisterWalkingSceneComponents();
+  RemotePlayerComponents::registerAll();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

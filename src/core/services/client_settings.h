@@ -38,6 +38,8 @@ struct ClientSettings {
   }
   // Downloads in flight to one host at a time; the rest wait their turn.
   int downloadsPerHost = 4;
+  // Simulated players the in-process sandbox puts in each scene the client enters (0: none).
+  int sandboxBots = 0;
 
   // Reads the members present in a JSON settings file over these values; answers the failure text.
   std::optional<std::string> loadFile(const std::string& path);
