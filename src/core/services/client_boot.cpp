@@ -1,4 +1,5 @@
 #include "core/services/client_boot.h"
+#include "inventory/bag_scene_manager.h"
 
 #include "core/state/base_data.h"
 #include "core/services/game_root.h"
@@ -47,6 +48,7 @@ void ClientBoot::registerSceneComponents() {
   KeyboardRouter::registerCoreEntries();
   AvatarComponents::registerAll();
   RegisterWalkingSceneComponents();
+  BagSceneManager::RegisterComponent();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {
