@@ -53,11 +53,6 @@ SandboxBag::State& SandboxBag::state(int32_t userId) {
   if (!fresh) return s;
   const int32_t dressSex = WebCatalog::sex(userId) + 1;
   s.worn = WebCatalog::items(userId, 1);
-  for (auto& w : s.worn) {
-    w["dress_sex"] = dressSex;
-    w["max_duration"] = 3000;
-    w["duration"] = 3000;
-  }
   s.bag = WebCatalog::items(userId, 2);
   const int32_t base = static_cast<int32_t>(int64_t{userId} * 100 % 2000000000);
   s.nextId = base + 70;

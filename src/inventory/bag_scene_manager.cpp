@@ -76,19 +76,17 @@ void guarded(const char* what, F&& f) {
 
 void BagSceneManager::Awake() {
   queue_ = std::make_unique<platform::HttpRequestQueue>();
-  StartCoroutine(createTask());
+  Instance = this;
 }
 
 void BagSceneManager::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-engine::Task BagSceneManager::createTask() {
-  Instance = this;
-  const auto databaseReady = [] { return CharacterGenerator::ReadyToUse(); };
-  co_await engine::until(databaseReady);
-  const auto userThere = [] { return User::instance != nullptr; };
-  co_await engine::until(userThere);
+// The builder comes once the element database and the signed-in user are there; checked each
+// frame rather than by a waiting task, so a scene without a user holds no task open.
+void BagSceneManager::createBuilder() {
+  if (generator || !CharacterGenerator::ReadyToUse() || !User::instance) return;
   generator = CharacterGenerator::CreateWithCharacterBySex(User::instance->getCharacter());
 }
 
@@ -126,6 +124,7 @@ std::shared_ptr<BagSceneManager::WebRequest> BagSceneManager::Post(const std::st
 
 void BagSceneManager::Update() {
   if (queue_) queue_->poll();
+  createBuilder();
   if (!loadplayer) return;
   turnByDrag();
   if (isReady) maintainPreview();

@@ -100,7 +100,7 @@ class BagSceneManager : public engine::Behaviour, public engine::NotCopied {
   void OnDestroy() override;
 
  private:
-  engine::Task createTask();
+  void createBuilder();
   engine::Task loadItemsTask(int32_t status, bool isCheck, bool isUpdate);
   engine::Task gridNumTask(int32_t status, std::vector<int32_t> counts);
   engine::Task expiryCheck(std::vector<ProdutItemPtr> worn, bool isUpdate);
