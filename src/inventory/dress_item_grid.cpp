@@ -157,13 +157,7 @@ bool DressItemGrid::RemoveItem(const ItemData& data) {
   return removed;
 }
 
-bool DressItemGrid::RemoveItem(int32_t dataId, int32_t num) {
-  ItemData* entry = allItemData.get(dataId);
-  if (!entry) return false;
-  if (num >= entry->num) return allItemData.remove(dataId);
-  entry->num -= num;
-  return true;
-}
+bool DressItemGrid::RemoveItem(int32_t dataId, int32_t num) { return allItemData.removeCount(dataId, num); }
 
 void DressItemGrid::ClearPanle() {
   for (auto& c : itemList)

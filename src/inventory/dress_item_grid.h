@@ -20,17 +20,9 @@
 
 namespace lumivale::InventorySystem {
 
-class DressToolTip : public engine::Behaviour {
+// The tooltip data of an outfit cell: the bag's, and whether the pointer is inside.
+class DressToolTip : public ToolTip {
  public:
-  engine::Ref<ui::RectTransform> canvas;
-  int32_t itemNum = 0;
-  engine::Ref<engine::Camera> uiCamera;
-  RoughEdge showPosition = RoughEdge::RightBottom;
-  TooltipData displayData;
-  ItemData itemData;
-  bool enter = false;
-  bool hided = true;
-  glm::vec2 localPos{0, 0};
   void OnPointerEnter(ui::PointerEventData&) { enter = true; }
   void OnPointerExit(ui::PointerEventData&) { enter = false; }
 };

@@ -71,13 +71,8 @@ bool ItemGrid::RemoveItem(ItemType type, const ItemData& data) {
   return removed;
 }
 
-bool ItemGrid::RemoveItem(ItemType type, int32_t id, int32_t num) {
-  ItemData* entry = allItemData[type].get(id);
-  if (!entry) return false;  // a caller error; nothing to lower
-  if (num >= entry->num) return allItemData[type].remove(id);
-  entry->num -= num;
-  return true;
-}
+// An id the tab does not hold is a caller error; nothing is lowered.
+bool ItemGrid::RemoveItem(ItemType type, int32_t id, int32_t num) { return allItemData[type].removeCount(id, num); }
 
 void ItemGrid::setBagNumStatus(int32_t true_cloth_num, int32_t cloth_grid_num, int32_t true_prop_num,
                                int32_t prop_grid_num, int32_t true_furniture_num, int32_t furniture_grid_num) {

@@ -60,13 +60,7 @@ bool ItemGrid2::RemoveItem(const ItemData& data) {
   return removed;
 }
 
-bool ItemGrid2::RemoveItem(int32_t dataId, int32_t num) {
-  ItemData* entry = allItemData.get(dataId);
-  if (!entry) return false;
-  if (num >= entry->num) return allItemData.remove(dataId);
-  entry->num -= num;
-  return true;
-}
+bool ItemGrid2::RemoveItem(int32_t dataId, int32_t num) { return allItemData.removeCount(dataId, num); }
 
 void ItemGrid2::ShowItems(int32_t p, bool isFirst) {
   page = p;

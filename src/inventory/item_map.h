@@ -26,6 +26,14 @@ class ItemMap {
     entries_.erase(it);
     return true;
   }
+  // Takes `num` off the entry's count, removing it when that is all of it; false without entry.
+  bool removeCount(int32_t id, int32_t num) {
+    ItemData* entry = get(id);
+    if (!entry) return false;
+    if (num >= entry->num) return remove(id);
+    entry->num -= num;
+    return true;
+  }
   ItemData* get(int32_t id) {
     auto it = find(id);
     return it == entries_.end() ? nullptr : &it->second;

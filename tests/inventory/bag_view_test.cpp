@@ -318,6 +318,19 @@ TEST_F(BagViewTest, PagesOfTheBagAndTheSwipe) {
     grid->maxNumMap[ItemType::Bag] = capacity;
     EXPECT_EQ(grid->GetPageSum(), pages) << capacity;
   }
+  // Counts come off a stack until it is gone; an entry moved to the front takes the new data.
+  ItemData stack = grid->allItemData[ItemType::Bag].at(3).second;
+  grid->allItemData[ItemType::Bag].get(stack.id)->num = 5;
+  EXPECT_TRUE(grid->RemoveItem(ItemType::Bag, stack.id, 2));
+  EXPECT_EQ(grid->allItemData[ItemType::Bag].get(stack.id)->num, 3);
+  EXPECT_TRUE(grid->RemoveItem(ItemType::Bag, stack.id, 3));
+  EXPECT_FALSE(grid->allItemData[ItemType::Bag].contains(stack.id));
+  ItemData moved = grid->allItemData[ItemType::Bag].at(10).second;
+  moved.num = 7;
+  grid->AddLeftToRightItem(ItemType::Bag, moved);
+  EXPECT_EQ(grid->allItemData[ItemType::Bag].at(0).first, moved.id);
+  EXPECT_EQ(grid->allItemData[ItemType::Bag].at(0).second.num, 7);
+  EXPECT_EQ(grid->allItemData[ItemType::Bag].size(), 39u);
   // The money and page labels follow the user and the grid.
   user->gold = 999;
   engine.stepFrames(1);
