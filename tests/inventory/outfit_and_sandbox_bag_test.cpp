@@ -6,6 +6,9 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "inventory/dress_item_grid.h"
+#include "engine/collider.h"
+#include "engine/input.h"
+#include "inventory/bag_panel_controls.h"
 #include "inventory/bag_slots.h"
 #include "inventory/item.h"
 #include "platform/http_client.h"
@@ -185,6 +188,41 @@ TEST_F(SandboxBagTest, ListsMovesTidiesExtendsUnpacksAndKeepsTheAvatarPicture) {
   EXPECT_EQ(served->status, 200);
   EXPECT_EQ(served->body, pictureBytes);
   EXPECT_EQ(client.Get("/user_character/1.png")->status, 404);
+}
+
+}  // namespace
+}  // namespace lumivale
+
+namespace lumivale {
+namespace {
+
+TEST(BagControls, ATapOutsideHidesEveryShownTooltipAndATapOnACellKeepsThem) {
+  engine::Engine engine;
+  auto* camObject = engine::GameObject::Create("UICamera");
+  camObject->transform().setPosition({0, 0, -10});
+  auto* trigger = camObject->AddComponent<engine::Camera>();
+  (void)trigger;
+  auto* click = camObject->AddComponent<InventorySystem::ClickTrigger>();
+  ASSERT_TRUE(click->rayCamera.get());
+  auto* cell = engine::GameObject::Create("Cell");
+  cell->setTag("ItemPosition");
+  cell->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+  std::vector<std::string> hidden;
+  auto& panels = InventorySystem::BagSlots::slots().tooltips;
+  for (const char* name : {"ToolTipSetting2", "ToolTipSetting", "StorageToolTipSetting"})
+    panels[name].hide = [&hidden, name] { hidden.push_back(name); };
+  panels["StorageToolTipSetting"].exists = [] { return false; };
+  const glm::vec2 onCell = glm::vec2(click->rayCamera->WorldToScreenPoint({0, 0, 0}));
+  engine::Input::PressMouse(onCell);
+  engine.stepFrames(1);
+  engine::Input::ReleaseMouse(onCell);
+  engine.stepFrames(1);
+  EXPECT_TRUE(hidden.empty());
+  engine::Input::PressMouse({5, 5});
+  engine.stepFrames(1);
+  engine::Input::ReleaseMouse({5, 5});
+  EXPECT_EQ(hidden, (std::vector<std::string>{"ToolTipSetting", "ToolTipSetting2"})) << "in their order, only existing ones";
+  InventorySystem::BagSlots::reset();
 }
 
 }  // namespace
