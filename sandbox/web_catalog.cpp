@@ -52,7 +52,11 @@ Json WebCatalog::items(int32_t userId, int32_t status) {
   const int64_t base = int64_t{userId} * 100 % 2000000000;
   int32_t serial = 0;
   if (status == 1)
-    for (const auto& g : kWorn) list.push_back(entry(static_cast<int32_t>(base + serial++), g));
+    for (const auto& g : kWorn) {
+      list.push_back(entry(static_cast<int32_t>(base + serial++), g));
+      // Worn clothes fit their wearer.
+      list.back()["dress_sex"] = sex(userId) + 1;
+    }
   if (status == 2)
     for (const auto& g : kBag) list.push_back(entry(static_cast<int32_t>(base + 50 + serial++), g));
   return list;

@@ -14,7 +14,7 @@ std::string text(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 }  // namespace
 
 SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
-    : options_(std::move(options)), lookup_(std::move(lookup)) {}
+    : options_(std::move(options)), lookup_(std::move(lookup)), bag_(std::make_unique<SandboxBag>()) {}
 
 SandboxWebServer::~SandboxWebServer() { stop(); }
 
@@ -24,14 +24,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   const auto user = lookup_ ? lookup_(token) : std::nullopt;
   if (!user) return Json{{"error", GameWorld::refusal(token).value_or("登录已过期，请重新登录")}};
   if (path == "/invoke/user/get_self_info") return WebCatalog::selfInfo(*user);
-  if (path == "/invoke/item/find_items") {
-    const std::string status = field("status");
-    try {
-      return Json{{"item_list", WebCatalog::items(*user, std::stoi(status))}};
-    } catch (const std::exception&) {
-      return Json{{"error", "参数错误"}};
-    }
-  }
+  if (auto reply = bag_->invoke(*user, path, field)) return *reply;
   return Json{{"error", "未知请求"}};
 }
 
@@ -47,6 +40,29 @@ std::optional<std::string> SandboxWebServer::start() {
   const auto workers = static_cast<size_t>(std::max(options_.workers, 1));
   server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server_->set_mount_point("/", options_.staticFolder);
+  // The avatar picture: a multipart upload kept per user and served back under its own path.
+  server_->Post("/invoke/upload/mobile_character", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto part = [&](const std::string& name) {
+      return req.has_file(name) ? req.get_file_value(name).content : req.get_param_value(name.c_str());
+    };
+    const auto user = lookup_ ? lookup_(part("Token")) : std::nullopt;
+    Json reply;
+    if (!user) reply = Json{{"error", "登录已过期，请重新登录"}};
+    else if (!req.has_file("file1") || req.get_file_value("file1").content.empty()) reply = Json{{"error", "没有图片"}};
+    else reply = bag_->upload(*user, req.get_file_value("file1").content);
+    res.set_content(text(reply), "application/json");
+  });
+  server_->Get(R"(/user_character/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+    int32_t id = 0;
+    try {
+      id = std::stoi(req.matches[1].str());
+    } catch (const std::exception&) {
+      res.status = 404;
+      return;
+    }
+    if (auto picture = bag_->picture(id)) res.set_content(*picture, "image/png");
+    else res.status = 404;
+  });
   server_->Post(R"(/invoke/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     res.set_content(text(invoke(req.path, [&](const std::string& name) { return req.get_param_value(name.c_str()); })),
                     "application/json");

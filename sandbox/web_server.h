@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "game_world.h"
+#include "sandbox_bag.h"
 
 namespace httplib {
 class Server;
@@ -52,6 +53,7 @@ class SandboxWebServer {
 
   Options options_;
   TokenLookup lookup_;
+  std::unique_ptr<SandboxBag> bag_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

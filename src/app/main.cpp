@@ -25,6 +25,8 @@
 #include "core/host/host_message.h"
 #include "core/log/log4u.h"
 #include "engine/application.h"
+#include "engine/camera.h"
+#include "engine/render_target.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/input_line.h"
@@ -40,6 +42,21 @@ extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
 constexpr const char* kFirstRoom = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
 
 // Whether the settings file names a game server of its own.
+// What the main camera sees, rendered and written as a PNG; answers an error text or nothing.
+std::optional<std::string> captureMainCamera(const std::string& path) {
+  using namespace lumivale::engine;
+  Camera* camera = Camera::main();
+  if (!camera) return "no main camera to capture";
+  const auto picture = TextureToTexture2D(camera->Render());
+  auto png = picture ? EncodeToPNG(*picture) : lumivale::platform::Result<lumivale::platform::Bytes>(lumivale::platform::Failure{"empty picture"});
+  if (!png) return "cannot encode the capture: " + png.error();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  out.close();
+  if (!out) return "cannot write " + path;
+  return std::nullopt;
+}
+
 bool fileNamesSocketHost(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const auto j = nlohmann::json::parse(in, nullptr, false);
@@ -81,6 +98,8 @@ int main(int argc, char** argv) {
   cli.add_option("--bots", bots, "Simulated players the in-process sandbox puts in each scene (setting sandbox_bots)")
       ->check(CLI::Range(0, 1000));
   std::optional<std::string> platformName;
+  std::string captureFile;
+  cli.add_option("--capture", captureFile, "At quit, write what the main camera sees to this PNG file");
   cli.add_option("--platform", platformName, "desktop (default), or android: host calls as JSON lines on standard output");
   CLI11_PARSE(cli, argc, argv);
 
@@ -170,6 +189,15 @@ int main(int argc, char** argv) {
   limits.frames = frames;
   const long long ran = engine::RunLoop(fps).run(engine, limits);
   Log4U::LogInfo("lumivale quit after", ran, "frames");
+  int status = 0;
+  if (!captureFile.empty()) {
+    if (auto failure = captureMainCamera(captureFile)) {
+      std::fprintf(stderr, "lumivale: %s\n", failure->c_str());
+      status = 1;
+    } else {
+      Log4U::LogInfo("captured the main camera into", captureFile);
+    }
+  }
   if (sandbox) sandbox->stop();
-  return 0;
+  return status;
 }

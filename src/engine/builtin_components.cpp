@@ -1,6 +1,8 @@
 #include "engine/builtin_components.h"
 
 #include "engine/camera.h"
+#include "engine/rasteriser.h"
+#include "engine/render_target.h"
 #include "engine/collider.h"
 #include "engine/debug_log.h"
 #include "engine/nav_mesh_agent.h"
@@ -39,6 +41,15 @@ void RegisterBuiltinComponents() {
     c->nearClipPlane = ParamFloat(p, "nearClipPlane", c->nearClipPlane);
     c->farClipPlane = ParamFloat(p, "farClipPlane", c->farClipPlane);
     c->depth = ParamFloat(p, "depth", c->depth);
+    // A picture camera: "target" [width, height] and the layers it shows by name.
+    if (auto t = p.find("target"); t != p.end() && t->is_array() && t->size() == 2 && (*t)[0].is_number_integer() &&
+                                   (*t)[1].is_number_integer())
+      c->targetTexture = RenderTexture::Create((*t)[0].get<int>(), (*t)[1].get<int>(), 24);
+    if (auto m = p.find("cullingMask"); m != p.end() && m->is_array()) {
+      c->cullingMask = 0;
+      for (const auto& name : *m)
+        if (name.is_string()) c->cullingMask |= LayerMask::GetMask(name.get<std::string>());
+    }
     c->setEnabled(ParamBool(p, "enabled", true));
     return c;
   });

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/rasteriser.h"
 #include "engine/screen.h"
 
 namespace lumivale::engine {
@@ -31,8 +32,20 @@ std::vector<Camera*> Camera::allCameras() {
   return out;
 }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+int Camera::pixelWidth() const { return targetTexture ? std::max(targetTexture->width(), 1) : Screen::width(); }
+int Camera::pixelHeight() const { return targetTexture ? std::max(targetTexture->height(), 1) : Screen::height(); }
+
+std::shared_ptr<RenderTexture> Camera::Render() {
+  std::shared_ptr<RenderTexture> target = targetTexture;
+  if (!target) {
+    auto& own = screenTarget_.picture;
+    if (!own || own->width() != Screen::width() || own->height() != Screen::height())
+      own = RenderTexture::Create(Screen::width(), Screen::height(), 24);
+    target = own;
+  }
+  Rasteriser::Render(*this, *target);
+  return target;
+}
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 glm::vec3 Camera::position() const { return transform().position(); }

@@ -8,6 +8,7 @@
 // the distance along the camera's forward axis. The field of view is vertical, in degrees; the
 // orthographic size is half the height of the view, in world units.
 
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +16,7 @@
 
 #include "engine/component.h"
 #include "engine/ray.h"
+#include "engine/render_target.h"
 
 namespace lumivale::engine {
 
@@ -33,6 +35,16 @@ class Camera final : public Behaviour {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   float depth = 0;
+  // Bits of the layers this camera shows; every layer by default.
+  int cullingMask = ~0;
+  glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // The picture this camera renders into; without one it renders for the screen. Its size is the
+  // camera's pixel size.
+  std::shared_ptr<RenderTexture> targetTexture;
+
+  // Draws what the camera shows into its target (a screen-sized picture kept by the camera when it
+  // has none) and answers that picture.
+  std::shared_ptr<RenderTexture> Render();
 
   int pixelWidth() const;
   int pixelHeight() const;
@@ -60,6 +72,17 @@ class Camera final : public Behaviour {
  private:
   // Half extents of the view at distance 1 (perspective) or at any distance (orthographic).
   glm::vec2 halfExtents() const;
+  // The picture of a camera without a target; a copied camera makes its own.
+  struct OwnTarget {
+    std::shared_ptr<RenderTexture> picture;
+    OwnTarget() = default;
+    OwnTarget(const OwnTarget&) {}
+    OwnTarget& operator=(const OwnTarget&) {
+      picture.reset();
+      return *this;
+    }
+  };
+  OwnTarget screenTarget_;
 };
 
 }  // namespace lumivale::engine

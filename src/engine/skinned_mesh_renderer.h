@@ -37,6 +37,11 @@ class SkinnedMeshRenderer final : public Behaviour {
   void setMaterials(std::vector<std::shared_ptr<Material>> materials);
   // The first material (own copy), or nullptr when there is none.
   Material* material();
+  // The material a sub-mesh is drawn with: the own copy when there is one, else the shared one.
+  const Material* drawnMaterial(size_t index) const {
+    if (!own_.empty()) return index < own_.size() ? own_[index].get() : nullptr;
+    return index < shared_.size() ? shared_[index].get() : nullptr;
+  }
   // Sets the first material slot (adding one when the renderer has none); shared, not copied yet.
   void setSharedMaterial(std::shared_ptr<const Material> material);
 

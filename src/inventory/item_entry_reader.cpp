@@ -33,6 +33,39 @@ ProdutItemPtr ItemEntryReader::readPlain(const Json& entry) {
   return item;
 }
 
+ProdutItemPtr ItemEntryReader::readSuitPart(const Json& entry) {
+  BodyReader r(entry);
+  auto item = std::make_shared<ProdutItem>();
+  item->item_id = r.asInt("id");
+  item->fma_id = r.optInt("fma_id", item->fma_id);
+  item->fm_id = r.optInt("fm_id", item->fm_id);
+  item->sp_id = r.optText("sp_id", item->sp_id);
+  item->is_diy = r.optInt("is_diy", item->is_diy);
+  item->amount = r.optInt("amount", item->amount);
+  item->name = r.optText("name", item->name);
+  item->description = r.optText("description", item->description);
+  item->dress_sex = r.optInt("dress_sex", item->dress_sex);
+  item->category_id = r.optInt("category_id", item->category_id);
+  item->maker_id = r.optInt("maker_id", item->maker_id);
+  item->maker_name = r.optText("maker_name", item->maker_name);
+  item->duration = r.optInt("duration", item->duration);
+  item->max_duration = r.optInt("max_duration", item->max_duration);
+  item->gold = r.optInt("gold", item->gold);
+  item->money = r.optInt("money", item->money);
+  item->level_required = r.optInt("level_required", item->level_required);
+  return item;
+}
+
+ProdutItemPtr ItemEntryReader::readBagItem(const Json& entry, bool withCustomDef) {
+  auto item = readSuitPart(entry);
+  BodyReader r(entry);
+  item->make_date = r.optText("make_date", item->make_date);
+  item->use_until = r.optText("use_until", item->use_until);
+  item->bind = r.optInt("bind", item->bind);
+  if (withCustomDef) item->custom_def = r.optText("custom_def", item->custom_def);
+  return item;
+}
+
 std::vector<ProdutItemPtr> ItemEntryReader::readBundleParts(const Json& entry) {
   BodyReader r(entry);
   const std::string text = r.asText("custom_def");

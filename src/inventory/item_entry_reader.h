@@ -31,6 +31,14 @@ class ItemEntryReader {
   // "fma_id", "fm_id", "is_diy"; duration 1 of 1; the package's own "make_date".
   static std::vector<ProdutItemPtr> readBundleParts(const Json& entry);
 
+  // A part of an unpacked suit: "id" always; "fma_id", "fm_id", "sp_id", "is_diy", "amount", "name",
+  // "description", "dress_sex", "category_id", "maker_id", "maker_name", "duration",
+  // "max_duration", "gold", "money", "level_required" when present.
+  static ProdutItemPtr readSuitPart(const Json& entry);
+  // An entry of the bag's lists: the suit part's keys and "make_date", "use_until", "bind", and
+  // "custom_def" unless `withCustomDef` is false (the props list).
+  static ProdutItemPtr readBagItem(const Json& entry, bool withCustomDef = true);
+
   // Calls `read` for each entry of `list` in order; an entry it cannot read is skipped with a log
   // line naming `where`, so one bad entry costs only itself.
   static void forEachEntry(const Json& list, std::string_view where, const std::function<void(const Json&)>& read);

@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/image_codec.h"
 #include "support/web_test_server.h"
 
 namespace lumivale {
@@ -77,6 +80,18 @@ class ClientProcess {
     std::error_code ignored;
     std::filesystem::remove_all(data_, ignored);
   }
+
+  // Asks the client to quit, as a signal from the host would, and answers its exit status.
+  int quit() {
+    int status = -1;
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::filesystem::path& dataFolder() const { return data_; }
 
   void write(const std::string& line) {
     const std::string text = line + "\n";
@@ -182,6 +197,31 @@ TEST(LumivalePipes, DesktopWritesNothingOnStandardOutput) {
   client.load("not json");
   ASSERT_TRUE(client.waitFor(kStderr, "Load: scene description dropped"));
   EXPECT_TRUE(client.stdoutLines().empty());
+}
+
+TEST(LumivalePipes, CaptureWritesWhatTheMainCameraSeesAtQuit) {
+  const auto file = std::filesystem::temp_directory_path() / ("lumivale-capture-" + std::to_string(::getpid()) + ".png");
+  ClientProcess client({"--capture", file.string()});
+  ASSERT_TRUE(client.waitFor(kStderr, R"("bc" into scene 1001)"));
+  // The own avatar is built once its bundles are loaded; give it a moment before quitting.
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_EQ(client.quit(), 0);
+  ASSERT_TRUE(client.waitFor(kStderr, "captured the main camera"));
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  auto picture = platform::decodeImage(bytes);
+  ASSERT_TRUE(picture) << picture.error();
+  // The background fills the corner; the avatar in the middle of the view is something else.
+  const auto pixel = [&](int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * picture->width + x) * 4;
+    return std::vector<uint8_t>(picture->rgba.begin() + at, picture->rgba.begin() + at + 4);
+  };
+  const auto background = pixel(0, 0);
+  size_t other = 0;
+  for (int y = 0; y < picture->height; y += 4)
+    for (int x = 0; x < picture->width; x += 4) other += pixel(x, y) != background;
+  EXPECT_GT(other, 50u) << "the avatar shows in the capture";
 }
 
 }  // namespace

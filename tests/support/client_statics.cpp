@@ -16,6 +16,8 @@
 #include "engine/application.h"
 #include "engine/asset_bundle.h"
 #include "engine/resources.h"
+#include "inventory/bag_scene_manager.h"
+#include "inventory/bag_slots.h"
 #include "scene/character_generator.h"
 #include "scene/spawn_point_hero.h"
 
@@ -38,6 +40,9 @@ void resetClientStatics() {
   SpawnPointHero::resetStatics();
   engine::AssetBundle::resetStatics();
   engine::Resources::resetStatics();
+  InventorySystem::BagSlots::reset();
+  BagSceneManager::isAdd = false;
+  BagSceneManager::isDrag = false;
   NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
   NetworkManager::receiveClock = &std::chrono::steady_clock::now;
 }

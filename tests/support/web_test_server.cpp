@@ -91,6 +91,9 @@ WebTestServer::WebTestServer() : server_(std::make_unique<httplib::Server>()) {
     if (auto a = answerFor(req.path)) {
       res.status = a->status;
       res.set_content(a->json, "application/json");
+    } else if (auto by = responderFor(req.path)) {
+      res.status = 200;
+      res.set_content(by(r), "application/json");
     } else {
       res.status = 404;
     }
@@ -141,6 +144,17 @@ ClientSettings WebTestServer::pointSettings(ClientSettings settings) const {
 void WebTestServer::answer(const std::string& path, std::string json, int status) {
   std::lock_guard lock(mutex_);
   answers_[path] = Answer{std::move(json), status};
+}
+
+void WebTestServer::respond(const std::string& path, Responder responder) {
+  std::lock_guard lock(mutex_);
+  responders_[path] = std::move(responder);
+}
+
+WebTestServer::Responder WebTestServer::responderFor(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  auto it = responders_.find(path);
+  return it == responders_.end() ? Responder{} : it->second;
 }
 
 void WebTestServer::answerOnce(const std::string& path, std::string json, int status) {

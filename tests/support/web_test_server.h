@@ -64,6 +64,10 @@ class WebTestServer {
   // Posts to `path` get `json` with `status`; answers queued by `answerOnce` come first, one each.
   void answer(const std::string& path, std::string json, int status = 200);
   void answerOnce(const std::string& path, std::string json, int status = 200);
+  // Posts to `path` that no scripted answer serves get what `responder` makes of the request (on
+  // the server's thread).
+  using Responder = std::function<std::string(const Request&)>;
+  void respond(const std::string& path, Responder responder);
   // GETs of `path` get these bytes; GETs below `mount` get the files of `folder`.
   void serveFile(const std::string& path, platform::Bytes bytes, std::string contentType = "image/png");
   void serveFolder(const std::string& mount, const std::string& folder);
@@ -91,6 +95,8 @@ class WebTestServer {
   };
   void record(Request request);
   std::optional<Answer> answerFor(const std::string& path);
+  Responder responderFor(const std::string& path);
+  std::map<std::string, Responder> responders_;
   // Answers a moved path with its redirect; false for others.
   bool redirected(const std::string& path, httplib::Response& res);
   void waitIfStalled(const std::string& path);

@@ -12,6 +12,7 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "inventory/bag_scene_manager.h"
 #include "scene/avatar_components.h"
 #include "scene/character_generator.h"
 #include "scene/remote_player_components.h"
@@ -67,6 +68,7 @@ void ClientBoot::registerSceneComponents() {
   AvatarComponents::registerAll();
   RegisterWalkingSceneComponents();
   RemotePlayerComponents::registerAll();
+  BagSceneManager::RegisterComponent();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

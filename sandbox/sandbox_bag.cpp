@@ -1,0 +1,159 @@
+#include "sandbox_bag.h"
+
+#include <algorithm>
+
+#include "web_catalog.h"
+
+namespace lumivale::sandbox {
+
+namespace {
+
+bool isCloth(const Json& item) {
+  const int32_t c = item.value("category_id", 0);
+  return c >= 100 && c <= 110;
+}
+bool isFurniture(const Json& item) { return item.value("fma_id", 0) > 0; }
+bool isSuit(const Json& item) {
+  const std::string sp = item.value("sp_id", "");
+  return sp == "gj1" || sp == "bj1";
+}
+
+Json cloth(int32_t id, const char* sp, const char* name, int32_t category, int32_t dressSex) {
+  return Json{{"id", id},          {"fma_id", 0},       {"fm_id", 0},          {"sp_id", sp},
+              {"is_diy", 0},       {"name", name},      {"category_id", category}, {"amount", 1},
+              {"dress_sex", dressSex}, {"duration", 3000}, {"max_duration", 3000}, {"gold", 12},
+              {"money", 50},       {"level_required", 1}, {"maker_id", 0},     {"maker_name", "官方"},
+              {"description", "沙盒里的衣服"}, {"make_date", "2016-11-08 10:00:00"}};
+}
+
+// Moves the entry with that id from one list to the other; answers whether it was there.
+bool move(Json& from, Json& to, int32_t id) {
+  auto it = std::find_if(from.begin(), from.end(), [id](const Json& e) { return e.value("id", 0) == id; });
+  if (it == from.end()) return false;
+  to.push_back(*it);
+  from.erase(it);
+  return true;
+}
+
+int32_t number(const std::string& text) {
+  try {
+    size_t used = 0;
+    const int v = std::stoi(text, &used);
+    return used == text.size() ? v : -1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace
+
+SandboxBag::State& SandboxBag::state(int32_t userId) {
+  auto [it, fresh] = users_.try_emplace(userId);
+  State& s = it->second;
+  if (!fresh) return s;
+  const int32_t dressSex = WebCatalog::sex(userId) + 1;
+  s.worn = WebCatalog::items(userId, 1);
+  s.bag = WebCatalog::items(userId, 2);
+  const int32_t base = static_cast<int32_t>(int64_t{userId} * 100 % 2000000000);
+  s.nextId = base + 70;
+  s.bag.push_back(cloth(base + 60, "top", "条纹衬衫", 102, dressSex));
+  s.bag.push_back(cloth(base + 61, "hair", "长发", 101, dressSex));
+  s.bag.push_back(cloth(base + 62, "shoes", "运动鞋", 104, 3 - dressSex));
+  Json suit = cloth(base + 63, "gj1", "校园套装", 100, dressSex);
+  suit["amount"] = 2;
+  suit["custom_def"] = Json::array({Json{{"id", base + 64}, {"sp_id", "top"}}, Json{{"id", base + 65}, {"sp_id", "bottom"}}}).dump();
+  s.bag.push_back(suit);
+  return s;
+}
+
+Json SandboxBag::findItems(State& s, int32_t status) const {
+  Json clothes = Json::array(), props = Json::array(), furniture = Json::array();
+  if (status == 1) clothes = s.worn;
+  if (status == 2)
+    for (const auto& item : s.bag) (isCloth(item) ? clothes : isFurniture(item) ? furniture : props).push_back(item);
+  Json reply{{"item_list", clothes}, {"prop_item_list", props}, {"furniture_item_list", furniture}};
+  if (status == 1) reply["leftGrid"] = s.leftGrid;
+  if (status == 2) {
+    reply["true_cloth_num"] = static_cast<int32_t>(clothes.size());
+    reply["cloth_grid_num"] = s.clothGrid;
+    reply["true_prop_num"] = static_cast<int32_t>(props.size());
+    reply["prop_grid_num"] = s.propGrid;
+    reply["true_furniture_num"] = static_cast<int32_t>(furniture.size());
+    reply["furniture_grid_num"] = s.furnitureGrid;
+  }
+  return reply;
+}
+
+std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, const Field& field) {
+  std::lock_guard lock(mutex_);
+  State& s = state(userId);
+  if (path == "/invoke/item/find_items") {
+    const int32_t status = number(field("status"));
+    if (status != 1 && status != 2 && status != 13) return Json{{"error", "参数错误"}};
+    return findItems(s, status);
+  }
+  if (path == "/invoke/item/status_update2") {
+    if (const int32_t id = number(field("status_1")); id > 0)
+      return move(s.bag, s.worn, id) ? Json{{"result", "ok"}} : Json{{"error", "物品不存在"}};
+    if (const int32_t id = number(field("status_2")); id > 0)
+      return move(s.worn, s.bag, id) ? Json{{"result", "ok"}} : Json{{"error", "物品不存在"}};
+    return Json{{"error", "参数错误"}};
+  }
+  if (path == "/invoke/item/tidy_up_bag") {
+    std::stable_sort(s.bag.begin(), s.bag.end(), [](const Json& a, const Json& b) {
+      return a.value("category_id", 0) < b.value("category_id", 0);
+    });
+    return Json{{"result", "ok"}};
+  }
+  if (path == "/invoke/item/increase_item_grid") {
+    switch (number(field("bagType"))) {
+      case 0: return Json{{"gridNum", s.clothGrid += 35}};
+      case 1: return Json{{"gridNum", s.propGrid += 35}};
+      case 2: return Json{{"gridNum", s.furnitureGrid += 35}};
+      case 3:
+        if (s.leftGrid >= 8) return Json{{"error", "服装格已全部开通"}};
+        return Json{{"leftGrid", s.leftGrid += 8}};
+      default: return Json{{"error", "参数错误"}};
+    }
+  }
+  if (path == "/invoke/model/get_items_from_suit") {
+    const int32_t id = number(field("item_id"));
+    auto it = std::find_if(s.bag.begin(), s.bag.end(), [id](const Json& e) { return e.value("id", 0) == id && isSuit(e); });
+    if (it == s.bag.end()) return Json{{"error", "套装不存在"}};
+    const Json suit = *it;
+    s.bag.erase(it);
+    Json parts = Json::array();
+    const Json def = Json::parse(suit.value("custom_def", "[]"), nullptr, false);
+    if (def.is_array())
+      for (const auto& p : def) {
+        Json part = cloth(p.value("id", s.nextId++), "", "套装部件", 102, suit.value("dress_sex", 0));
+        part["sp_id"] = p.value("sp_id", "");
+        part["category_id"] = part["sp_id"] == "bottom" ? 103 : 102;
+        s.bag.push_back(part);
+        parts.push_back(part);
+      }
+    return Json{{"item_list", parts}};
+  }
+  if (path == "/invoke/shop/repair_price") {
+    int32_t expired = 0;
+    for (const auto& w : s.worn) expired += w.value("duration", 0) == -1 && w.value("max_duration", 0) > 0;
+    return Json{{"gold", 120 * expired}, {"money", 30 * expired}};
+  }
+  if (path == "/invoke/upload/ask_render") return Json{{"result", "ok"}};
+  return std::nullopt;
+}
+
+Json SandboxBag::upload(int32_t userId, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  state(userId).picture = std::move(bytes);
+  return Json{{"path", picturePath(userId)}};
+}
+
+std::optional<std::string> SandboxBag::picture(int32_t userId) const {
+  std::lock_guard lock(mutex_);
+  auto it = users_.find(userId);
+  if (it == users_.end()) return std::nullopt;
+  return it->second.picture;
+}
+
+}  // namespace lumivale::sandbox

@@ -1,0 +1,46 @@
+#pragma once
+// The bag of each sandbox user: what lies in the bag and what is worn, the capacities, the
+// avatar picture last uploaded. The web interface's item requests read and change it; it starts
+// from the catalog's worn items and a bag of clothes, props and a suit.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "game_world.h"
+
+namespace lumivale::sandbox {
+
+class SandboxBag {
+ public:
+  using Field = std::function<std::string(const std::string&)>;
+  // The path the uploaded avatar picture of a user is served under.
+  static std::string picturePath(int32_t userId) { return "/user_character/" + std::to_string(userId) + ".png"; }
+
+  // Answers the bag's requests ("/invoke/item/...", "/invoke/model/get_items_from_suit",
+  // "/invoke/shop/repair_price", "/invoke/upload/ask_render"); nothing for other paths.
+  std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
+  // Keeps an uploaded avatar picture and answers where it is served.
+  Json upload(int32_t userId, std::string bytes);
+  std::optional<std::string> picture(int32_t userId) const;
+
+ private:
+  struct State {
+    Json bag = Json::array();
+    Json worn = Json::array();
+    int32_t clothGrid = 35, propGrid = 35, furnitureGrid = 35;
+    int32_t leftGrid = 0;
+    int32_t nextId = 0;
+    std::optional<std::string> picture;
+  };
+  State& state(int32_t userId);
+  Json findItems(State& s, int32_t status) const;
+
+  mutable std::mutex mutex_;
+  std::map<int32_t, State> users_;
+};
+
+}  // namespace lumivale::sandbox

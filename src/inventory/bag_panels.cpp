@@ -1,0 +1,177 @@
+// The packaged panels of the bag (the bag panel with its two grids, the capacity dialog), the scene
+// component of the dressing view, the guide of task 1004 into the bag and the confirm events the
+// bag's dialogs raise.
+
+#include "commands/socket_base_model.h"
+#include "core/dialogs/popup.h"
+#include "core/dialogs/popup_opener.h"
+#include "core/state/base_data_features.h"
+#include "engine/component_registry.h"
+#include "engine/game_object.h"
+#include "inventory/bag_panel_controls.h"
+#include "inventory/bag_scene_manager.h"
+#include "inventory/dress_item_grid.h"
+#include "inventory/inventory_manager.h"
+#include "inventory/item_grid.h"
+#include "inventory/item_grid2.h"
+#include "inventory/mouse_drag.h"
+#include "ui/button.h"
+#include "ui/prefabs.h"
+#include "ui/rect_transform.h"
+#include "ui/widgets.h"
+
+namespace lumivale {
+
+using namespace InventorySystem;
+
+namespace {
+
+const ui::Color kShade{0, 0, 0, 0.6f};
+constexpr const char* kGridOpenTips = "Prefabs/GridOpenTips";
+
+template <class T, class F>
+void onClick(ui::Button* button, T* target, F action) {
+  engine::Ref<T> ref = target;
+  button->onClick.AddListener([ref, action] {
+    if (T* t = ref.get()) action(*t);
+  });
+}
+
+// One cell: its picture (taps and drops land on it), its count, its tooltip data and its drag.
+Item* makeCell(engine::GameObject* parent, const char* name, glm::vec2 at, int32_t tooltipPanel, ui::RectTransform* canvas) {
+  ui::Image* image = ui::Widgets::MakeImage(parent, name, {100, 100}, at);
+  engine::GameObject& go = image->gameObject();
+  go.setTag("ItemPosition");
+  auto* cell = go.AddComponent<Item>();
+  cell->image = image;
+  ui::Text* num = ui::Widgets::Label(&go, "Num", {}, {60, 30}, {30, -35});
+  num->raycastTarget = false;
+  num->gameObject().SetActive(false);
+  cell->sumText = num;
+  auto* tip = go.AddComponent<ToolTip>();
+  tip->itemNum = tooltipPanel;
+  tip->canvas = canvas;
+  cell->tooltip = tip;
+  auto* drag = go.AddComponent<MouseDrag>();
+  drag->dragType = 1;
+  drag->display.itemImage = image;
+  drag->display.numText = num;
+  return cell;
+}
+
+void buildBagPanel(engine::GameObject& root) {
+  ui::RectTransform& rootRect = ui::RectTransform::Of(root);
+  rootRect.setSizeDelta({1080, 1600});
+  root.AddComponent<ui::Image>();
+  Pavoni::Popup::MakePopup(root, kShade, 0.25f);
+  auto* controller = root.AddComponent<InventoryBagController>();
+  root.AddComponent<InventoryManager>();
+  auto* view = root.AddComponent<InventoryView>();
+
+  // The bag: five rows of seven cells.
+  engine::GameObject* bag = ui::Widgets::Object(&root, "ItemGrid", {760, 560}, {150, -300});
+  bag->AddComponent<ui::Image>();
+  auto* grid = bag->AddComponent<ItemGrid>();
+  bag->AddComponent<Pavoni::PopupOpener>()->popupPrefab = kGridOpenTips;
+  for (int i = 0; i < ItemGrid::kMaxShowSum; ++i)
+    grid->itemList.push_back(makeCell(bag, MouseDrag::kFirstPanelCell, {-324.0f + 108 * (i % 7), 216.0f - 108 * (i / 7)}, 0, &rootRect));
+  onClick(ui::Widgets::MakeButton(&root, "BtnPrev", "上一页", {160, 70}, {-100, -620}), grid, [](ItemGrid& g) { g.PrevPage(); });
+  onClick(ui::Widgets::MakeButton(&root, "BtnNext", "下一页", {160, 70}, {400, -620}), grid, [](ItemGrid& g) { g.NextPage(); });
+  onClick(ui::Widgets::MakeButton(&root, "BtnTidy", "整理", {160, 70}, {-100, -720}), grid, [](ItemGrid& g) { g.autoRefresh(); });
+  onClick(ui::Widgets::MakeButton(&root, "BtnExtend", "扩容", {160, 70}, {400, -720}), grid, [](ItemGrid& g) { g.openExtendTip(); });
+  const std::pair<const char*, ItemType> tabs[] = {{"TabCloth", ItemType::Bag}, {"TabProp", ItemType::Tool}, {"TabFurniture", ItemType::Furniture}};
+  float x = -100;
+  for (const auto& [tabName, type] : tabs) {
+    const ItemType t = type;
+    onClick(ui::Widgets::MakeButton(&root, tabName, tabName, {160, 70}, {x, 20}), grid, [t](ItemGrid& g) { g.ShowItems(t); });
+    x += 180;
+  }
+
+  // The worn clothes: 24 positions, 8 a page of a sideways scroll view.
+  ui::ScrollRect* scroll = ui::Widgets::MakeScrollView(&root, "WornView", {220, 880}, {660, 880}, {-410, -200});
+  scroll->vertical = false;
+  engine::GameObject* content = &scroll->content->gameObject();
+  auto* worn = content->AddComponent<ItemGrid2>();
+  worn->scrollView = scroll;
+  for (int i = 0; i < ItemGrid2::kPositions; ++i)
+    worn->itemList.push_back(makeCell(content, MouseDrag::kSecondPanelCell, {110.0f + 220 * (i / 8), -55.0f - 110 * (i % 8)}, 2, &rootRect));
+
+  // The floating picture of a drag; it never takes the touch itself.
+  engine::GameObject* dragObject = ui::Widgets::Object(&root, "DragItem", {1080, 1600});
+  auto* drag = dragObject->AddComponent<DragItem>();
+  ui::Image* floating = ui::Widgets::MakeImage(dragObject, "Image", {100, 100});
+  floating->raycastTarget = false;
+  ui::Text* floatingNum = ui::Widgets::Label(&floating->gameObject(), "Num", {}, {60, 30}, {30, -35});
+  floatingNum->raycastTarget = false;
+  drag->itemImage = floating;
+  drag->numberText = floatingNum;
+
+  // Money and page texts.
+  auto* money = root.AddComponent<InventoryMoney>();
+  money->gold_text = ui::Widgets::Label(&root, "Gold", {}, {200, 40}, {-300, 740});
+  money->money_text = ui::Widgets::Label(&root, "Money", {}, {200, 40}, {-80, 740});
+  view->goldSum = ui::Widgets::Label(&root, "GoldSum", {}, {120, 40}, {140, 740});
+  view->MoneySum = ui::Widgets::Label(&root, "MoneySum", {}, {120, 40}, {260, 740});
+  view->currentPage = ui::Widgets::Label(&root, "CurrentPage", {}, {60, 40}, {100, -560});
+  view->pageSum = ui::Widgets::Label(&root, "PageSum", {}, {60, 40}, {180, -560});
+  view->currentNum = ui::Widgets::Label(&root, "CurrentNum", {}, {60, 40}, {260, -560});
+  view->maxNum = ui::Widgets::Label(&root, "MaxNum", {}, {60, 40}, {340, -560});
+
+  onClick(ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {140, 70}, {460, 740}), controller,
+          [](InventoryBagController& c) { c.closePanel(); });
+  onClick(ui::Widgets::MakeButton(&root, "BtnRecharge", "充值", {140, 70}, {380, 640}), controller,
+          [](InventoryBagController& c) { c.Recharge(); });
+  onClick(ui::Widgets::MakeButton(&root, "BtnSave", "保存", {140, 70}, {-410, -700}), controller,
+          [](InventoryBagController& c) { c.save(); });
+}
+
+void buildGridOpenTips(engine::GameObject& root) {
+  ui::RectTransform::Of(root).setSizeDelta({700, 400});
+  root.AddComponent<ui::Image>();
+  Pavoni::Popup::MakePopup(root, kShade, 0.5f);
+  auto* tips = root.AddComponent<GridOpenTips>();
+  ui::Widgets::Label(&root, "Text", "扩充背包格子需要花费金币:", {560, 60}, {0, 80});
+  tips->gold_text = ui::Widgets::Label(&root, "Gold", {}, {200, 60}, {0, 10});
+  onClick(ui::Widgets::MakeButton(&root, "BtnOpen", "确定", {200, 80}, {-130, -120}), tips, [](GridOpenTips& t) { t.btn_open(); });
+  engine::Ref<engine::GameObject> self = &root;
+  ui::Widgets::MakeButton(&root, "BtnClose", "取消", {200, 80}, {130, -120})->onClick.AddListener([self] {
+    if (engine::GameObject* go = self.get())
+      if (auto* popup = go->GetComponent<Pavoni::Popup>()) popup->Close();
+  });
+}
+
+void registerGuide() {
+  BaseDataFeatures::slots().guides[1004] = BaseDataFeatures::Opener{
+      [] { return BagSceneManager::Instance.get() != nullptr; },
+      [] { return BagSceneManager::Instance.get() && BagSceneManager::Instance->loadplayer; },
+      [] {
+        if (BagSceneManager* view = BagSceneManager::Instance.get()) view->toChangeScene();
+      }};
+}
+
+}  // namespace
+
+void BagSceneManager::RegisterComponent() {
+  if (!ui::Prefabs::Has(kBagPanel)) ui::Prefabs::Register(kBagPanel, buildBagPanel);
+  if (!ui::Prefabs::Has(kGridOpenTips)) ui::Prefabs::Register(kGridOpenTips, buildGridOpenTips);
+  engine::ComponentRegistry::Register("BagSceneManager", [](engine::GameObject& go, const nlohmann::json& p) -> engine::Component* {
+    // The panel opener first, so the view finds it when it enters.
+    auto* opener = go.AddComponent<Pavoni::PopupOpener>();
+    opener->popupPrefab = p.value("bagPanel", std::string(kBagPanel));
+    auto* view = go.AddComponent<BagSceneManager>();
+    if (auto c = p.find("camera"); c != p.end() && c->is_string()) view->cameraName = c->get<std::string>();
+    return view;
+  });
+  registerGuide();
+}
+
+// Confirm events of the bag's dialogs.
+void SocketBaseModel::bagDestroyPkg(const std::string&, const std::any& param) {
+  if (ItemGrid* grid = ItemGrid::Instance.get()) grid->destroyPkg(param);
+}
+
+void SocketBaseModel::openGrid(const std::string&, const std::any&) {
+  if (ItemGrid2* worn = ItemGrid2::Instance.get()) worn->openGrid();
+}
+
+}  // namespace lumivale
