@@ -34,7 +34,7 @@ class Item : public ItemBase,
   ProdutItemPtr proItem;
   engine::Ref<ui::Text> sumText;
   engine::Ref<ToolTip> tooltip;
-  engine::Ref<engine::Component> uiCamera;
+  engine::Ref<engine::Camera> uiCamera;
   engine::Ref<ui::Image> image;
   int32_t dataID = 0;
   std::function<void()> OnClick;

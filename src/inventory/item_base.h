@@ -60,7 +60,7 @@ class ToolTip : public engine::Behaviour {
   engine::Ref<ui::RectTransform> canvas;
   // 0 bag item, 2 worn item, 3 sell list item, 4 sell pack item.
   int32_t itemNum = 0;
-  engine::Ref<engine::Component> uiCamera;
+  engine::Ref<engine::Camera> uiCamera;
   RoughEdge showPosition = RoughEdge::RightBottom;
   TooltipData displayData;
   ItemData itemData;

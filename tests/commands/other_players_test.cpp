@@ -76,6 +76,8 @@ class OtherPlayersTest : public ClientFixture {
     ClientSettings s = web.pointSettings(settings());
     s.dataFolder = cache_.string();
     ClientBoot::boot(engine, s);
+    // These tests play in the start scene; its start-up screen would move on to the first room.
+    if (GameObject* life = GameObject::Find("Life")) GameObject::Destroy(life);
     ASSERT_TRUE(waitForFrames("bz", 1));
     deliver("bz", R"({"user_id":2000001})");
     ASSERT_TRUE(waitForFrames("bc", 1));
