@@ -1,5 +1,6 @@
 #include "support/client_statics.h"
 
+#include "commands/command_effects.h"
 #include "commands/socket_base_model.h"
 #include "core/state/base_data.h"
 #include "core/emoji/default_emoji_provider.h"
@@ -24,6 +25,7 @@ void resetClientStatics() {
   DefaultEmojiProvider::ResetInstance();
   SystemCursor::Reset();
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
+  CommandEffects::reset();
 }
 
 }  // namespace lumivale::testing
