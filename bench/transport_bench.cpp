@@ -1,77 +1,121 @@
-// Cost of one received command on the client: the frame of a "ca" (the walk report, the most
-// frequent push) read by the receive step, decoded, posted and dispatched by the bus to its handler,
-// next to parsing the same JSON body text alone.
+// Cost of received commands on the client. A "ca" (the walk report, the most frequent push) framed,
+// read by the receive step, decoded, posted and dispatched by the bus to its handler, next to
+// simdjson parsing the same body text alone; 64 of them arrive in each engine frame, so the
+// frame's own cost is shared out. Then a crowded room: 50, 200 and 500 remote players
+// each sending five walk reports a second, one engine frame of them (transport, decode, dispatch
+// and the "ca" handler; the remote avatars the handler will move are not built yet), next to
+// simdjson parsing that frame's bodies alone.
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "bench/ratio_main.h"
-#include "commands/socket_base_model.h"
-#include "core/services/client_boot.h"
-#include "core/services/game_root.h"
-#include "core/net/heart_beat_connection.h"
-#include "core/net/network_manager.h"
-#include "engine/debug_log.h"
-#include "engine/engine.h"
+#include "bench/receiving_client.h"
 #include "platform/json_body.h"
-#include "support/scripted_game_server.h"
 
 namespace {
 
 using namespace lumivale;
 
-const std::string kWalk =
-    R"({"sender_id":2000017,"speed":1,"t":"run","path":[{"x":"12.5","y":"0","z":"-3.25"},{"x":"14.75","y":"0","z":"-1.5"}]})";
+std::string walkBody(int senderId, int step) {
+  const std::string x = std::to_string(12.5 + step % 7);
+  return R"({"sender_id":)" + std::to_string(senderId) + R"(,"speed":1,"t":"run","path":[{"x":")" + x +
+         R"(","y":"0","z":"-3.25"},{"x":"14.75","y":"0","z":"-1.5"}]})";
+}
 
-// The socket as the receive step sees it, holding one frame each time it is refilled.
-struct OneFrameSource {
-  platform::Bytes frame;
-  size_t taken = 0;
-  size_t available() const { return frame.size() - taken; }
-  platform::TcpResult read(std::span<uint8_t> out) {
-    std::memcpy(out.data(), frame.data() + taken, out.size());
-    taken += out.size();
-    return {};
-  }
-};
+const std::string kWalk = walkBody(2000017, 0);
+constexpr int kWalksPerFrame = 64;
 
 void BM_FramedWalkToItsHandler(benchmark::State& state) {
-  engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
-  engine::Engine engine;
-  ClientBoot::buildFirstScene(engine);
-  engine.stepFrames(2);
-  auto* services = &GameRoot::_rootObj->gameObject();
-  // No connection attempts or heartbeats in the measured frames: only the command's road.
-  auto* network = services->GetComponent<NetworkManager>();
-  network->Release();
-  services->GetComponent<HeartBeatConnection>()->CancelInvoke();
-  engine.step(1.0 / 60);
-
-  OneFrameSource source{testing::ScriptedGameServer::frame("ca", kWalk)};
+  bench::ReceivingClient client;
+  bench::MemorySource source;
+  const platform::Bytes frame = testing::ScriptedGameServer::frame("ca", kWalk);
   for (auto _ : state) {
-    source.taken = 0;
-    network->receive(source);
-    engine.step(1.0 / 60);
+    for (int i = 0; i < kWalksPerFrame; ++i) source.add(frame);
+    client.frame(source);
   }
-  if (source.taken != source.frame.size()) state.SkipWithError("the frame was not read");
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * kWalksPerFrame);
 }
 BENCHMARK(BM_FramedWalkToItsHandler);
 
 void BM_ParseWalkBodyText(benchmark::State& state) {
   for (auto _ : state) {
-    auto body = platform::parseBody(kWalk);
-    benchmark::DoNotOptimize(body);
+    for (int i = 0; i < kWalksPerFrame; ++i) {
+      auto body = platform::parseBody(kWalk);
+      benchmark::DoNotOptimize(body);
+      releaseTree(*body);  // as a received message frees its body
+    }
   }
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * kWalksPerFrame);
 }
 BENCHMARK(BM_ParseWalkBodyText);
+
+void BM_SimdjsonWalkBody(benchmark::State& state) {
+  simdjson::dom::parser parser;
+  for (auto _ : state)
+    for (int i = 0; i < kWalksPerFrame; ++i) benchmark::DoNotOptimize(bench::simdjsonParse(parser, kWalk));
+  state.SetItemsProcessed(state.iterations() * kWalksPerFrame);
+}
+BENCHMARK(BM_SimdjsonWalkBody);
+
+// The reports of one engine frame of a room of `players`, five a second each: the frames and the
+// bodies of a second of them, handed out a frame's share at a time.
+struct CrowdTraffic {
+  explicit CrowdTraffic(int players) {
+    for (int step = 0; step < 5; ++step)
+      for (int p = 0; p < players; ++p) {
+        bodies.push_back(walkBody(2000100 + p, step));
+        frames.push_back(testing::ScriptedGameServer::frame("ca", bodies.back()));
+      }
+  }
+  // The indexes of the next frame's reports (a second is 60 frames).
+  template <class Fn>
+  void nextFrame(Fn&& each) {
+    owed += static_cast<double>(frames.size()) / 60;
+    for (; owed >= 1; owed -= 1) {
+      each(next);
+      next = (next + 1) % frames.size();
+    }
+  }
+  std::vector<std::string> bodies;
+  std::vector<platform::Bytes> frames;
+  size_t next = 0;
+  double owed = 0;
+};
+
+void BM_CrowdFrame(benchmark::State& state) {
+  bench::ReceivingClient client;
+  bench::MemorySource source;
+  CrowdTraffic traffic(static_cast<int>(state.range(0)));
+  size_t commands = 0;
+  for (auto _ : state) {
+    traffic.nextFrame([&](size_t i) {
+      source.add(traffic.frames[i]);
+      ++commands;
+    });
+    client.frame(source);
+  }
+  state.counters["commands_per_frame"] = static_cast<double>(commands) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CrowdFrame)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_SimdjsonCrowdBodies(benchmark::State& state) {
+  simdjson::dom::parser parser;
+  CrowdTraffic traffic(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    traffic.nextFrame([&](size_t i) { benchmark::DoNotOptimize(bench::simdjsonParse(parser, traffic.bodies[i])); });
+}
+BENCHMARK(BM_SimdjsonCrowdBodies)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lumivale::bench::runWithRatios(argc, argv, {{"BM_FramedWalkToItsHandler", "BM_ParseWalkBodyText"}});
+  return lumivale::bench::runWithRatios(argc, argv,
+                                        {{"BM_FramedWalkToItsHandler", "BM_SimdjsonWalkBody"},
+                                         {"BM_ParseWalkBodyText", "BM_SimdjsonWalkBody"},
+                                         {"BM_CrowdFrame/50", "BM_SimdjsonCrowdBodies/50"},
+                                         {"BM_CrowdFrame/200", "BM_SimdjsonCrowdBodies/200"},
+                                         {"BM_CrowdFrame/500", "BM_SimdjsonCrowdBodies/500"}});
 }

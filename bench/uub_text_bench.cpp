@@ -1,9 +1,11 @@
-// Stripping the markup of a long public-chat line, next to a plain copy of the same text.
+// Stripping the markup of a long public-chat line, next to a plain copy of the same text and next
+// to a one-pass copy that only skips the tags (no matching of opening and closing tags).
 
 #include <benchmark/benchmark.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bench/ratio_main.h"
 #include "core/web/jm.h"
@@ -40,8 +42,47 @@ void BM_PlainCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopy);
 
+// Copies the line once, leaving out every "[xx=...]" and "[/xx]" of the six codes.
+std::string skipTags(const std::string& in) {
+  static constexpr std::string_view kCodes[] = {"uv", "sc", "ig", "sg", "tp", "cl"};
+  auto isCode = [](std::string_view two) {
+    for (auto c : kCodes)
+      if (two == c) return true;
+    return false;
+  };
+  std::string out;
+  out.reserve(in.size());
+  const std::string_view s(in);
+  size_t from = 0;
+  for (size_t at = s.find('['); at != std::string_view::npos; at = s.find('[', at + 1)) {
+    size_t end = std::string_view::npos;
+    if (at + 5 <= s.size() && s[at + 1] == '/' && isCode(s.substr(at + 2, 2)) && s[at + 4] == ']') {
+      end = at + 5;
+    } else if (at + 6 <= s.size() && isCode(s.substr(at + 1, 2)) && s[at + 3] == '=') {
+      const size_t close = s.find(']', at + 4);
+      if (close != std::string_view::npos) end = close + 1;
+    }
+    if (end == std::string_view::npos) continue;
+    out.append(s.substr(from, at - from));
+    from = end;
+    at = end - 1;
+  }
+  out.append(s.substr(from));
+  return out;
+}
+
+void BM_OnePassTagSkip(benchmark::State& state) {
+  const std::optional<std::string> line = longChatLine();
+  for (auto _ : state) {
+    std::optional<std::string> shown = skipTags(*line);
+    benchmark::DoNotOptimize(shown);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line->size()));
+}
+BENCHMARK(BM_OnePassTagSkip);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lumivale::bench::runWithRatios(argc, argv, {{"BM_AppendUUBText", "BM_PlainCopy"}});
+  return lumivale::bench::runWithRatios(argc, argv, {{"BM_AppendUUBText", "BM_OnePassTagSkip"}, {"BM_AppendUUBText", "BM_PlainCopy"}});
 }

@@ -1,9 +1,12 @@
 #include "game_world.h"
 
+#include <algorithm>
 #include <charconv>
 #include <type_traits>
 #include <utility>
 
+#include "platform/frame_codec.h"
+#include "platform/json_body.h"
 #include "web_catalog.h"
 
 namespace lumivale::sandbox {
@@ -33,27 +36,66 @@ void readPoint(const Json& point, double (&into)[3]) {
   into[2] = number(point, "z", into[2]);
 }
 
+// The members of an object as text without its braces, each preceded by a comma: ready to be
+// spliced into another object's text.
+std::string members(const Json& object) {
+  auto text = platform::writeCompactJson(object);
+  if (!text || text->size() <= 2) return {};
+  return "," + text->substr(1, text->size() - 2);
+}
+
+// The bag item of a user with this id, when it is one of the given categories.
+std::optional<Json> bagItem(int32_t userId, const Json& body, std::initializer_list<int32_t> categories) {
+  const auto wanted = body.find("item_id");
+  if (wanted == body.end() || !wanted->is_number_integer()) return std::nullopt;
+  for (const auto& item : WebCatalog::items(userId, 2))
+    if (item.value("id", 0) == wanted->get<int32_t>() &&
+        std::find(categories.begin(), categories.end(), item.value("category_id", 0)) != categories.end())
+      return item;
+  return std::nullopt;
+}
+
+bool isSingleMount(const std::string& code) {
+  return code.size() == 3 && code.compare(0, 2, "yd") == 0 && code[2] >= '2' && code[2] <= '9';
+}
+
 }  // namespace
 
-GameWorld::GameWorld(Log log) : log_(std::move(log)) {
+GameWorld::GameWorld(Log log, Settings settings) : log_(std::move(log)), settings_(settings) {
   on("bc", [this](Player& p, const Json& b) { enterScene(p, b); });
   on("bf", [this](Player& p, const Json& b) { updateStatus(p, b); });
   on("ca", [this](Player& p, const Json& b) {
-    if (auto path = b.find("path"); path != b.end() && path->is_array() && path->size() >= 2)
+    if (auto path = b.find("path"); path != b.end() && path->is_array() && path->size() >= 2) {
       readPoint((*path)[1], p.pos);
+      changed(p);
+    }
     relay(p, "ca", b, false);
   });
   on("cb", [this](Player& p, const Json& b) {
     if (auto at = b.find("pos"); at != b.end()) readPoint(*at, p.pos);
     if (auto facing = b.find("route"); facing != b.end()) readPoint(*facing, p.route);
     if (auto act = b.find("action"); act != b.end() && act->is_string()) p.action = act->get<std::string>();
+    changed(p);
     relay(p, "cb", b, false);
   });
-  // The action panel's answer comes back to the sender too.
-  on("hm", [this](Player& p, const Json& b) { relay(p, "hm", b, true); });
+  on("hm", [this](Player& p, const Json& b) { useAction(p, b); });
+  on("hn", [this](Player& p, const Json& b) { mount(p, b); });
+  on("cg", [this](Player& p, const Json& b) { dismount(p, b); });
   // A scene of the sandbox has no game tables and no pick-up objects yet.
-  on("wc", [](Player& p, const Json&) { p.peer->send("wc", Json{{"game_info", Json::array()}, {"scene_type", 0}}); });
-  on("hd", [](Player& p, const Json&) { p.peer->send("hd", Json{{"scene_id", p.scene}, {"items", Json::array()}}); });
+  on("wc", [this](Player& p, const Json&) { sendTo(p, "wc", Json{{"game_info", Json::array()}, {"scene_type", 0}}); });
+  on("hd", [this](Player& p, const Json&) { sendTo(p, "hd", Json{{"scene_id", p.scene}, {"items", Json::array()}}); });
+}
+
+GameWorld::~GameWorld() = default;
+
+Frame GameWorld::encode(std::string_view cmd, const Json& body) const {
+  auto text = platform::writeCompactJson(body);
+  auto frame = text ? platform::encodeFrame(cmd, *text) : platform::Result<platform::Bytes>{platform::Failure{text.error()}};
+  if (!frame) {
+    log("could not write \"" + std::string(cmd) + "\": " + frame.error());
+    return nullptr;
+  }
+  return std::make_shared<const platform::Bytes>(std::move(*frame));
 }
 
 std::optional<std::string> GameWorld::refusal(const std::string& token) {
@@ -64,73 +106,154 @@ std::optional<std::string> GameWorld::refusal(const std::string& token) {
 
 std::optional<int32_t> GameWorld::userIdFor(const std::string& token) {
   if (token.empty() || refusal(token)) return std::nullopt;
-  auto [known, fresh] = idsByToken_.try_emplace(token, nextUserId_);
+  auto [known, fresh] = idsByToken_.try_emplace(token, Known{nextUserId_, now_, false});
   if (fresh) ++nextUserId_;
-  return known->second;
+  known->second.lastSeen = now_;
+  return known->second.userId;
 }
 
 void GameWorld::on(std::string cmd, Handler handler) { handlers_[std::move(cmd)] = std::move(handler); }
+
+void GameWorld::onTick(std::function<void(Clock::time_point)> step) { tickSteps_.push_back(std::move(step)); }
+
+void GameWorld::onSceneEntry(std::function<void(int32_t)> hook) { sceneEntryHook_ = std::move(hook); }
+
+void GameWorld::tick(Clock::time_point now) {
+  now_ = now;
+  if (now_ - lastTokenSweep_ >= std::chrono::seconds(10)) {
+    lastTokenSweep_ = now_;
+    forgetIdleTokens();
+  }
+  for (const auto& step : tickSteps_) step(now_);
+}
+
+void GameWorld::forgetIdleTokens() {
+  size_t forgotten = 0;
+  for (auto it = idsByToken_.begin(); it != idsByToken_.end();)
+    if (!it->second.online && now_ - it->second.lastSeen >= settings_.tokenMemory) {
+      it = idsByToken_.erase(it);
+      ++forgotten;
+    } else {
+      ++it;
+    }
+  if (forgotten) log("forgot " + std::to_string(forgotten) + " idle token(s)");
+}
 
 void GameWorld::connected(Peer& peer) { players_[&peer].peer = &peer; }
 
 void GameWorld::disconnected(Peer& peer) {
   auto it = players_.find(&peer);
   if (it == players_.end()) return;
-  if (it->second.userId && log_) log_("user " + std::to_string(it->second.userId) + " left");
-  leaveScene(it->second, Json{{"user_id", it->second.userId}});
+  Player& p = it->second;
+  if (p.userId) {
+    log("user " + std::to_string(p.userId) + " left");
+    leaveScene(p, Json{{"user_id", p.userId}});
+    // A token logged in again elsewhere stays online with that connection.
+    if (auto o = online_.find(p.userId); o != online_.end() && o->second == &p) {
+      online_.erase(o);
+      if (auto known = idsByToken_.find(p.token); known != idsByToken_.end()) {
+        known->second.online = false;
+        known->second.lastSeen = now_;
+      }
+    }
+  }
   players_.erase(it);
 }
+
+Player* GameWorld::player(const Peer& peer) {
+  auto it = players_.find(const_cast<Peer*>(&peer));
+  return it == players_.end() ? nullptr : &it->second;
+}
+
+const Player* GameWorld::player(const Peer& peer) const { return const_cast<GameWorld*>(this)->player(peer); }
 
 void GameWorld::receive(Peer& peer, const std::string& cmd, const Json& body) {
   auto it = players_.find(&peer);
   if (it == players_.end()) return;
   Player& player = it->second;
   if (cmd == "bz") return login(player, body);
-  if (cmd == "ae") return peer.send("ae", Json::object());
+  if (cmd == "ae") return sendTo(player, "ae", Json::object());
   if (!player.userId) return;
   if (auto h = handlers_.find(cmd); h != handlers_.end()) h->second(player, body);
 }
 
+void GameWorld::sendTo(Player& player, std::string_view cmd, const Json& body) {
+  if (auto frame = encode(cmd, body)) player.peer->reply(frame);
+}
+
 void GameWorld::login(Player& player, const Json& body) {
   auto token = body.find("uuid");
-  const auto known = token != body.end() && token->is_string() ? userIdFor(token->get<std::string>()) : std::nullopt;
+  const std::string text = token != body.end() && token->is_string() ? token->get<std::string>() : std::string();
+  const auto known = userIdFor(text);
   if (!known) {
-    const auto refused = token != body.end() && token->is_string() ? refusal(token->get<std::string>()) : std::nullopt;
-    player.peer->send("bz", Json{{"error", refused.value_or("登录凭证无效")}});
+    const auto refused = refusal(text);
+    sendTo(player, "bz", Json{{"error", refused.value_or("登录凭证无效")}});
     return;
   }
   const int32_t id = *known;
   // The same token on another connection: that one is logged out, as the real server does.
-  for (auto& [other, p] : players_)
-    if (other != player.peer && p.userId == id) {
-      other->send("ib", Json::object());
-      other->close();
-    }
+  if (auto other = online_.find(id); other != online_.end() && other->second != &player) {
+    sendTo(*other->second, "ib", Json::object());
+    other->second->peer->close();
+  }
+  if (player.userId && player.userId != id) {
+    leaveScene(player, Json{{"user_id", player.userId}});
+    online_.erase(player.userId);
+  }
   player.userId = id;
+  player.token = text;
   player.nickname = WebCatalog::nickname(id);
   player.sex = WebCatalog::sex(id);
-  if (log_) log_("user " + std::to_string(id) + " logged in");
-  player.peer->send("bz", Json{{"user_id", id}, {"nickname", player.nickname}, {"sex", player.sex}});
+  player.worn = WebCatalog::items(id, 1);
+  Json profile = Json::object();
+  WebCatalog::addProfile(profile, id);
+  player.entryProfile = members(profile);
+  player.entryItems = members(Json{{"item_list", player.worn}});
+  changed(player);
+  online_[id] = &player;
+  idsByToken_[text].online = true;
+  log("user " + std::to_string(id) + " logged in");
+  sendTo(player, "bz", Json{{"user_id", id}, {"nickname", player.nickname}, {"sex", player.sex}});
 }
 
 void GameWorld::enterScene(Player& player, const Json& body) {
   const int32_t scene = integer(body, "scene_id", 0);
   if (player.inScene && player.scene != scene)
     leaveScene(player, Json{{"user_id", player.userId}, {"to_scene_id", scene}, {"to_scene_name", ""}});
+  if (sceneEntryHook_) sceneEntryHook_(scene);
   const bool arriving = !player.inScene;
-  player.inScene = true;
-  player.scene = scene;
   player.pos[0] = number(body, "pos_x", 0);
   player.pos[1] = number(body, "pos_y", 0);
   player.pos[2] = number(body, "pos_z", 0);
+  changed(player);
+  if (arriving) {
+    auto& members = scenes_[scene];
+    player.sceneSlot = members.size();
+    members.push_back(&player);
+    player.inScene = true;
+    player.scene = scene;
+  }
 
-  Json users = Json::array();
-  for (const Player* p : playersIn(scene)) users.push_back(sceneEntry(*p));
-  player.peer->send("bc", Json{{"scene_id", scene}, {"users", std::move(users)}});
+  // The reply is written from each player's kept entry; only entries that changed are rewritten.
+  const auto& present = scenes_[scene];
+  std::string text = "{\"scene_id\":" + std::to_string(scene) + ",\"users\":[";
+  size_t size = text.size() + 2;
+  for (Player* p : present) size += sceneEntry(*p).size() + 1;
+  text.reserve(size);
+  for (size_t i = 0; i < present.size(); ++i) {
+    if (i) text += ',';
+    text += present[i]->entry;
+  }
+  text += "]}";
+  if (auto frame = platform::encodeFrame("bc", text))
+    player.peer->reply(std::make_shared<const platform::Bytes>(std::move(*frame)));
+  else
+    log("could not write \"bc\": " + frame.error());
   if (arriving) toScene(scene, "bd", arrival(player), &player);
 }
 
 void GameWorld::updateStatus(Player& player, const Json& body) {
+  const int32_t before = player.status;
   player.status = integer(body, "status", player.status);
   player.pos[0] = number(body, "pos_x", player.pos[0]);
   player.pos[1] = number(body, "pos_y", player.pos[1]);
@@ -141,7 +264,10 @@ void GameWorld::updateStatus(Player& player, const Json& body) {
     player.route[2] = number(*act, "route_z", player.route[2]);
     if (auto t = act->find("t"); t != act->end() && t->is_string()) player.action = t->get<std::string>();
   }
-  if (player.inScene) toScene(player.scene, "bf", Json{{"user_id", player.userId}, {"status", player.status}}, &player);
+  changed(player);
+  // Every walk and posture also sends "bf" for the position; the scene hears only a status report.
+  if (player.inScene && (body.contains("status") || player.status != before))
+    toScene(player.scene, "bf", Json{{"user_id", player.userId}, {"status", player.status}}, &player);
 }
 
 void GameWorld::relay(Player& player, std::string_view cmd, const Json& body, bool toSender) {
@@ -151,40 +277,110 @@ void GameWorld::relay(Player& player, std::string_view cmd, const Json& body, bo
   toScene(player.scene, cmd, relayed, toSender ? nullptr : &player);
 }
 
+// The action panel names an action item of the bag ("item_id"); the scene, the sender included,
+// hears its code. A body with the code itself is relayed as it is.
+void GameWorld::useAction(Player& player, const Json& body) {
+  if (body.contains("item_id")) {
+    const auto item = bagItem(player.userId, body, {803});
+    if (!item) return log("user " + std::to_string(player.userId) + " used an action it does not have");
+    if (player.inScene)
+      toScene(player.scene, "hm", Json{{"sender_id", player.userId}, {"sp_id", item->value("sp_id", "")}}, nullptr);
+    return;
+  }
+  relay(player, "hm", body, true);
+}
+
+void GameWorld::mount(Player& player, const Json& body) {
+  const auto item = bagItem(player.userId, body, {804, 805});
+  const std::string code = item ? item->value("sp_id", "") : std::string();
+  if (!isSingleMount(code)) return log("user " + std::to_string(player.userId) + " used a mount it does not have");
+  player.rideSpId = code;
+  changed(player);
+  if (player.inScene)
+    toScene(player.scene, "hn",
+            Json{{"send_id", player.userId}, {"sp_id", code}, {"sex", player.sex}, {"status", player.status}}, nullptr);
+}
+
+void GameWorld::dismount(Player& player, const Json&) {
+  if (player.rideSpId.empty()) return;
+  player.rideSpId.clear();
+  changed(player);
+  if (player.inScene)
+    toScene(player.scene, "cg", Json{{"sender_id", player.userId}, {"to_id", 0}, {"send_status", player.status}}, nullptr);
+}
+
+void GameWorld::redress(Player& player, Json items) {
+  player.worn = std::move(items);
+  player.entryItems = members(Json{{"item_list", player.worn}});
+  changed(player);
+  if (player.inScene)
+    toScene(player.scene, "hh",
+            Json{{"user_id", player.userId}, {"dress_effects", ""}, {"item_list", player.worn}, {"sex", player.sex}}, nullptr);
+}
+
 void GameWorld::leaveScene(Player& player, const Json& farewell) {
   if (!player.inScene) return;
   player.inScene = false;
+  auto& members = scenes_[player.scene];
+  if (player.sceneSlot < members.size() && members[player.sceneSlot] == &player) {
+    members[player.sceneSlot] = members.back();
+    members[player.sceneSlot]->sceneSlot = player.sceneSlot;
+    members.pop_back();
+  }
+  if (members.empty()) scenes_.erase(player.scene);
+  player.rideSpId.clear();
+  changed(player);
   toScene(player.scene, "be", farewell, &player);
 }
 
 void GameWorld::toScene(int32_t scene, std::string_view cmd, const Json& body, const Player* except) {
-  for (auto& [peer, p] : players_)
-    if (&p != except && p.userId && p.inScene && p.scene == scene) peer->send(cmd, body);
+  auto found = scenes_.find(scene);
+  if (found == scenes_.end()) return;
+  if (found->second.size() == 1 && found->second.front() == except) return;
+  if (auto frame = encode(cmd, body)) sendToScene(scene, frame, except);
+}
+
+void GameWorld::sendToScene(int32_t scene, const Frame& frame, const Player* except) {
+  auto found = scenes_.find(scene);
+  if (found == scenes_.end()) return;
+  // A recipient may be closed while it is sent to; closing never changes the scene's list here.
+  for (Player* p : found->second)
+    if (p != except) p->peer->sendFrame(frame);
 }
 
 std::vector<const Player*> GameWorld::playersIn(int32_t scene) const {
   std::vector<const Player*> out;
-  for (const auto& [peer, p] : players_)
-    if (p.userId && p.inScene && p.scene == scene) out.push_back(&p);
+  if (auto found = scenes_.find(scene); found != scenes_.end()) out.assign(found->second.begin(), found->second.end());
   return out;
 }
 
-Json GameWorld::sceneEntry(const Player& p) {
-  Json entry = {{"sex", p.sex},      {"nickname", p.nickname}, {"user_id", p.userId},
-                {"status", p.status}, {"pos_x", p.pos[0]},      {"pos_y", p.pos[1]},   {"pos_z", p.pos[2]}};
-  WebCatalog::addProfile(entry, p.userId);
+const std::string& GameWorld::sceneEntry(Player& p) {
+  if (!p.entryStale) return p.entry;
+  Json head = {{"sex", p.sex},      {"nickname", p.nickname}, {"user_id", p.userId},
+               {"status", p.status}, {"pos_x", p.pos[0]},      {"pos_y", p.pos[1]},   {"pos_z", p.pos[2]}};
+  if (!p.rideSpId.empty()) {
+    head["is_drive"] = 1;
+    head["send_id"] = p.userId;
+    head["to_id"] = 0;
+    head["ride_sp_id"] = p.rideSpId;
+  }
   Json action = {{"route_x", p.route[0]}, {"route_y", p.route[1]}, {"route_z", p.route[2]}};
   if (!p.action.empty()) action["t"] = p.action;
-  entry["action"] = std::move(action);
-  entry["item_list"] = WebCatalog::items(p.userId, 1);
-  return entry;
+  auto text = platform::writeCompactJson(head);
+  p.entry = text ? text->substr(0, text->size() - 1) : "{\"user_id\":" + std::to_string(p.userId);
+  p.entry += p.entryProfile;
+  p.entry += members(Json{{"action", std::move(action)}});
+  p.entry += p.entryItems;
+  p.entry += '}';
+  p.entryStale = false;
+  return p.entry;
 }
 
 Json GameWorld::arrival(const Player& p) {
   Json details = Json::object();
   WebCatalog::addProfile(details, p.userId);
   details["honor_name"] = "";
-  details["item_list"] = WebCatalog::items(p.userId, 1);
+  details["item_list"] = p.worn;
   return Json{{"sex", p.sex},       {"nickname", p.nickname}, {"user_id", p.userId}, {"pos_x", p.pos[0]},
               {"pos_y", p.pos[1]},  {"pos_z", p.pos[2]},      {"item_map", std::move(details)}};
 }

@@ -5,12 +5,19 @@
 //
 // Commands so far: "bz" (login: any non-empty token; one user id per token), "ae" (heartbeat), "bc"
 // (enter a scene: the reply lists its players with their profiles and worn items, the others hear
-// "bd"), "bf" (status and position, relayed as "bf"), the relayed movement "ca", "cb" and action
-// "hm", and the scene's game tables "wc" and pick-up objects "hd" (none yet). A player who leaves a
-// scene or the game is announced with "be". Features add their commands with `on`.
+// "bd"), "bf" (position and posture; a status change is relayed as "bf"), the relayed movement
+// "ca", "cb", the action "hm" and the single mounts "hn" / "cg" (the client names the item of its
+// bag, the scene hears its code), and the scene's game tables "wc" and pick-up objects "hd" (none
+// yet). A player who leaves a scene or the game is announced with "be"; new clothes with "hh".
+// Features add their commands with `on`. Simulated players (SandboxBots) are players whose peer has
+// no socket.
+//
+// A command relayed to a scene is encoded once and the same bytes go to every recipient.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,15 +26,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/byte_reader.h"
+
 namespace lumivale::sandbox {
 
 using Json = nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
+// One encoded frame (head and record), shared by every peer it goes to.
+using Frame = std::shared_ptr<const platform::Bytes>;
 
 // A connected client as the world sees it.
 class Peer {
  public:
   virtual ~Peer() = default;
-  virtual void send(std::string_view cmd, const Json& body) = 0;
+  virtual void sendFrame(const Frame& frame) = 0;
+  // A reply to the peer's own request, which it waits for; relays may wait to be written together.
+  virtual void reply(const Frame& frame) { sendFrame(frame); }
   // Ends the connection; the server then reports the peer gone.
   virtual void close() = 0;
 };
@@ -35,6 +49,7 @@ class Peer {
 struct Player {
   Peer* peer = nullptr;
   int32_t userId = 0;  // 0 until logged in
+  std::string token;
   std::string nickname;
   int32_t sex = 0;
   int32_t status = 0;
@@ -43,24 +58,48 @@ struct Player {
   double pos[3] = {0, 0, 0};
   double route[3] = {0, 0, 0};
   std::string action;  // current posture or action code ("t"), may be empty
+  std::string rideSpId;  // the single mount ridden, empty on foot
+  Json worn = Json::array();  // the "item_list" of the worn items
+
+  // The scene entry as text, kept until something in it changes; its profile and items, which
+  // change least, are kept apart.
+  std::string entry;
+  bool entryStale = true;
+  std::string entryProfile;
+  std::string entryItems;
+  size_t sceneSlot = 0;
+};
+
+struct WorldSettings {
+  // A token whose user has been gone this long is forgotten: its next login is a new user.
+  std::chrono::seconds tokenMemory{std::chrono::hours(1)};
 };
 
 class GameWorld {
  public:
+  using Settings = WorldSettings;
   static constexpr int32_t kFirstUserId = 2000000;
   // A command of a logged-in player. The body is the received JSON object.
   using Handler = std::function<void(Player& player, const Json& body)>;
-
   using Log = std::function<void(std::string_view)>;
-  explicit GameWorld(Log log = {});
+
+  explicit GameWorld(Log log = {}, Settings settings = Settings());
+  ~GameWorld();
 
   void connected(Peer& peer);
   void disconnected(Peer& peer);
   void receive(Peer& peer, const std::string& cmd, const Json& body);
+  // Time passing, from the server about every quarter second: forgets idle tokens and lets the
+  // simulated players act. Tests pass made-up times.
+  void tick(Clock::time_point now);
 
   // Adds or replaces the handler of a command; commands of players not logged in go only to "bz"
   // and "ae".
   void on(std::string cmd, Handler handler);
+  // Every tick gets this too (the simulated players).
+  void onTick(std::function<void(Clock::time_point)> step);
+  // Called when a player (not a simulated one) is about to enter a scene, before the reply is built.
+  void onSceneEntry(std::function<void(int32_t scene)> hook);
 
   // The user id of a token: the one it logged in with, else the one its login will get. Nothing for
   // the empty token. The web interface asks it too, so both sides agree on who a token is.
@@ -68,27 +107,60 @@ class GameWorld {
   // A token made to be refused, "refused:" followed by a text: the login and the web interface
   // answer {"error": that text}, so a client's failure path can be tried. Nothing for others.
   static std::optional<std::string> refusal(const std::string& token);
+  size_t knownTokens() const { return idsByToken_.size(); }
 
   // Sends to every logged-in player of a scene but `except` (nullptr: everyone).
   void toScene(int32_t scene, std::string_view cmd, const Json& body, const Player* except);
+  void sendTo(Player& player, std::string_view cmd, const Json& body);
   std::vector<const Player*> playersIn(int32_t scene) const;
+  const Player* player(const Peer& peer) const;
+  Player* player(const Peer& peer);
+  // New worn items for a player: the scene hears "hh".
+  void redress(Player& player, Json items);
+
+  Clock::time_point now() const { return now_; }
+  void log(std::string_view line) const {
+    if (log_) log_(line);
+  }
+
+  // The frame of a command, or nothing (with a log line) when it cannot be written.
+  Frame encode(std::string_view cmd, const Json& body) const;
 
  private:
+  struct Known {
+    int32_t userId = 0;
+    Clock::time_point lastSeen;
+    bool online = false;
+  };
+
   void login(Player& player, const Json& body);
   void enterScene(Player& player, const Json& body);
   void updateStatus(Player& player, const Json& body);
   // Relays a command to the others of the sender's scene (or to all of it) with "sender_id" added.
   void relay(Player& player, std::string_view cmd, const Json& body, bool toSender);
   void leaveScene(Player& player, const Json& farewell);
+  void useAction(Player& player, const Json& body);
+  void mount(Player& player, const Json& body);
+  void dismount(Player& player, const Json& body);
+  void forgetIdleTokens();
+  void changed(Player& player) { player.entryStale = true; }
 
-  static Json sceneEntry(const Player& p);
+  const std::string& sceneEntry(Player& p);
   static Json arrival(const Player& p);
+  void sendToScene(int32_t scene, const Frame& frame, const Player* except);
 
   Log log_;
+  Settings settings_;
+  Clock::time_point now_ = Clock::now();
+  Clock::time_point lastTokenSweep_ = now_;
   std::unordered_map<Peer*, Player> players_;
-  std::unordered_map<std::string, int32_t> idsByToken_;
+  std::unordered_map<int32_t, Player*> online_;
+  std::unordered_map<int32_t, std::vector<Player*>> scenes_;
+  std::unordered_map<std::string, Known> idsByToken_;
   int32_t nextUserId_ = kFirstUserId;
   std::unordered_map<std::string, Handler> handlers_;
+  std::vector<std::function<void(Clock::time_point)>> tickSteps_;
+  std::function<void(int32_t)> sceneEntryHook_;
 };
 
 }  // namespace lumivale::sandbox

@@ -1,17 +1,26 @@
 #include "sandbox_server.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
-#include <deque>
 #include <future>
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <asio.hpp>
 
 #include "game_world.h"
+#include "sandbox_bots.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -20,19 +29,98 @@ namespace lumivale::sandbox {
 namespace {
 
 using asio::ip::tcp;
+using namespace std::chrono_literals;
 
 // Commands are a few kilobytes of JSON; a longer head is not a client of ours.
 constexpr int32_t kMaxBodyBytes = 4 * 1024 * 1024;
+// A body buffer that grew past this for one large frame is let go afterwards.
+constexpr size_t kKeptBodyCapacity = 64 * 1024;
+constexpr auto kTickPeriod = 250ms;
+constexpr auto kAcceptRetry = 100ms;
+constexpr int kIovecs = 256;
+constexpr size_t kParallelWritesFrom = 64;
+constexpr auto kMinFlushSpacing = 1ms;
+constexpr auto kMaxFlushSpacing = 40ms;
+
+// Threads that run one job over many indices; the last to finish calls `done` (on its thread).
+// One job at a time.
+class WriterPool {
+ public:
+  explicit WriterPool(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { serve(); });
+  }
+  ~WriterPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  void start(size_t count, std::function<void(size_t)> job, std::function<void()> done) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = std::move(job);
+      done_ = std::move(done);
+      count_ = count;
+      next_ = 0;
+      busy_ = threads_.size();
+      ++generation_;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  static constexpr size_t kChunk = 8;
+  void serve() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+      }
+      for (size_t from; (from = next_.fetch_add(kChunk)) < count_;)
+        for (size_t i = from; i < std::min(from + kChunk, count_); ++i) job_(i);
+      std::function<void()> done;
+      {
+        std::lock_guard lock(mutex_);
+        if (--busy_ == 0) done = std::move(done_);
+      }
+      if (done) done();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::function<void(size_t)> job_;
+  std::function<void()> done_;
+  size_t count_ = 0;
+  std::atomic<size_t> next_{0};
+  size_t busy_ = 0;
+  uint64_t generation_ = 0;
+  bool stopping_ = false;
+};
 
 }  // namespace
 
 struct SandboxServer::Impl {
-  explicit Impl(Options o) : options(std::move(o)), world(options.log) {}
+  explicit Impl(Options o)
+      : options(std::move(o)), world(options.log, GameWorld::Settings{options.tokenMemory}) {}
 
   void log(const std::string& line) const {
     if (options.log) options.log(line);
   }
   void accept();
+  void tick();
+  // Sessions with something new queued are written together once the handlers at hand are done,
+  // so that the frames of many commands leave in one write per session.
+  void toFlush(std::shared_ptr<Session> session);
+  void scheduleFlush();
+  void flushAll();
+  void finishRound(Clock::time_point started);
   // Asked from the web server's threads: the world lives on the server's thread, so the question
   // is put to it there.
   std::optional<int32_t> userIdFor(const std::string& token);
@@ -41,7 +129,23 @@ struct SandboxServer::Impl {
   asio::io_context io{1};
   GameWorld world;
   tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  bool acceptPaused = false;
+  asio::steady_timer ticker{io};
+  Clock::time_point lastSweep = Clock::now();
+  size_t trimMark = 0;
   std::set<std::shared_ptr<Session>> sessions;
+  std::vector<std::shared_ptr<Session>> dirty, flushing;
+  std::vector<std::shared_ptr<Session>> writes;
+  bool roundRunning = false;
+  std::unique_ptr<WriterPool> writers;
+  bool flushAllPosted = false;
+  asio::steady_timer flushTimer{io};
+  Clock::time_point lastFlush;
+  Clock::duration flushSpacing = kMinFlushSpacing;
+  // After the sessions: the bots leave first, while the world can still tell the others.
+  std::unique_ptr<SandboxBots> bots;
+  std::atomic<size_t> sessionCount{0};
   std::thread thread;
   std::atomic<bool> running{false};
   uint16_t boundPort = 0;
@@ -58,28 +162,44 @@ std::optional<int32_t> SandboxServer::Impl::userIdFor(const std::string& token) 
 }
 
 struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
-  Session(Impl& server, tcp::socket s) : impl(server), socket(std::move(s)) {}
+  Session(Impl& server, tcp::socket s) : impl(server), socket(std::move(s)), lastFrame(Clock::now()) {}
 
-  void readHead() {
-    asio::async_read(socket, asio::buffer(head), [self = shared_from_this()](std::error_code ec, size_t) {
+  void read() {
+    socket.async_read_some(asio::buffer(chunk), [self = shared_from_this()](std::error_code ec, size_t n) {
       if (ec) return self->gone();
-      const int32_t length = platform::readFrameLength(self->head);
-      if (length < 0 || length > kMaxBodyBytes) {
-        self->impl.log("refused a frame head of " + std::to_string(length) + " bytes; closing");
-        self->close();
-        return;
-      }
-      self->body.resize(static_cast<size_t>(length));
-      self->readBody();
+      self->take(n);
+      self->read();
     });
   }
 
-  void readBody() {
-    asio::async_read(socket, asio::buffer(body), [self = shared_from_this()](std::error_code ec, size_t) {
-      if (ec) return self->gone();
-      self->deliver();
-      self->readHead();
-    });
+  // Cuts the bytes read into frames. A body grows only with the bytes that arrive, so a head
+  // alone costs nothing.
+  void take(size_t n) {
+    size_t at = 0;
+    while (at < n && socket.is_open() && !closing) {
+      if (headHave < head.size()) {
+        const size_t part = std::min(head.size() - headHave, n - at);
+        std::copy_n(chunk.begin() + static_cast<std::ptrdiff_t>(at), part, head.begin() + static_cast<std::ptrdiff_t>(headHave));
+        headHave += part;
+        at += part;
+        if (headHave < head.size()) return;
+        length = platform::readFrameLength(head);
+        if (length < 0 || length > kMaxBodyBytes) {
+          impl.log("refused a frame head of " + std::to_string(length) + " bytes; closing");
+          drop();
+          return;
+        }
+      }
+      const size_t part = std::min(static_cast<size_t>(length) - body.size(), n - at);
+      body.insert(body.end(), chunk.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin() + static_cast<std::ptrdiff_t>(at + part));
+      at += part;
+      if (body.size() < static_cast<size_t>(length)) return;
+      headHave = 0;
+      lastFrame = Clock::now();
+      deliver();
+      if (body.capacity() > kKeptBodyCapacity) platform::Bytes().swap(body);
+      body.clear();
+    }
   }
 
   void deliver() {
@@ -90,60 +210,282 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
     impl.world.receive(*this, record->cmd, *members);
   }
 
-  void send(std::string_view cmd, const Json& value) override {
-    if (!socket.is_open()) return;
-    auto text = platform::writeCompactJson(value);
-    auto frame = text ? platform::encodeFrame(cmd, *text) : platform::Failure{text.error()};
-    if (!frame) return impl.log("could not write \"" + std::string(cmd) + "\": " + frame.error());
-    outbox.push_back(std::move(*frame));
-    if (outbox.size() == 1) writeNext();
+  // A reply to this client's own request leaves at once, with what was queued before it.
+  void reply(const Frame& frame) override {
+    sendFrame(frame);
+    if (writing || !socket.is_open()) return;
+    asio::post(impl.io, [self = shared_from_this()] { self->flush(); });
   }
 
-  void writeNext() {
-    asio::async_write(socket, asio::buffer(outbox.front()), [self = shared_from_this()](std::error_code ec, size_t) {
+  // Queued, and written with the rest of the queue once the commands at hand are handled.
+  void sendFrame(const Frame& frame) override {
+    if (!frame || !socket.is_open() || closing) return;
+    queuedBytes += frame->size();
+    if (queuedBytes > impl.options.maxQueuedBytes) {
+      const auto* p = impl.world.player(*this);
+      impl.log("user " + std::to_string(p ? p->userId : 0) + " does not read (" + std::to_string(queuedBytes) +
+               " bytes queued); closing");
+      drop();
+      return;
+    }
+    pending.push_back(frame);
+    if (writing || flushPosted) return;
+    flushPosted = true;
+    impl.toFlush(shared_from_this());
+  }
+
+  // One gathered write of everything queued: as much as the socket takes at once, and the rest
+  // asynchronously.
+  void flush() {
+    if (!prepare()) return;
+    writeNow();
+    finishWrite();
+  }
+
+  // Takes the queue for a write; false when there is nothing to write or a write is under way.
+  bool prepare() {
+    if (writing || inRound || pending.empty() || !socket.is_open()) return false;
+    inFlight.swap(pending);
+    writtenFrames = writtenOffset = writtenBytes = 0;
+    writeFailed = false;
+    return true;
+  }
+
+  // Writes what the socket takes without waiting. Touches only this session's write state and
+  // its descriptor, so writer threads may run it for many sessions at once.
+  void writeNow() {
+    const int fd = socket.native_handle();
+    iovec parts[kIovecs];
+    while (writtenFrames < inFlight.size()) {
+      int count = 0;
+      for (size_t i = writtenFrames; i < inFlight.size() && count < kIovecs; ++i, ++count) {
+        const size_t skip = i == writtenFrames ? writtenOffset : 0;
+        parts[count].iov_base = const_cast<uint8_t*>(inFlight[i]->data() + skip);
+        parts[count].iov_len = inFlight[i]->size() - skip;
+      }
+      msghdr message{};
+      message.msg_iov = parts;
+      message.msg_iovlen = static_cast<size_t>(count);
+      const ssize_t sent = ::sendmsg(fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent < 0) {
+        if (errno == EINTR) continue;
+        writeFailed = errno != EAGAIN && errno != EWOULDBLOCK;
+        return;
+      }
+      writtenBytes += static_cast<size_t>(sent);
+      for (size_t left = static_cast<size_t>(sent); left > 0;) {
+        const size_t rest = inFlight[writtenFrames]->size() - writtenOffset;
+        if (left < rest) {
+          writtenOffset += left;
+          break;
+        }
+        left -= rest;
+        ++writtenFrames;
+        writtenOffset = 0;
+      }
+    }
+  }
+
+  // Back on the server's thread: done, failed, or the rest waits for the socket.
+  void finishWrite() {
+    queuedBytes -= std::min(queuedBytes, writtenBytes);
+    if (writeFailed) {
+      inFlight.clear();
+      return drop();
+    }
+    if (writtenFrames == inFlight.size()) {
+      inFlight.clear();
+      if (closing && pending.empty()) return drop();
+      return;
+    }
+    buffers.clear();
+    for (size_t i = writtenFrames; i < inFlight.size(); ++i) {
+      const size_t skip = i == writtenFrames ? writtenOffset : 0;
+      buffers.emplace_back(inFlight[i]->data() + skip, inFlight[i]->size() - skip);
+    }
+    writing = true;
+    asio::async_write(socket, buffers, [self = shared_from_this()](std::error_code ec, size_t written) {
+      self->writing = false;
+      self->queuedBytes -= std::min(self->queuedBytes, written);
+      self->inFlight.clear();
       if (ec) return self->gone();
-      self->outbox.pop_front();
-      if (!self->outbox.empty()) self->writeNext();
+      if (self->closing && self->pending.empty()) return self->drop();
+      self->flush();
     });
   }
 
-  // The pending read then fails and reports the peer gone; never from here, as the world may be
+  // Ends the connection once what is queued has been written (a logout notice, a refusal). The
+  // pending read then fails and reports the peer gone; never from here, as the world may be
   // walking its players when it closes one.
   void close() override {
+    if (!socket.is_open() || closing) return;
+    closing = true;
+    closingSince = Clock::now();
+    if (!writing && !inRound && pending.empty()) drop();
+  }
+
+  // Ends it at once, dropping what is queued. While writer threads use the descriptor it is only
+  // shut down; it is closed when their round is over.
+  void drop() {
     std::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
+    pending.clear();
+    if (inRound) {
+      dropAfterRound = true;
+      return;
+    }
     socket.close(ignored);
   }
 
   void gone() {
     if (reported) return;
     reported = true;
-    close();
+    drop();
     impl.world.disconnected(*this);
     impl.sessions.erase(shared_from_this());
+    impl.sessionCount = impl.sessions.size();
   }
 
   Impl& impl;
   tcp::socket socket;
+  std::array<uint8_t, 16 * 1024> chunk{};
   std::array<uint8_t, platform::kFrameHeadBytes> head{};
+  size_t headHave = 0;
+  int32_t length = 0;
   platform::Bytes body;
-  std::deque<platform::Bytes> outbox;
+  Clock::time_point lastFrame;
+  std::vector<Frame> pending, inFlight;
+  std::vector<asio::const_buffer> buffers;
+  size_t writtenFrames = 0, writtenOffset = 0, writtenBytes = 0;
+  bool writeFailed = false;
+  bool inRound = false;
+  bool dropAfterRound = false;
+  size_t queuedBytes = 0;
+  bool writing = false;
+  bool flushPosted = false;
+  bool closing = false;
+  Clock::time_point closingSince;
   bool reported = false;
 };
+
+void SandboxServer::Impl::toFlush(std::shared_ptr<Session> session) {
+  dirty.push_back(std::move(session));
+  scheduleFlush();
+}
+
+// A write costs the kernel about as much as the frames in it: in a crowd, rounds are kept apart so
+// that each session's write carries many frames; when quiet, the write goes out at once.
+void SandboxServer::Impl::scheduleFlush() {
+  if (flushAllPosted || roundRunning || dirty.empty()) return;
+  flushAllPosted = true;
+  const auto due = lastFlush + flushSpacing;
+  if (Clock::now() >= due) return asio::post(io, [this] { flushAll(); });
+  flushTimer.expires_at(due);
+  flushTimer.async_wait([this](std::error_code ec) {
+    if (!ec) flushAll();
+  });
+}
+
+void SandboxServer::Impl::flushAll() {
+  flushAllPosted = false;
+  if (roundRunning) return;
+  const auto started = Clock::now();
+  lastFlush = started;
+  flushing.swap(dirty);
+  writes.clear();
+  for (auto& session : flushing) {
+    session->flushPosted = false;
+    if (session->prepare()) writes.push_back(std::move(session));
+  }
+  flushing.clear();
+  if (writes.size() < kParallelWritesFrom || !writers) {
+    for (const auto& session : writes) session->writeNow();
+    for (const auto& session : writes) session->finishWrite();
+    writes.clear();
+    flushSpacing = std::clamp(std::chrono::duration_cast<Clock::duration>(2 * (Clock::now() - started)),
+                              Clock::duration(kMinFlushSpacing), Clock::duration(kMaxFlushSpacing));
+    return;
+  }
+  // Many sessions: the writer threads write them while this thread goes on with the commands.
+  for (const auto& session : writes) session->inRound = true;
+  roundRunning = true;
+  writers->start(
+      writes.size(), [this](size_t i) { writes[i]->writeNow(); },
+      [this, started] { asio::post(io, [this, started] { finishRound(started); }); });
+}
+
+void SandboxServer::Impl::finishRound(Clock::time_point started) {
+  for (const auto& session : writes) {
+    session->inRound = false;
+    session->finishWrite();
+    if (std::exchange(session->dropAfterRound, false)) session->drop();
+    // What arrived for it during the round goes with the next one.
+    if (!session->writing && !session->pending.empty() && !session->flushPosted) {
+      session->flushPosted = true;
+      dirty.push_back(session);
+    }
+  }
+  writes.clear();
+  roundRunning = false;
+  const auto now = Clock::now();
+  lastFlush = now;
+  flushSpacing = std::clamp(std::chrono::duration_cast<Clock::duration>(now - started), Clock::duration(kMinFlushSpacing),
+                            Clock::duration(kMaxFlushSpacing));
+  scheduleFlush();
+}
 
 void SandboxServer::Impl::accept() {
   acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
     if (ec) {
-      if (ec != asio::error::operation_aborted && acceptor.is_open()) accept();
+      if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+      // Out of file descriptors the waiting connection stays ready: accepting again at once
+      // would spin, so it waits a little and says so once.
+      if (!acceptPaused) log("cannot accept a connection (" + ec.message() + "); retrying every 100 ms");
+      acceptPaused = true;
+      acceptRetry.expires_after(kAcceptRetry);
+      acceptRetry.async_wait([this](std::error_code waited) {
+        if (!waited && acceptor.is_open()) accept();
+      });
       return;
     }
+    if (acceptPaused) log("accepting connections again");
+    acceptPaused = false;
     std::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
     auto session = std::make_shared<Session>(*this, std::move(socket));
     sessions.insert(session);
+    sessionCount = sessions.size();
     world.connected(*session);
-    session->readHead();
+    session->read();
     accept();
+  });
+}
+
+void SandboxServer::Impl::tick() {
+  ticker.expires_after(kTickPeriod);
+  ticker.async_wait([this](std::error_code ec) {
+    if (ec) return;
+    const auto now = Clock::now();
+    world.tick(now);
+    if (now - lastSweep >= 1s) {
+      lastSweep = now;
+      // When a crowd has left, what it used goes back to the system.
+      trimMark = std::max(trimMark, sessions.size());
+      if (trimMark >= 16 && sessions.size() * 2 < trimMark) {
+        ::malloc_trim(0);
+        trimMark = sessions.size();
+      }
+      for (const auto& session : sessions) {
+        if (!session->socket.is_open()) continue;
+        if (session->closing && now - session->closingSince > 1s) {
+          session->drop();
+        } else if (now - session->lastFrame > options.frameTimeLimit) {
+          log("no complete frame for " + std::to_string(options.frameTimeLimit.count()) + " ms; closing");
+          session->drop();
+        }
+      }
+    }
+    tick();
   });
 }
 
@@ -169,7 +511,10 @@ std::optional<std::string> SandboxServer::start() {
     s.acceptor.close(ignored);
     return "cannot listen on " + s.options.host + ":" + std::to_string(s.options.socketPort) + ": " + e.what();
   }
+  if (s.options.writerThreads > 0) s.writers = std::make_unique<WriterPool>(s.options.writerThreads);
+  if (s.options.botsPerScene > 0) s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
   s.accept();
+  s.tick();
   s.running = true;
   s.thread = std::thread([&s] {
     try {
@@ -201,7 +546,10 @@ void SandboxServer::stop() {
   asio::post(s.io, [&s] {
     std::error_code ignored;
     s.acceptor.close(ignored);
-    for (const auto& session : s.sessions) session->close();
+    s.acceptRetry.cancel();
+    s.ticker.cancel();
+    s.flushTimer.cancel();
+    for (const auto& session : s.sessions) session->drop();
     s.io.stop();
   });
   if (s.thread.joinable()) s.thread.join();
@@ -210,6 +558,8 @@ void SandboxServer::stop() {
 bool SandboxServer::running() const { return impl_->running; }
 
 uint16_t SandboxServer::socketPort() const { return impl_->boundPort; }
+
+size_t SandboxServer::sessionCount() const { return impl_->sessionCount; }
 
 uint16_t SandboxServer::webPort() const { return impl_->web ? impl_->web->port() : 0; }
 

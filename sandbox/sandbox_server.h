@@ -3,7 +3,15 @@
 // platform codec and hands the commands to the GameWorld, all on one thread of its own. Beside it
 // runs the web interface and the static files (SandboxWebServer), which asks the world who a token
 // is. Tests and the client executable embed it; `lumivale-sandbox` runs it on its own.
+//
+// Built for a crowd: each relayed frame is encoded once and shared; what is queued for a client is
+// written in one gathered write after the commands at hand are handled; a client that does not read
+// is closed once its queue passes a bound; a frame's body grows with the bytes that arrive; a
+// connection without a complete frame for a while is closed; out of file descriptors, accepting
+// pauses and retries.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +34,16 @@ class SandboxServer {
     uint16_t webPort = 9301;
     // Served as the static files: "/res/..." and "/resources/..." lie below it.
     std::string staticFolder = "assets/sandbox/files";
+    // Simulated players put in each scene a client enters (0: none).
+    int botsPerScene = 0;
+    // Bytes queued for one client that it has not read yet; past this it is closed with a log line.
+    size_t maxQueuedBytes = 8 * 1024 * 1024;
+    // A connection that sends no complete frame for this long is closed (clients beat every 10 s).
+    std::chrono::milliseconds frameTimeLimit{std::chrono::seconds(60)};
+    // Threads beside the server's own that write to many clients at once (0: the server's alone).
+    int writerThreads = 4;
+    // A token whose user has been gone this long is forgotten.
+    std::chrono::seconds tokenMemory{std::chrono::hours(1)};
   };
 
   explicit SandboxServer(Options options);
@@ -41,6 +59,8 @@ class SandboxServer {
   uint16_t socketPort() const;
   // 0 while the web interface is not serving.
   uint16_t webPort() const;
+  // Connections open now (for the load and abuse checks).
+  size_t sessionCount() const;
 
  private:
   struct Impl;

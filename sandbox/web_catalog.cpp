@@ -11,7 +11,7 @@ struct Goods {
 };
 // One element per category of the packaged avatars; their pictures lie in the static files.
 constexpr Goods kWorn[] = {{"hair", "短发", 101}, {"top", "衬衫", 102}, {"bottom", "长裤", 103}, {"shoes", "布鞋", 104}};
-constexpr Goods kBag[] = {{"yd3", "小马", 804}, {"hua1", "玫瑰花", 40101}};
+constexpr Goods kBag[] = {{"yd3", "小马", 804}, {"hua1", "玫瑰花", 40101}, {"yc6", "倒立", 803}, {"yc13", "跳跃", 803}};
 
 Json entry(int32_t id, const Goods& g) {
   return Json{{"id", id},           {"fma_id", 0},        {"fm_id", 0},           {"sp_id", g.sp_id},

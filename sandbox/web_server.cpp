@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "web_catalog.h"
@@ -40,6 +41,11 @@ std::optional<std::string> SandboxWebServer::start() {
   // One request per connection: stop() would otherwise wait for a client's idle keep-alive
   // connection to time out.
   server_->set_keep_alive_max_count(1);
+  server_->set_payload_max_length(options_.maxPayloadBytes);
+  server_->set_read_timeout(options_.ioTimeLimit);
+  server_->set_write_timeout(options_.ioTimeLimit);
+  const auto workers = static_cast<size_t>(std::max(options_.workers, 1));
+  server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server_->set_mount_point("/", options_.staticFolder);
   server_->Post(R"(/invoke/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     res.set_content(text(invoke(req.path, [&](const std::string& name) { return req.get_param_value(name.c_str()); })),

@@ -4,6 +4,8 @@
 // token the game socket accepted (the same user id), and serves the static files (item pictures,
 // user pictures) from a folder.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +27,12 @@ class SandboxWebServer {
     std::string host = "127.0.0.1";
     uint16_t port = 9301;  // 0: any free port
     std::string staticFolder = "assets/sandbox/files";
+    // Larger request bodies are refused (413) before they are read; uploads of pictures fit.
+    size_t maxPayloadBytes = 8 * 1024 * 1024;
+    // Each read or write on a connection that waits longer fails and ends the connection.
+    std::chrono::milliseconds ioTimeLimit{std::chrono::seconds(5)};
+    // Requests served at once; a few slow clients leave the rest to the others.
+    int workers = 64;
   };
   // The user id the game socket gives (or will give) a token; nothing for a token it refuses.
   using TokenLookup = std::function<std::optional<int32_t>(const std::string& token)>;

@@ -17,6 +17,8 @@ packages=(
   libxxhash-dev
   libcli11-dev
   libglm-dev
+  librecast-dev
+  libsimdjson-dev
 )
 
 missing=()

@@ -2,7 +2,8 @@
 // asked to quit (SIGINT, SIGTERM, --seconds, --frames). With no game server configured (no --host
 // and no "socket_host" in the settings file) it starts the sandbox server in-process on loopback
 // and plays against it. Standard input plays the host: each line is one host call as JSON,
-// {"object": ..., "method": ..., "arg": ...}, delivered at the start of the next frame. With
+// {"object": ..., "method": ..., "arg": ...}, delivered at the start of the next frame; lines with an
+// "input" member are taps, pointer moves, joystick axes and keys (engine/input_line.h). With
 // --platform android the client calls its host too: one JSON line per call on standard output.
 
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
+#include "engine/input_line.h"
 #include "engine/run_loop.h"
 #include "platform/host_bridge_lines.h"
 #include "sandbox_server.h"
@@ -139,7 +141,15 @@ int main(int argc, char** argv) {
   HostCallQueue hostCalls;
   HostLineReader hostInput(STDIN_FILENO, hostCalls);
   engine.addFrameStartHook([&hostCalls] {
-    for (const auto& line : hostCalls.drain()) HostEntry::CallJsonLine(line);
+    for (const auto& line : hostCalls.drain()) {
+      // Input lines (taps, pointer, axes, keys) share the stream with the host calls.
+      std::string error;
+      switch (engine::InputLine::Apply(line, error)) {
+        case engine::InputLine::Result::NotInput: HostEntry::CallJsonLine(line); break;
+        case engine::InputLine::Result::Rejected: engine::Debug::LogWarning("input line skipped: " + error); break;
+        case engine::InputLine::Result::Applied: break;
+      }
+    }
   });
 
   engine::RunLimits limits;

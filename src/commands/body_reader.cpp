@@ -6,7 +6,22 @@
 namespace lumivale {
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const char* rule) { throw BodyError(what + " " + rule); }
+// The kinds a failure names.
+constexpr const char* kInt = "a 32-bit integer";
+constexpr const char* kReal = "a decimal number";
+constexpr const char* kText = "text";
+constexpr const char* kObject = "an object";
+constexpr const char* kArray = "an array";
+
+[[noreturn]] void fail(std::string_view what, const char* kind) {
+  throw BodyError(std::string(what) + " is not " + kind);
+}
+
+[[noreturn]] void failMissing(const std::string& key, const char* kind) {
+  throw BodyError("\"" + key + "\" is missing" + (kind ? std::string(" (") + kind + " expected)" : std::string()));
+}
+
+std::string quoted(const std::string& key) { return "\"" + key + "\""; }
 
 // A decimal number with a point, as the invariant culture writes it; blanks around it are allowed.
 bool parseDecimal(const std::string& text, double& out) {
@@ -27,15 +42,32 @@ BodyReader::BodyReader(const Json& body) : body_(&body) {
   if (!body.is_object()) throw BodyError("the body is not an object");
 }
 
-bool BodyReader::has(const std::string& key) const { return body_->contains(key); }
-
-const Json& BodyReader::value(const std::string& key) const {
-  auto it = body_->find(key);
-  if (it == body_->end()) fail("\"" + key + "\"", "is missing");
-  return *it;
+const Json* BodyReader::find(const std::string& key) const {
+  // Handlers read the members mostly in the order the server writes them, so the search starts
+  // behind the member found last and a read in that order finds its member at the first look.
+  const auto& members = body_->get_ref<const Json::object_t&>();
+  const auto* slots = members.data();
+  const size_t n = members.size();
+  for (size_t looked = 0, i = next_ < n ? next_ : 0; looked < n; ++looked, i = i + 1 == n ? 0 : i + 1) {
+    if (slots[i].first == key) {
+      next_ = i + 1 == n ? 0 : i + 1;
+      return &slots[i].second;
+    }
+  }
+  return nullptr;
 }
 
-int32_t BodyReader::toInt(const Json& v, const std::string& what) {
+const Json& BodyReader::need(const std::string& key, const char* kind) const {
+  const Json* v = find(key);
+  if (!v) failMissing(key, kind);
+  return *v;
+}
+
+bool BodyReader::has(const std::string& key) const { return find(key) != nullptr; }
+
+const Json& BodyReader::value(const std::string& key) const { return need(key, nullptr); }
+
+int32_t BodyReader::toInt(const Json& v, std::string_view what) {
   if (v.is_number_unsigned()) {
     const auto n = v.get<uint64_t>();
     if (n <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(n);
@@ -44,49 +76,75 @@ int32_t BodyReader::toInt(const Json& v, const std::string& what) {
     if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
       return static_cast<int32_t>(n);
   }
-  fail(what, "is not a 32-bit integer");
+  fail(what, kInt);
 }
 
-double BodyReader::toReal(const Json& v, const std::string& what) {
+double BodyReader::toReal(const Json& v, std::string_view what) {
   if (v.is_number()) return v.get<double>();
   double out = 0;
   if (v.is_string() && parseDecimal(v.get_ref<const std::string&>(), out)) return out;
-  fail(what, "is not a decimal number");
+  fail(what, kReal);
 }
 
-std::string BodyReader::toText(const Json& v, const std::string& what) {
+std::string BodyReader::toText(const Json& v, std::string_view what) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return {};
-  fail(what, "is not text");
+  fail(what, kText);
 }
 
-int32_t BodyReader::asInt(const std::string& key) const { return toInt(value(key), "\"" + key + "\""); }
+namespace {
 
-double BodyReader::asReal(const std::string& key) const { return toReal(value(key), "\"" + key + "\""); }
+// The common kind of each read first; the static rules, with the member's label, for the rest
+// (failures included), so that the label is built only off the good path.
+int32_t intOf(const Json& v, const std::string& key) {
+  if (v.type() == Json::value_t::number_integer) {
+    const auto n = v.get<int64_t>();
+    if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
+      return static_cast<int32_t>(n);
+  }
+  return BodyReader::toInt(v, quoted(key));
+}
 
-std::string BodyReader::asText(const std::string& key) const { return toText(value(key), "\"" + key + "\""); }
+double realOf(const Json& v, const std::string& key) {
+  if (v.is_number()) return v.get<double>();
+  return BodyReader::toReal(v, quoted(key));
+}
+
+std::string textOf(const Json& v, const std::string& key) {
+  if (v.is_string()) return v.get_ref<const std::string&>();
+  return BodyReader::toText(v, quoted(key));
+}
+
+}  // namespace
+
+int32_t BodyReader::asInt(const std::string& key) const { return intOf(need(key, kInt), key); }
+double BodyReader::asReal(const std::string& key) const { return realOf(need(key, kReal), key); }
+std::string BodyReader::asText(const std::string& key) const { return textOf(need(key, kText), key); }
 
 int32_t BodyReader::optInt(const std::string& key, int32_t fallback) const {
-  return has(key) ? asInt(key) : fallback;
+  const Json* v = find(key);
+  return v ? intOf(*v, key) : fallback;
 }
 
 double BodyReader::optReal(const std::string& key, double fallback) const {
-  return has(key) ? asReal(key) : fallback;
+  const Json* v = find(key);
+  return v ? realOf(*v, key) : fallback;
 }
 
 std::string BodyReader::optText(const std::string& key, std::string fallback) const {
-  return has(key) ? asText(key) : std::move(fallback);
+  const Json* v = find(key);
+  return v ? textOf(*v, key) : std::move(fallback);
 }
 
 BodyReader BodyReader::object(const std::string& key) const {
-  const Json& v = value(key);
-  if (!v.is_object()) fail("\"" + key + "\"", "is not an object");
+  const Json& v = need(key, kObject);
+  if (!v.is_object()) fail(quoted(key), kObject);
   return BodyReader(v);
 }
 
 const Json& BodyReader::array(const std::string& key) const {
-  const Json& v = value(key);
-  if (!v.is_array()) fail("\"" + key + "\"", "is not an array");
+  const Json& v = need(key, kArray);
+  if (!v.is_array()) fail(quoted(key), kArray);
   return v;
 }
 

@@ -7,10 +7,14 @@
 //   as real  a number, or text holding a decimal number; narrowed to float where a float is stored
 //   as text  text, or null (read as the empty text)
 //   opt...   the member may be absent: the fallback is kept; when present the rule above applies
+//
+// A failure names the member and the kind expected ("\"sex\" is not a 32-bit integer"); the text
+// is built only then, so a good read costs the member's look-up alone.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/bus/message.h"
 
@@ -42,13 +46,20 @@ class BodyReader {
   BodyReader object(const std::string& key) const;
   const Json& array(const std::string& key) const;
 
-  // The same rules for a value that is not a member (an array element).
-  static int32_t toInt(const Json& value, const std::string& what);
-  static double toReal(const Json& value, const std::string& what);
-  static std::string toText(const Json& value, const std::string& what);
+  // The same rules for a value that is not a member (an array element); `what` names it in the
+  // failure.
+  static int32_t toInt(const Json& value, std::string_view what);
+  static double toReal(const Json& value, std::string_view what);
+  static std::string toText(const Json& value, std::string_view what);
 
  private:
+  // The member, or nullptr when it is absent.
+  const Json* find(const std::string& key) const;
+  // The member that must be there; a missing one fails naming the kind that was expected.
+  const Json& need(const std::string& key, const char* kind) const;
+
   const Json* body_;
+  mutable size_t next_ = 0;  // where the next search starts
 };
 
 }  // namespace lumivale

@@ -47,6 +47,25 @@ std::vector<ProdutItemPtr> readWornItems(const Json& list, engine::Behaviour& ow
   return items;
 }
 
+// One entry of the host's room list, written straight into the list's text (the empty text while
+// nobody is listed): the members in this order, as the compact writer would write them.
+bool appendRoomEntry(std::string& list, const User& user) {
+  list += list.empty() ? "[{\"user_id\":" : ",{\"user_id\":";
+  list += std::to_string(user.user_id);
+  list += ",\"nickname\":";
+  if (!platform::appendJsonString(list, user.nickname)) return false;
+  const std::pair<const char*, int32_t> numbers[] = {
+      {",\"sex\":", user.sex},           {",\"special_type\":", user.special_type},
+      {",\"admin_level\":", user.admin_level}, {",\"vip_type\":", user.vip_type},
+      {",\"talk_box_color\":", user.talk_box_color}, {",\"level\":", user.level}};
+  for (const auto& [name, value] : numbers) {
+    list += name;
+    list += std::to_string(value);
+  }
+  list += '}';
+  return true;
+}
+
 }  // namespace
 
 void SocketBaseModel::OnReceiveBz(const std::string& type, const std::any& param) {
@@ -89,7 +108,7 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
     BodyReader reply(*body);
     scene_id = reply.asInt("scene_id");
     const Json& players = reply.array("users");
-    Json roomList = Json::array();
+    std::string roomText;
     users.clear();
     // Every other player is listed again; their walking avatars are built anew from the table.
     if (auto* registry = SingletonCommon::GetInstance()) registry->clearOnlinePlayer();
@@ -128,14 +147,7 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
         user.rouat_z = action.asFloat("route_z");
         user.sp_id = action.optText("t", user.sp_id);
       }
-      roomList.push_back(Json{{"user_id", user.user_id},
-                              {"nickname", user.nickname},
-                              {"sex", user.sex},
-                              {"special_type", user.special_type},
-                              {"admin_level", user.admin_level},
-                              {"vip_type", user.vip_type},
-                              {"talk_box_color", user.talk_box_color},
-                              {"level", user.level}});
+      if (!appendRoomEntry(roomText, user)) throw BodyError("nickname of user " + std::to_string(user.user_id) + " is not UTF-8");
       user.itemList = readWornItems(u.array("item_list"), *this);
       if (scene_id >= 1 && user.user_id != ownId) {
         if (users.contains(user.user_id)) throw BodyError("user " + std::to_string(user.user_id) + " is listed twice");
@@ -143,12 +155,7 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
       }
     }
 
-    std::string roomText;
-    if (!roomList.empty()) {
-      auto text = platform::writeCompactJson(roomList);
-      if (!text) throw BodyError(text.error());
-      roomText = std::move(*text);
-    }
+    if (!roomText.empty()) roomText += ']';
     HostMessage::getRoomUserList(roomText);
     beginSendBf(0);
     sendWc();

@@ -51,8 +51,9 @@ const Json* SocketBaseModel::dealJson(const std::any& param) const {
   return nullptr;
 }
 
-void SocketBaseModel::logFailure(std::string_view code) {
+void SocketBaseModel::logFailure(std::string_view code, std::string_view reason) {
   Log4U::LogError(std::string(code) + ":网络连接超时！");
+  if (!reason.empty()) Log4U::LogError(std::string(code) + " body check failed:", reason);
 }
 
 void SocketBaseModel::OnReceivesc(const std::string& type, const std::any& param) {

@@ -103,18 +103,18 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   const Json* dealJson(const std::any& param) const;
 
   // Runs a handler's work; a failure ends that handler only and is logged as the code followed by
-  // ":网络连接超时！".
+  // ":网络连接超时！", with the reason (the member and the kind expected) on a line of its own.
   template <class Fn>
   static void guarded(std::string_view code, Fn&& work) {
     try {
       work();
-    } catch (const std::exception&) {
-      logFailure(code);
+    } catch (const std::exception& e) {
+      logFailure(code, e.what());
     } catch (...) {
       logFailure(code);
     }
   }
-  static void logFailure(std::string_view code);
+  static void logFailure(std::string_view code, std::string_view reason = {});
 
   UserTable& getListPlayers() { return users; }
   // "bc" with the scene id held by BaseData.

@@ -10,6 +10,7 @@
 // the frame goes on.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/object.h"
@@ -17,9 +18,19 @@
 
 namespace lumivale::engine {
 
+class CloneMap;
 class GameObject;
 class Transform;
 
+// A component type deriving from this is left out when its object is copied (marks, caches that
+// belong to one object only). Every other component type must be copy-constructible.
+class NotCopied {};
+
+// Copies of objects (GameObject::Instantiate) copy every component through its copy constructor.
+// The copy is a new object on no game object yet: the base copy constructors keep the values and
+// reset what belongs to the original (id, owner, lifecycle). A component whose members must not
+// follow a copy as they are (a running state, references to the original's own parts) writes its
+// own copy constructor and re-points its references in RemapReferences.
 class Component : public Object {
  public:
   GameObject& gameObject() const { return *gameObject_; }
@@ -28,8 +39,13 @@ class Component : public Object {
   // Readable type name for logs.
   std::string typeName() const;
 
+  // Runs on every copy once the whole tree is copied, before any copy wakes: references into the
+  // original tree are pointed at their copies (`map.remapInPlace(field)` for each such field).
+  virtual void RemapReferences(const CloneMap&) {}
+
  protected:
   Component() = default;
+  Component(const Component& other) : Object(other), copier_(other.copier_) {}
   virtual void Awake() {}
   virtual void OnDestroy() {}
 
@@ -38,10 +54,17 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  using Copier = std::unique_ptr<Component> (*)(const Component&);
+  Copier copier_ = nullptr;  // set by AddComponent from the component's own type
 };
 
 class Behaviour : public Component {
  public:
+  Behaviour() = default;
+  // A copy keeps whether it is enabled; it starts, and is enabled, as a new behaviour. Tasks and
+  // delayed calls stay with the original.
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+
   bool enabled() const { return enabled_; }
   void setEnabled(bool value);
   bool isActiveAndEnabled() const;

@@ -2,13 +2,29 @@
 
 #include <map>
 
+#include "engine/animation.h"
+#include "engine/builtin_components.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
 
 namespace lumivale::engine {
 namespace {
-std::map<std::string, ComponentRegistry::Factory, std::less<>>& table() {
-  static std::map<std::string, ComponentRegistry::Factory, std::less<>> t;
+using Table = std::map<std::string, ComponentRegistry::Factory, std::less<>>;
+// The engine's own components are known to every scene file.
+Table builtIns() {
+  Table t;
+  t["Animation"] = &Animation::FromScene;
+  return t;
+}
+Table& table() {
+  static Table t = builtIns();
+  // The cameras, colliders and navigation register themselves here (a plain flag: registering
+  // comes back to this function).
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterBuiltinComponents();
+  }
   return t;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/debug_log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -7,8 +8,39 @@ namespace lumivale::engine {
 namespace {
 
 std::mutex g_sinkMutex;
-LogCapture* g_capture = nullptr;
+// Written under g_sinkMutex; read without it by Keeps, so that a dropped line takes no lock.
+std::atomic<LogCapture*> g_capture{nullptr};
 std::atomic<int> g_threshold{static_cast<int>(LogChannel::Log)};
+
+// The masks: read on every line, so a line pays nothing while there are none.
+constexpr size_t kMaxMasks = 8;
+constexpr size_t kShortestMask = 4;
+std::mutex g_maskMutex;
+std::vector<std::string> g_masks;
+std::atomic<bool> g_anyMask{false};
+
+// The line with every mask replaced, or nothing when no mask occurs in it.
+bool applyMasks(std::string_view text, std::string& out) {
+  std::lock_guard lock(g_maskMutex);
+  bool changed = false;
+  std::string current(text);
+  for (const std::string& mask : g_masks) {
+    size_t at = current.find(mask);
+    if (at == std::string::npos) continue;
+    std::string next;
+    size_t from = 0;
+    for (; at != std::string::npos; at = current.find(mask, from)) {
+      next.append(current, from, at - from);
+      next += "***";
+      from = at + mask.size();
+    }
+    next.append(current, from, std::string::npos);
+    current = std::move(next);
+    changed = true;
+  }
+  if (changed) out = std::move(current);
+  return changed;
+}
 
 const char* prefix(LogChannel channel) {
   switch (channel) {
@@ -32,13 +64,38 @@ void Debug::Log(std::string_view text) { Write(LogChannel::Log, text); }
 void Debug::LogWarning(std::string_view text) { Write(LogChannel::Warning, text); }
 void Debug::LogError(std::string_view text) { Write(LogChannel::Error, text); }
 
+bool Debug::Keeps(LogChannel channel) {
+  return g_capture.load(std::memory_order_acquire) != nullptr ||
+         static_cast<int>(channel) >= g_threshold.load(std::memory_order_relaxed);
+}
+
 void Debug::Write(LogChannel channel, std::string_view text) {
+  if (!Keeps(channel)) return;
+  std::string masked;
+  if (g_anyMask.load(std::memory_order_acquire) && applyMasks(text, masked)) text = masked;
   std::lock_guard lock(g_sinkMutex);
-  if (g_capture) {
-    g_capture->add(channel, text);
-    if (!g_capture->echo_) return;
+  if (LogCapture* capture = g_capture.load(std::memory_order_relaxed)) {
+    capture->add(channel, text);
+    if (!capture->echo_) return;
   }
   writeConsole(channel, text);
+}
+
+void Debug::MaskInEveryLine(std::string secret) {
+  if (secret.size() < kShortestMask) return;
+  std::lock_guard lock(g_maskMutex);
+  std::erase(g_masks, secret);
+  if (g_masks.size() >= kMaxMasks) g_masks.erase(g_masks.begin());
+  // Longer first, so a mask that holds another is replaced whole.
+  g_masks.push_back(std::move(secret));
+  std::stable_sort(g_masks.begin(), g_masks.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  g_anyMask.store(true, std::memory_order_release);
+}
+
+void Debug::ClearMasks() {
+  std::lock_guard lock(g_maskMutex);
+  g_masks.clear();
+  g_anyMask.store(false, std::memory_order_release);
 }
 
 void Debug::SetConsoleThreshold(LogChannel lowest) { g_threshold = static_cast<int>(lowest); }
@@ -46,13 +103,13 @@ LogChannel Debug::ConsoleThreshold() { return static_cast<LogChannel>(g_threshol
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {
   std::lock_guard lock(g_sinkMutex);
-  previous_ = g_capture;
-  g_capture = this;
+  previous_ = g_capture.load();
+  g_capture.store(this, std::memory_order_release);
 }
 
 LogCapture::~LogCapture() {
   std::lock_guard lock(g_sinkMutex);
-  g_capture = previous_;
+  g_capture.store(previous_, std::memory_order_release);
 }
 
 void LogCapture::add(LogChannel channel, std::string_view text) {

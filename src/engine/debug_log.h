@@ -23,6 +23,15 @@ class Debug {
   static void LogWarning(std::string_view text);
   static void LogError(std::string_view text);
   static void Write(LogChannel channel, std::string_view text);
+  // Whether a line of this channel would be kept (a capture is installed, or the console takes
+  // it); callers check it before building a costly line. Takes no lock.
+  static bool Keeps(LogChannel channel);
+
+  // Texts never written out (the login token): every occurrence in a line, whatever wrote it, is
+  // replaced by "***" before a sink sees the line. Texts under four characters are not masked: they
+  // would blot out ordinary words. The latest few are kept.
+  static void MaskInEveryLine(std::string secret);
+  static void ClearMasks();
 
   // The console sink drops lines below this channel (the executable's log level setting).
   static void SetConsoleThreshold(LogChannel lowest);

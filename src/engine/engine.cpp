@@ -4,9 +4,13 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
+#include "engine/input.h"
+#include "engine/nav_mesh.h"
+#include "engine/physics.h"
 
 namespace lumivale::engine {
 namespace {
@@ -25,6 +29,9 @@ Engine::Engine()
     : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")), active_(std::make_unique<Scene>("Untitled")) {
   assert(!g_current && "one engine at a time");
   g_current = this;
+  Input::reset();
+  Physics::reset();
+  NavMesh::Clear();
 }
 
 Engine::~Engine() {
@@ -41,6 +48,7 @@ Engine::~Engine() {
   timers_.clear();
   active_.reset();
   persistent_.reset();
+  NavMesh::Clear();
   g_current = nullptr;
 }
 
@@ -67,12 +75,17 @@ void Engine::step(double dt) {
   realtime_ += dt;
 
   for (size_t i = 0; i < frameStartHooks_.size(); ++i) guard(nullptr, "frame start", frameStartHooks_[i]);
+  // After the hooks, so input read from outside at frame start is seen in this frame.
+  Input::beginFrame(realtime_);
+  Physics::updatePointer();
   stepSceneLoads();
   runStarts();
   runUpdates(false);
   runTimers();
   runTasks();
+  NavMesh::Update(static_cast<float>(delta_));
   runUpdates(true);
+  Animation::AdvanceAll(static_cast<float>(delta_));
   runDestroys();
   applyPendingLoad();
 }
@@ -421,6 +434,8 @@ void Engine::instantiate(const SceneDescription& description) {
 void Engine::activate(std::shared_ptr<const SceneDescription> description) {
   Scene& s = replaceActiveScene(description->name);
   s.description_ = description;
+  // The mesh first: agents of the scene's objects join its crowd as they are built.
+  NavMesh::Build(description->ground);
   instantiate(*description);
 }
 

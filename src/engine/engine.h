@@ -1,8 +1,9 @@
 #pragma once
-// The frame. `step(dt)` runs, in this order: time, input, Start of behaviours that are new (or newly
-// enabled for the first time), Update, delayed calls, tasks, LateUpdate, end-of-frame destruction,
-// then a pending scene load. Tests drive it with a simulated clock (`advance`, `runUntil`); the
-// executable's run loop drives it in real time.
+// The frame. `step(dt)` runs, in this order: time, frame-start hooks, input (and the pointer over
+// colliders), Start of behaviours that are new (or newly enabled for the first time), Update,
+// delayed calls, tasks, the navigation crowd, LateUpdate, animation clips, end-of-frame
+// destruction, then a pending scene load. Tests drive it with a simulated clock (`advance`,
+// `runUntil`); the executable's run loop drives it in real time.
 //
 // One engine exists at a time; `Engine::current()` is it.
 

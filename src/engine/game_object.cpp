@@ -59,6 +59,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     go->parent_ = parent;
     go->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(owned));
+    ++parent->childrenChanges_;
   } else {
     e->activeScene().adopt(std::move(owned));
   }
@@ -73,8 +74,16 @@ Scene* GameObject::scene() const {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
-  c->gameObject_ = this;
+  adopt(std::move(component));
+  wake(c);
+}
+
+void GameObject::adopt(std::unique_ptr<Component> component) {
+  component->gameObject_ = this;
   components_.push_back(std::move(component));
+}
+
+void GameObject::wake(Component* c) {
   Engine* e = Engine::current();
   auto* b = dynamic_cast<Behaviour*>(c);
   if (b && e) e->registerBehaviour(b);
@@ -86,6 +95,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (parent_) ++parent_->childrenChanges_;
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -107,11 +117,32 @@ void GameObject::refreshActive(bool parentActive) {
 }
 
 std::unique_ptr<GameObject> GameObject::detach(GameObject* child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == child; });
-  if (it == children_.end()) return nullptr;
-  auto owned = std::move(*it);
-  children_.erase(it);
-  return owned;
+  const size_t index = children_.indexOf(child);
+  if (index == children_.size()) return nullptr;
+  ++childrenChanges_;
+  return children_.take(index);
+}
+
+int GameObject::GetSiblingIndex() const {
+  if (parent_) return int(parent_->children_.indexOf(this));
+  if (scene_)
+    for (size_t i = 0; i < scene_->rootCount(); ++i)
+      if (scene_->root(i) == this) return int(i);
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  SiblingList<GameObject>& siblings = parent_->children_;
+  const size_t from = siblings.indexOf(this);
+  const size_t to = size_t(std::clamp(index, 0, int(siblings.size()) - 1));
+  if (from == siblings.size() || from == to) return;
+  siblings.move(from, to);
+  ++parent_->childrenChanges_;
+}
+
+void GameObject::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1);
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -137,6 +168,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent) {
     scene_ = nullptr;
     newParent->children_.push_back(std::move(owned));
+    ++newParent->childrenChanges_;
   } else {
     Engine* e = Engine::current();
     Scene* target = oldScene ? oldScene : (e ? &e->activeScene() : nullptr);
@@ -206,6 +238,69 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   return out;
 }
 
+GameObject* GameObject::Instantiate(const GameObject& original, GameObject* parent) {
+  return Instantiate(original, parent, nullptr, {});
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                                    GameObject* parent) {
+  return Instantiate(original, parent, nullptr, [&](GameObject& copy) {
+    copy.transform().setPosition(position);
+    copy.transform().setRotation(rotation);
+  });
+}
+
+GameObject* GameObject::Instantiate(const GameObject& original, GameObject* parent, CloneMap* mapOut,
+                                    const std::function<void(GameObject& copy)>& beforeActivation) {
+  if (!Engine::current()) return nullptr;
+  // The whole original first: the copy may be made inside it.
+  struct Node {
+    const GameObject* src;
+    size_t parentIndex;
+  };
+  std::vector<Node> nodes;
+  const auto collect = [&nodes](const auto& self, const GameObject* go, size_t parentIndex) -> void {
+    const size_t index = nodes.size();
+    nodes.push_back({go, parentIndex});
+    for (const auto& ch : go->children_)
+      if (!ch->pendingDestroy()) self(self, ch.get(), index);
+  };
+  collect(collect, &original, 0);
+
+  CloneMap local;
+  CloneMap& map = mapOut ? *mapOut : local;
+  std::vector<GameObject*> copies(nodes.size(), nullptr);
+  std::vector<Component*> copied;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const GameObject& src = *nodes[i].src;
+    GameObject* dst = i == 0 ? Create(src.name_ + "(Clone)", parent) : Create(src.name_, copies[nodes[i].parentIndex]);
+    copies[i] = dst;
+    // The root stays inactive until every value and reference is in place.
+    dst->SetActive(i == 0 ? false : src.activeSelf_);
+    dst->tag_ = src.tag_;
+    dst->layer_ = src.layer_;
+    dst->transform_->setLocalPosition(src.transform_->localPosition());
+    dst->transform_->setLocalRotation(src.transform_->localRotation());
+    dst->transform_->setLocalScale(src.transform_->localScale());
+    map.add(&src, dst);
+    map.add(src.transform_, dst->transform_);
+    for (const auto& c : src.components_) {
+      if (c.get() == src.transform_ || c->pendingDestroy() || !c->copier_) continue;
+      std::unique_ptr<Component> copy = c->copier_(*c);
+      Component* raw = copy.get();
+      dst->adopt(std::move(copy));
+      map.add(c.get(), raw);
+      copied.push_back(raw);
+    }
+  }
+  for (Component* c : copied) Engine::guard(c, "RemapReferences", [&] { c->RemapReferences(map); });
+  for (Component* c : copied) c->gameObject_->wake(c);
+  GameObject* root = copies[0];
+  if (beforeActivation) beforeActivation(*root);
+  root->SetActive(original.activeSelf_);
+  return root;
+}
+
 void GameObject::markPendingDestroy() {
   liveness_->pendingDestroy = true;
   for (auto& c : components_) c->liveness_->pendingDestroy = true;
@@ -215,6 +310,7 @@ void GameObject::markPendingDestroy() {
 void GameObject::Destroy(GameObject* object) {
   if (!object || object->pendingDestroy()) return;
   object->markPendingDestroy();
+  if (object->parent_) ++object->parent_->childrenChanges_;
   if (Engine* e = Engine::current()) e->queueDestroy(object);
 }
 

@@ -2,13 +2,16 @@
 // A node of the scene: name, tag, layer, active flag, parent and children, components. The scene
 // owns its root objects, an object owns its children and components.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/clone_map.h"
 #include "engine/component.h"
+#include "engine/sibling_list.h"
 #include "engine/transform.h"
 
 namespace lumivale::engine {
@@ -40,6 +43,16 @@ class GameObject final : public Object {
   // Moves the object under `parent` (nullptr: a root of its scene). World placement is kept when
   // `worldPositionStays`, as the engine does by default.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
+  // Index among the parent's children (or the scene's roots); later siblings draw over earlier ones.
+  int GetSiblingIndex() const;
+  // Moves the object among its siblings, clamped to their range; moving to either end costs the
+  // same however many siblings there are. Nothing for a root object.
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Grows whenever a child is added, removed, reordered, activated or deactivated, or marked for
+  // destruction, so that whoever arranges the children can tell a change from none cheaply.
+  unsigned long long childrenChanges() const { return childrenChanges_; }
   // Child by name or by a path of names, active or not.
   GameObject* FindChild(std::string_view path) const;
   Scene* scene() const;
@@ -47,8 +60,12 @@ class GameObject final : public Object {
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
+    static_assert(std::is_base_of_v<NotCopied, T> || std::is_copy_constructible_v<T>,
+                  "components are copied with their object: make the type copy-constructible, or derive it "
+                  "from engine::NotCopied to leave it out of copies");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
+    if constexpr (!std::is_base_of_v<NotCopied, T>) raw->copier_ = &copyOf<T>;
     attach(std::move(owned));
     return raw;
   }
@@ -96,6 +113,25 @@ class GameObject final : public Object {
   static GameObject* FindWithTag(std::string_view tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
+  // A copy of `original` and everything below it, under `parent` (a root of the active scene when
+  // none) with the original's local placement; the root is named with "(Clone)" appended. Every
+  // object is copied with its name, tag, layer, active flag and placement, every component with
+  // its copy constructor (types deriving from NotCopied are left out). Then every copied component
+  // re-points its references into the tree (RemapReferences), then the copies wake (Awake) in tree
+  // order, then `beforeActivation` runs on the still inactive root, and last the root takes the
+  // original's active flag: OnEnable and Start see finished values. `map`, when given, receives
+  // every original and its copy.
+  static GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  static GameObject* Instantiate(const GameObject& original, GameObject* parent, CloneMap* map,
+                                 const std::function<void(GameObject& copy)>& beforeActivation);
+  // The copy placed at a world position and rotation.
+  static GameObject* Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                                 GameObject* parent = nullptr);
+  // Copies the object tree of `component` and answers the copy's counterpart of it.
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  static T* Instantiate(const T& component, GameObject* parent = nullptr);
+
   // Marks the object (and its subtree) for deletion at the end of the frame.
   static void Destroy(GameObject* object);
   static void Destroy(Component* component);
@@ -108,6 +144,13 @@ class GameObject final : public Object {
   friend class Scene;
   explicit GameObject(std::string name);
   void attach(std::unique_ptr<Component> component);
+  // `attach` in two steps, so a copied tree is complete before any of it wakes.
+  void adopt(std::unique_ptr<Component> component);
+  void wake(Component* component);
+  template <class T>
+  static std::unique_ptr<Component> copyOf(const Component& original) {
+    return std::make_unique<T>(static_cast<const T&>(original));
+  }
   void refreshActive(bool parentActive);
   void markPendingDestroy();
   std::unique_ptr<GameObject> detach(GameObject* child);
@@ -121,7 +164,16 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
-  std::vector<std::unique_ptr<GameObject>> children_;
+  SiblingList<GameObject> children_;
+  unsigned long long childrenChanges_ = 0;
 };
+
+template <class T>
+  requires std::is_base_of_v<Component, T>
+T* GameObject::Instantiate(const T& component, GameObject* parent) {
+  CloneMap map;
+  Instantiate(component.gameObject(), parent, &map, {});
+  return dynamic_cast<T*>(map.find(&component));
+}
 
 }  // namespace lumivale::engine

@@ -24,13 +24,15 @@ class Object {
  public:
   Object();
   virtual ~Object();
-  Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   uint64_t instanceId() const { return id_; }
   bool pendingDestroy() const { return liveness_->pendingDestroy; }
 
  protected:
+  // A copy is a new object: its own id and liveness, nothing shared with the original.
+  Object(const Object&) : Object() {}
+
   template <class T>
   friend class Ref;
   friend class Engine;

@@ -57,6 +57,19 @@ ObjectDescription object(const json& j, size_t depth, size_t& count) {
   return o;
 }
 
+void readGround(const json& g, GroundDescription& ground) {
+  if (!g.is_object()) throw std::runtime_error("the ground must be a JSON object");
+  for (const auto& v : g.value("vertices", json::array())) ground.vertices.push_back(vec3(v, "ground vertex"));
+  for (const auto& t : g.value("triangles", json::array())) {
+    if (!t.is_array() || t.size() != 3) throw std::runtime_error("a ground triangle must be [a, b, c]");
+    glm::ivec3 tri(t[0].get<int>(), t[1].get<int>(), t[2].get<int>());
+    for (int i = 0; i < 3; ++i)
+      if (tri[i] < 0 || static_cast<size_t>(tri[i]) >= ground.vertices.size())
+        throw std::runtime_error("a ground triangle names a missing vertex");
+    ground.triangles.push_back(tri);
+  }
+}
+
 size_t countObjects(const std::vector<ObjectDescription>& objects) {
   size_t n = 0;
   for (const auto& o : objects) n += 1 + countObjects(o.children);
@@ -77,17 +90,7 @@ std::optional<SceneDescription> SceneDescription::Parse(const std::string& text,
     SceneDescription s;
     if (!j.contains("name") || !j["name"].is_string()) throw std::runtime_error("\"name\" text is missing");
     s.name = j["name"].get<std::string>();
-    if (auto g = j.find("ground"); g != j.end()) {
-      for (const auto& v : g->value("vertices", json::array())) s.ground.vertices.push_back(vec3(v, "ground vertex"));
-      for (const auto& t : g->value("triangles", json::array())) {
-        if (!t.is_array() || t.size() != 3) throw std::runtime_error("a ground triangle must be [a, b, c]");
-        glm::ivec3 tri(t[0].get<int>(), t[1].get<int>(), t[2].get<int>());
-        for (int i = 0; i < 3; ++i)
-          if (tri[i] < 0 || static_cast<size_t>(tri[i]) >= s.ground.vertices.size())
-            throw std::runtime_error("a ground triangle names a missing vertex");
-        s.ground.triangles.push_back(tri);
-      }
-    }
+    if (auto g = j.find("ground"); g != j.end()) readGround(*g, s.ground);
     for (const auto& p : j.value("spawn_points", json::array())) {
       SpawnPointDescription sp;
       sp.name = member<std::string>(p, "name", "SpawnPoint");
@@ -101,6 +104,18 @@ std::optional<SceneDescription> SceneDescription::Parse(const std::string& text,
   } catch (const std::exception& e) {
     error = e.what();
     return std::nullopt;
+  }
+}
+
+bool SceneDescription::ParseGround(const nlohmann::json& j, GroundDescription& ground, std::string& error) {
+  try {
+    GroundDescription g;
+    readGround(j, g);
+    ground = std::move(g);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
   }
 }
 

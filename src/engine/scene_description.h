@@ -61,6 +61,8 @@ struct SceneDescription {
   size_t objectCount() const;
   // Parses the text of a scene file; on failure answers nothing and sets `error`.
   static std::optional<SceneDescription> Parse(const std::string& text, std::string& error);
+  // Reads {"vertices": ..., "triangles": ...} as the ground is written; false with `error` set.
+  static bool ParseGround(const nlohmann::json& j, GroundDescription& ground, std::string& error);
   static std::optional<SceneDescription> LoadFile(const std::string& path, std::string& error);
 };
 

@@ -11,6 +11,14 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height) {
   return std::shared_ptr<Texture2D>(new Texture2D(width, height));
 }
 
+Texture2D::Texture2D(int width, int height, std::vector<Color32> pixels)
+    : width_(width), height_(height), pixels_(std::move(pixels)) {}
+
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, std::vector<Color32> pixels) {
+  if (width < 1 || height < 1 || pixels.size() != size_t(width) * size_t(height)) return nullptr;
+  return std::shared_ptr<Texture2D>(new Texture2D(width, height, std::move(pixels)));
+}
+
 Color32 Texture2D::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   return pixels_[size_t(y) * size_t(width_) + size_t(x)];

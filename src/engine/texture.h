@@ -19,6 +19,9 @@ class Texture2D {
  public:
   // A texture of the given size, every pixel transparent black; sizes below 1 become 1.
   static std::shared_ptr<Texture2D> Create(int width, int height);
+  // A texture holding `pixels`, width × height of them (else nothing): decoded pictures are not
+  // first filled with black.
+  static std::shared_ptr<Texture2D> Create(int width, int height, std::vector<Color32> pixels);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -37,6 +40,7 @@ class Texture2D {
 
  private:
   Texture2D(int width, int height);
+  Texture2D(int width, int height, std::vector<Color32> pixels);
   int width_;
   int height_;
   int version_ = 0;

@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <mutex>
+#include <optional>
+
+#include <simdjson.h>
 
 #include "msg_data.pb.h"
 
@@ -15,30 +18,65 @@ void quietProtobufLog() {
   std::call_once(once, [] { google::protobuf::SetLogHandler(nullptr); });
 }
 
-bool isUtf8(std::string_view s) noexcept {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) { ++i; continue; }
-    if (c >= 0xC2 && c <= 0xDF) { n = 1; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { n = 2; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { n = 3; cp = c & 0x07; }
-    else return false;
-    if (s.size() - i <= n) return false;
-    for (std::size_t k = 1; k <= n; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
+bool isUtf8(std::string_view s) noexcept { return simdjson::validate_utf8(s.data(), s.size()); }
+
+// The record's wire format, read by hand: it has two text fields, and the decoder generated for it
+// would copy both and check the body's text at a fraction of the speed.
+class RecordReader {
+ public:
+  explicit RecordReader(ByteView bytes) : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+  bool atEnd() const { return p_ == end_; }
+
+  std::optional<std::uint64_t> varint() {
+    std::uint64_t value = 0;
+    for (int shift = 0; shift < 64 && p_ != end_; shift += 7) {
+      const std::uint8_t byte = *p_++;
+      value |= std::uint64_t{byte & 0x7Fu} << shift;
+      if ((byte & 0x80) == 0) return value;
     }
-    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
-    i += n + 1;
+    return std::nullopt;
   }
-  return true;
-}
+  std::optional<ByteView> bytes(std::uint64_t n) {
+    if (n > static_cast<std::uint64_t>(end_ - p_)) return std::nullopt;
+    ByteView out(p_, static_cast<std::size_t>(n));
+    p_ += n;
+    return out;
+  }
+  bool skip(std::uint64_t n) { return bytes(n).has_value(); }
+
+  // Skips the value of an unknown field; a group up to its matching end.
+  bool skipValue(std::uint32_t field, std::uint32_t wireType, int depth) {
+    switch (wireType) {
+      case 0: return varint().has_value();
+      case 1: return skip(8);
+      case 2: {
+        auto n = varint();
+        return n && skip(*n);
+      }
+      case 3: {
+        if (depth >= kMaxGroupDepth) return false;
+        for (;;) {
+          auto tag = varint();
+          if (!tag || (*tag >> 3) == 0 || (*tag >> 3) > kMaxField) return false;
+          const auto innerField = static_cast<std::uint32_t>(*tag >> 3);
+          const auto innerType = static_cast<std::uint32_t>(*tag & 7);
+          if (innerType == 4) return innerField == field;
+          if (!skipValue(innerField, innerType, depth + 1)) return false;
+        }
+      }
+      case 5: return skip(4);
+      default: return false;  // an end group without its start, or no wire type at all
+    }
+  }
+
+  static constexpr std::uint64_t kMaxField = (std::uint64_t{1} << 29) - 1;
+  static constexpr int kMaxGroupDepth = 100;
+
+ private:
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+};
 
 }  // namespace
 
@@ -66,19 +104,33 @@ Result<Bytes> encodeFrame(std::string_view cmd, std::string_view body) {
   }
 }
 
-Result<MsgData> decodeMsgData(ByteView record) {
+Result<MsgDataView> decodeMsgDataView(ByteView record) {
   if (record.empty()) return Failure{"empty MsgData record"};
   if (record.size() > static_cast<std::size_t>(INT_MAX)) return Failure{"MsgData record too long"};
-  quietProtobufLog();
-  try {
-    wire::MsgData parsed;
-    if (!parsed.ParseFromArray(record.data(), static_cast<int>(record.size()))) {
+  RecordReader in(record);
+  MsgDataView out;
+  while (!in.atEnd()) {
+    const auto tag = in.varint();
+    if (!tag || (*tag >> 3) == 0 || (*tag >> 3) > RecordReader::kMaxField) return Failure{"malformed MsgData record"};
+    const auto field = static_cast<std::uint32_t>(*tag >> 3);
+    const auto wireType = static_cast<std::uint32_t>(*tag & 7);
+    if ((field == 1 || field == 2) && wireType == 2) {
+      const auto length = in.varint();
+      const auto text = length ? in.bytes(*length) : std::nullopt;
+      if (!text) return Failure{"malformed MsgData record"};
+      (field == 1 ? out.cmd : out.body) = asText(*text);
+    } else if (!in.skipValue(field, wireType, 0)) {
       return Failure{"malformed MsgData record"};
     }
-    return MsgData{std::move(*parsed.mutable_cmd()), std::move(*parsed.mutable_body())};
-  } catch (const std::exception& e) {
-    return Failure{std::string("malformed MsgData record: ") + e.what()};
   }
+  if (!isUtf8(out.cmd) || !isUtf8(out.body)) return Failure{"malformed MsgData record: text is not UTF-8"};
+  return out;
+}
+
+Result<MsgData> decodeMsgData(ByteView record) {
+  auto view = decodeMsgDataView(record);
+  if (!view) return Failure{view.error()};
+  return MsgData{std::string(view->cmd), std::string(view->body)};
 }
 
 }  // namespace lumivale::platform

@@ -30,9 +30,17 @@ std::int32_t readFrameLength(std::span<const std::uint8_t, kFrameHeadBytes> head
 // would refuse the record) and for records too long for the signed head.
 Result<Bytes> encodeFrame(std::string_view cmd, std::string_view body);
 
+// The record's two texts as views into the decoded bytes.
+struct MsgDataView {
+  std::string_view cmd;
+  std::string_view body;
+};
+
 // Decodes the N bytes after a head by the Protocol Buffers rules: fields in any order, unknown
-// fields skipped, the last of repeated fields wins. Empty input (a frame of length 0) fails, as
-// does anything malformed.
+// fields skipped, the last of repeated fields wins, text fields must be UTF-8. Empty input (a frame
+// of length 0) fails, as does anything malformed.
 Result<MsgData> decodeMsgData(ByteView record);
+// The same without copying the texts (the receive step's way: one frame after another).
+Result<MsgDataView> decodeMsgDataView(ByteView record);
 
 }  // namespace lumivale::platform

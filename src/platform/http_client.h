@@ -29,6 +29,9 @@ struct HttpResult {
   long status = 0;    // 0 when no HTTP reply came, and for file:// URLs
   std::string body;   // the reply bytes as they came
   std::string error;  // empty when ok
+  // The reply said how long its body is (Content-Length): without it, a connection that closed early
+  // looks like a whole reply. Set by the background queue.
+  bool lengthKnown = false;
 };
 
 // application/x-www-form-urlencoded: name=value pairs joined by "&", names and values as UTF-8

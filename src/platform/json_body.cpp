@@ -1,117 +1,192 @@
 #include "platform/json_body.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
+
+#include <simdjson.h>
 
 namespace lumivale::platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
+namespace dom = simdjson::dom;
 
-// Builds the tree from parser events so that every number is judged on its own text before it is
-// stored: the DOM parser would already have turned an integer too large for 64 bits into a double.
-class TreeBuilder {
+// One parser per thread (the socket is read on the main thread, web replies wherever they end):
+// it keeps its buffers between bodies.
+dom::parser& threadParser() {
+  thread_local dom::parser parser;
+  return parser;
+}
+
+// Copies simdjson's document into the client's tree. simdjson tells a number written with a point
+// or an exponent (a double) from an integer, so every number is judged on how it was written.
+class TreeCopy {
  public:
-  explicit TreeBuilder(bool int32Only) : int32Only_(int32Only) {}
+  explicit TreeCopy(bool int32Only) : int32Only_(int32Only) {}
 
-  bool null() { return put(nullptr); }
-  bool boolean(bool v) { return put(v); }
-  bool number_integer(Json::number_integer_t v) {
-    if (int32Only_ && (v < std::numeric_limits<std::int32_t>::min() ||
-                       v > std::numeric_limits<std::int32_t>::max())) {
-      return fail("integer out of 32-bit range");
-    }
-    return put(v);
-  }
-  bool number_unsigned(Json::number_unsigned_t v) {
-    if (int32Only_) {
-      if (v > static_cast<Json::number_unsigned_t>(std::numeric_limits<std::int32_t>::max())) {
-        return fail("integer out of 32-bit range");
+  bool copy(dom::element from, Json& to, std::size_t depth) {
+    switch (from.type()) {
+      case dom::element_type::OBJECT: return copyObject(dom::object(from), to, depth);
+      case dom::element_type::ARRAY: {
+        if (depth >= kMaxJsonDepth) return false;
+        const dom::array items(from);
+        to = Json::array();
+        auto& out = to.get_ref<Json::array_t&>();
+        out.reserve(items.size());
+        for (dom::element item : items)
+          if (!copy(item, out.emplace_back(), depth + 1)) return false;
+        return true;
       }
-      return put(static_cast<Json::number_integer_t>(v));
+      case dom::element_type::STRING: to = std::string_view(from); return true;
+      case dom::element_type::INT64: {
+        const std::int64_t v = std::int64_t(from);
+        if (int32Only_) {
+          if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+            return false;
+          to = static_cast<Json::number_integer_t>(v);
+        } else if (v >= 0) {
+          // As nlohmann's own reader stores a non-negative integer.
+          to = static_cast<Json::number_unsigned_t>(v);
+        } else {
+          to = static_cast<Json::number_integer_t>(v);
+        }
+        return true;
+      }
+      case dom::element_type::UINT64:
+        // Only integers above the signed 64-bit range come as unsigned.
+        if (int32Only_) return false;
+        to = static_cast<Json::number_unsigned_t>(std::uint64_t(from));
+        return true;
+      case dom::element_type::DOUBLE: to = double(from); return true;
+      case dom::element_type::BOOL: to = bool(from); return true;
+      case dom::element_type::NULL_VALUE: to = nullptr; return true;
     }
-    return put(v);
-  }
-  bool number_float(Json::number_float_t v, const Json::string_t& text) {
-    // The parser reports integers beyond 64 bits as floats; their text has no point or exponent.
-    if (int32Only_ && text.find_first_of(".eE") == Json::string_t::npos) {
-      return fail("integer out of 32-bit range");
-    }
-    return put(v);
-  }
-  bool string(Json::string_t& v) { return put(std::move(v)); }
-  bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
-  bool start_object(std::size_t) { return open(Json::object()); }
-  bool start_array(std::size_t) { return open(Json::array()); }
-  bool key(Json::string_t& k) {
-    key_ = std::move(k);
-    return true;
-  }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-  bool parse_error(std::size_t, const std::string&, const Json::exception& e) {
-    return fail(e.what());
-  }
-
-  Json& root() { return root_; }
-  const std::string& error() const { return error_; }
-
- private:
-  template <class V>
-  Json* insert(V&& v) {
-    if (open_.empty()) {
-      root_ = Json(std::forward<V>(v));
-      return &root_;
-    }
-    Json& parent = *open_.back();
-    if (parent.is_array()) {
-      parent.emplace_back(std::forward<V>(v));
-      return &parent.back();
-    }
-    Json& slot = parent[key_];
-    slot = Json(std::forward<V>(v));
-    return &slot;
-  }
-  template <class V>
-  bool put(V&& v) {
-    insert(std::forward<V>(v));
-    return true;
-  }
-  bool open(Json container) {
-    if (open_.size() >= kMaxJsonDepth) return fail("nesting too deep");
-    // Only the chain of open containers is pointed at, and nothing is added to a parent while a
-    // child is open, so these pointers stay valid.
-    open_.push_back(insert(std::move(container)));
-    return true;
-  }
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-  bool fail(std::string why) {
-    error_ = std::move(why);
     return false;
   }
 
+ private:
+  // Members keep their order; a repeated key keeps its first place and takes the last value. A
+  // small bit set of key digests spares the search for a repeat in all but a few cases.
+  bool copyObject(const dom::object& members, Json& to, std::size_t depth) {
+    if (depth >= kMaxJsonDepth) return false;
+    to = Json::object();
+    auto& out = to.get_ref<Json::object_t&>();
+    auto& slots = static_cast<std::vector<Json::object_t::value_type>&>(out);
+    slots.reserve(members.size());
+    std::uint64_t seen = 0;
+    for (dom::key_value_pair member : members) {
+      const std::string_view key = member.key;
+      const std::uint64_t bit = std::uint64_t{1} << digest(key);
+      Json* slot = nullptr;
+      if (seen & bit) {
+        for (auto& existing : slots)
+          if (existing.first == key) {
+            slot = &existing.second;
+            break;
+          }
+      }
+      seen |= bit;
+      if (!slot) slot = &slots.emplace_back(std::string(key), Json()).second;
+      if (!copy(member.value, *slot, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  static unsigned digest(std::string_view key) {
+    if (key.empty()) return 0;
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    return (static_cast<unsigned>(key.size()) * 7u + first * 3u + last * 5u) & 63u;
+  }
+
   bool int32Only_;
-  Json root_;
-  std::vector<Json*> open_;
-  Json::string_t key_;
-  std::string error_;
 };
 
-Result<Json> parseWith(std::string_view text, bool int32Only) {
+std::string_view withoutBom(std::string_view text) {
+  // nlohmann's reader, which web replies were read with before, skips a leading byte-order mark.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  return text;
+}
+
+// An integer beyond 64 bits in a web reply: simdjson refuses it, nlohmann reads it as a double.
+// Rare enough that the old reader serves it, with the same nesting limit.
+Result<Json> parseWideNumbers(std::string_view text) {
   try {
-    TreeBuilder builder(int32Only);
-    if (!Json::sax_parse(text, &builder)) {
-      return Failure{builder.error().empty() ? "JSON parse failed" : builder.error()};
-    }
-    return std::move(builder.root());
+    Json tree = Json::parse(text, [](int depth, Json::parse_event_t event, Json&) {
+      if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+          depth >= static_cast<int>(kMaxJsonDepth))
+        throw std::length_error("nesting too deep");
+      return true;
+    });
+    return tree;
   } catch (const std::exception& e) {
     return Failure{e.what()};
   }
+}
+
+Result<Json> parseWith(std::string_view text, bool int32Only) {
+  text = withoutBom(text);
+  // simdjson would copy from a null pointer; an empty body is no document either way.
+  if (text.empty()) return Failure{"empty body"};
+  try {
+    dom::element root;
+    if (const auto error = threadParser().parse(text.data(), text.size(), true).get(root); error) {
+      if (error == simdjson::NUMBER_ERROR && !int32Only) return parseWideNumbers(text);
+      return Failure{simdjson::error_message(error)};
+    }
+    Json tree;
+    if (!TreeCopy(int32Only).copy(root, tree, 0)) return Failure{"number out of range or nesting too deep"};
+    return tree;
+  } catch (const std::exception& e) {
+    return Failure{e.what()};
+  }
+}
+
+}  // namespace
+
+// nlohmann's compact form of a string (strict UTF-8, no ASCII escaping), written in place.
+bool appendJsonString(std::string& out, std::string_view text) {
+  if (!simdjson::validate_utf8(text.data(), text.size())) return false;
+  out += '"';
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text, from, i - from);
+    from = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+  }
+  out.append(text, from, text.size() - from);
+  out += '"';
+  return true;
+}
+
+namespace {
+
+template <class Int>
+void writeInteger(Int value, std::string& out) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
 }
 
 bool writeValue(const Json& v, std::string& out, std::size_t depth) {
@@ -120,12 +195,12 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       if (depth >= kMaxJsonDepth) return false;
       out += '{';
       bool first = true;
-      for (auto it = v.begin(); it != v.end(); ++it) {
+      for (const auto& [key, member] : v.get_ref<const Json::object_t&>()) {
         if (!first) out += ',';
         first = false;
-        out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::strict);
+        if (!appendJsonString(out, key)) return false;
         out += ':';
-        if (!writeValue(it.value(), out, depth + 1)) return false;
+        if (!writeValue(member, out, depth + 1)) return false;
       }
       out += '}';
       return true;
@@ -134,7 +209,7 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       if (depth >= kMaxJsonDepth) return false;
       out += '[';
       bool first = true;
-      for (const auto& element : v) {
+      for (const auto& element : v.get_ref<const Json::array_t&>()) {
         if (!first) out += ',';
         first = false;
         if (!writeValue(element, out, depth + 1)) return false;
@@ -142,6 +217,11 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       out += ']';
       return true;
     }
+    case Json::value_t::string: return appendJsonString(out, v.get_ref<const Json::string_t&>());
+    case Json::value_t::number_integer: writeInteger(v.get<Json::number_integer_t>(), out); return true;
+    case Json::value_t::number_unsigned: writeInteger(v.get<Json::number_unsigned_t>(), out); return true;
+    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return true;
+    case Json::value_t::null: out += "null"; return true;
     case Json::value_t::number_float: {
       // The peers write a whole double as an integer ("1", not nlohmann's "1.0"). Beyond 32 bits
       // that text would be an out-of-range integer that makes the receiver drop the whole body,
@@ -149,7 +229,7 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
       const double d = v.get<double>();
       if (std::trunc(d) == d && d >= std::numeric_limits<std::int32_t>::min() &&
           d <= std::numeric_limits<std::int32_t>::max()) {
-        out += std::to_string(static_cast<std::int32_t>(d));
+        writeInteger(static_cast<std::int32_t>(d), out);
         return true;
       }
       break;
@@ -175,7 +255,7 @@ Result<nlohmann::ordered_json> parseJsonTree(std::string_view text) { return par
 Result<std::string> writeCompactJson(const nlohmann::ordered_json& value) {
   try {
     std::string out;
-    if (!writeValue(value, out, 0)) return Failure{"JSON nesting too deep to write"};
+    if (!writeValue(value, out, 0)) return Failure{"JSON text is not UTF-8 or nests too deep to write"};
     return out;
   } catch (const std::exception& e) {
     return Failure{e.what()};

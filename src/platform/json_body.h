@@ -9,9 +9,10 @@
 
 namespace lumivale::platform {
 
-// Socket bodies and web replies are JSON objects written by peers we do not control. These
-// functions never throw: invalid text, invalid UTF-8, too-deep nesting and out-of-range numbers
-// all come back as a Failure.
+// Socket bodies and web replies are JSON objects written by peers we do not control. They are read
+// with simdjson into the client's tree (member order kept; a repeated key keeps its first place and
+// takes the last value); what is sent is written from the tree. These functions never throw:
+// invalid text, invalid UTF-8, too-deep nesting and out-of-range numbers all come back as a Failure.
 
 // Nesting deeper than this is refused when reading and writing: no peer sends it, and the
 // recursive destructor and writer of a deeper tree could run out of stack.
@@ -23,8 +24,9 @@ inline constexpr std::size_t kMaxJsonDepth = 256;
 // "Invalid JSON string".
 Result<nlohmann::ordered_json> parseBody(std::string_view text);
 
-// Reads any JSON value (web replies read as a tree): integers keep their 64-bit value, larger ones
-// become doubles. Fails with the parser's message.
+// Reads any JSON value (web replies read as a tree): integers keep their 64-bit value (a
+// non-negative one is stored unsigned), larger ones become doubles. A leading byte-order mark is
+// skipped. Fails with the parser's message.
 Result<nlohmann::ordered_json> parseJsonTree(std::string_view text);
 
 // The compact form every peer expects: no spaces, members in insertion order, non-ASCII text as
@@ -32,5 +34,9 @@ Result<nlohmann::ordered_json> parseJsonTree(std::string_view text);
 // ("1", not "1.0"), as the server's own writer does; larger whole doubles keep theirs, so that
 // what is written is always readable by parseBody. Fails on text that is not UTF-8.
 Result<std::string> writeCompactJson(const nlohmann::ordered_json& value);
+
+// Appends `text` as a JSON string exactly as writeCompactJson writes one, for a writer that builds
+// a body's text directly; false, with nothing appended, when the text is not UTF-8.
+bool appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace lumivale::platform

@@ -148,13 +148,4 @@ void Animator::Update() {
   }
 }
 
-engine::Component* Animator::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Animator>();
-  copy->speed = speed;
-  copy->setController(controller_);
-  copy->values_ = values_;
-  copy->setEnabled(enabled());
-  return copy;
-}
-
 }  // namespace lumivale::ui

@@ -8,12 +8,16 @@
 
 #include "engine/component.h"
 #include "ui/animator_controller.h"
-#include "ui/cloneable.h"
 
 namespace lumivale::ui {
 
-class Animator final : public engine::Behaviour, public Cloneable {
+class Animator final : public engine::Behaviour {
  public:
+  Animator() = default;
+  // A copy has the controller and the parameter values; it enters its default state when enabled.
+  Animator(const Animator& other)
+      : Behaviour(other), speed(other.speed), controller_(other.controller_), values_(other.values_) {}
+
   const AnimatorController& controller() const { return controller_; }
   // Takes the controller and its parameters' defaults; an enabled animator enters the default state.
   void setController(AnimatorController controller);
@@ -31,7 +35,6 @@ class Animator final : public engine::Behaviour, public Cloneable {
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  protected:
   void OnEnable() override;

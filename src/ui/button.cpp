@@ -12,10 +12,4 @@ bool Button::Press() {
   return true;
 }
 
-engine::Component* Button::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Button>();
-  copySelectableTo(*copy);
-  return copy;
-}
-
 }  // namespace lumivale::ui

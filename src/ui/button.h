@@ -14,7 +14,6 @@ class Button final : public Selectable, public IPointerClickHandler {
   // What a tap does: raises `onClick` when operable; answers whether it did.
   bool Press();
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::ui

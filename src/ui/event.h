@@ -2,6 +2,7 @@
 // A widget event (a button's click, a field's end of editing): listeners added in code, called in
 // the order they were added. A listener may add or remove listeners while the event runs; those
 // changes take effect from the next call, as panels rebind their buttons from inside handlers.
+// A copy of the widget starts with no listeners.
 
 #include <cstddef>
 #include <functional>
@@ -16,6 +17,12 @@ class Event {
  public:
   using Listener = std::function<void(Args...)>;
   using Id = size_t;
+
+  Event() = default;
+  // Listeners added in code stay with the widget they were added to: a copied widget's event is
+  // empty.
+  Event(const Event&) {}
+  Event& operator=(const Event&) = delete;
 
   Id AddListener(Listener listener) {
     const Id id = nextId_++;

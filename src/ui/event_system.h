@@ -24,6 +24,10 @@ class EventSystem final : public engine::Behaviour {
   // A root object "EventSystem" in the active scene with the component.
   static EventSystem* Create();
 
+  EventSystem() = default;
+  // A copy tracks no pointer yet.
+  EventSystem(const EventSystem& other) : Behaviour(other), pixelDragThreshold(other.pixelDragThreshold) {}
+
   // Pixels a pressed pointer must move before it drags.
   float pixelDragThreshold = 10;
 

@@ -41,11 +41,4 @@ void Graphic::Update() {
   alpha_ = fade_.from + (fade_.to - fade_.from) * float(t);
 }
 
-void Graphic::copyGraphicTo(Graphic& copy) const {
-  copy.color_ = color_;
-  copy.alpha_ = alpha_;
-  copy.material = material;
-  copy.raycastTarget = raycastTarget;
-}
-
 }  // namespace lumivale::ui

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
 #include "ui/color.h"
 #include "ui/material.h"
 
@@ -15,7 +14,7 @@ namespace lumivale::ui {
 
 class RectTransform;
 
-class Graphic : public engine::Behaviour, public Cloneable {
+class Graphic : public engine::Behaviour {
  public:
   Color color() const { return color_; }
   void setColor(Color c) { color_ = c; }
@@ -51,7 +50,6 @@ class Graphic : public engine::Behaviour, public Cloneable {
  protected:
   void Awake() override;
   void Update() override;
-  void copyGraphicTo(Graphic& copy) const;
 
  private:
   struct Fade {

@@ -1,33 +1,13 @@
 #pragma once
-// Lines its active children up from left to right inside its padding, `spacing` apart, each at its
-// own size; the row as a whole sits in the padded area by `childAlignment`. Children are placed
-// late in every frame, or at once with `SetLayoutHorizontal`. `preferredWidth` is the width the
-// row needs.
+// Lines its children up from left to right (see HorizontalOrVerticalLayoutGroup).
 
-#include "engine/component.h"
-#include "ui/cloneable.h"
-#include "ui/text_anchor.h"
+#include "ui/horizontal_or_vertical_layout_group.h"
 
 namespace lumivale::ui {
 
-struct RectOffset {
-  float left = 0, right = 0, top = 0, bottom = 0;
-};
-
-class HorizontalLayoutGroup final : public engine::Behaviour, public Cloneable {
+class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
  public:
-  RectOffset padding;
-  float spacing = 0;
-  TextAnchor childAlignment = TextAnchor::UpperLeft;
-
-  void SetLayoutHorizontal();
-  float preferredWidth() const;
-
-  engine::Component* CloneTo(engine::GameObject& target) const override;
-
- protected:
-  void Awake() override;
-  void LateUpdate() override { SetLayoutHorizontal(); }
+  HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
 };
 
 }  // namespace lumivale::ui

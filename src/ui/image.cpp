@@ -11,11 +11,4 @@ void Image::SetNativeSize() {
   rectTransform().setSizeDelta(sprite->rect().size() * scale);
 }
 
-engine::Component* Image::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Image>();
-  copyGraphicTo(*copy);
-  copy->sprite = sprite;
-  return copy;
-}
-
 }  // namespace lumivale::ui

@@ -15,7 +15,6 @@ class Image final : public Graphic {
   // Sizes the rectangle to the sprite's pixels at the canvas's 100 pixels per unit.
   void SetNativeSize();
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::ui

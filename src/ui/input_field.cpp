@@ -106,18 +106,7 @@ void InputField::Backspace() {
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
-engine::Component* InputField::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<InputField>();
-  copySelectableTo(*copy);
-  copy->text_ = text_;
-  copy->characterLimit_ = characterLimit_;
-  copy->contentType_ = contentType_;
-  copy->textComponent = textComponent;
-  copy->placeholder = placeholder;
-  return copy;
-}
-
-void InputField::RemapReferences(const CloneMap& map) {
+void InputField::RemapReferences(const engine::CloneMap& map) {
   Selectable::RemapReferences(map);
   map.remapInPlace(textComponent);
   map.remapInPlace(placeholder);

@@ -21,6 +21,17 @@ class InputField final : public Selectable, public IPointerClickHandler {
  public:
   enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
 
+  InputField() = default;
+  // A copy has the text and the rules, not the focus.
+  InputField(const InputField& other)
+      : Selectable(other),
+        IPointerClickHandler(other),
+        textComponent(other.textComponent),
+        placeholder(other.placeholder),
+        text_(other.text_),
+        characterLimit_(other.characterLimit_),
+        contentType_(other.contentType_) {}
+
   const std::string& text() const { return text_; }
   void setText(std::string_view text);
   void SetTextWithoutNotify(std::string_view text);
@@ -45,8 +56,7 @@ class InputField final : public Selectable, public IPointerClickHandler {
   void Backspace();
 
   void OnPointerClick(PointerEventData& eventData) override;
-  engine::Component* CloneTo(engine::GameObject& target) const override;
-  void RemapReferences(const CloneMap& map) override;
+  void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void OnEnable() override { refreshDisplay(); }

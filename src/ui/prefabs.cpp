@@ -5,8 +5,6 @@
 
 #include "engine/debug_log.h"
 #include "engine/engine.h"
-#include "engine/transform.h"
-#include "ui/cloneable.h"
 #include "ui/rect_transform.h"
 
 namespace lumivale::ui {
@@ -18,52 +16,13 @@ std::map<std::string, Prefabs::Factory, std::less<>>& factories() {
 }
 
 // Marks a template with the resource it was made from; templates' copies do not carry it.
-class PrefabTemplateMark final : public engine::Component, public Cloneable {
+class PrefabTemplateMark final : public engine::Component, public engine::NotCopied {
  public:
   explicit PrefabTemplateMark(std::string resourceName) : resource(std::move(resourceName)) {}
   std::string resource;
-  engine::Component* CloneTo(engine::GameObject&) const override { return nullptr; }
 };
 
 constexpr std::string_view kTemplateHolder = "PrefabTemplates";
-
-struct Copied {
-  std::vector<Cloneable*> components;
-};
-
-engine::GameObject* copyTree(const engine::GameObject& src, engine::GameObject* parent, bool isRoot, CloneMap& map,
-                             Copied& copied) {
-  engine::GameObject* dst = engine::GameObject::Create(isRoot ? src.name() + "(Clone)" : src.name(), parent);
-  // The root stays inactive until every value and reference is in place.
-  dst->SetActive(isRoot ? false : src.activeSelf());
-  dst->setTag(src.tag());
-  dst->setLayer(src.layer());
-  const engine::Transform& st = src.transform();
-  engine::Transform& dt = dst->transform();
-  dt.setLocalPosition(st.localPosition());
-  dt.setLocalRotation(st.localRotation());
-  dt.setLocalScale(st.localScale());
-  map.add(&src, dst);
-  map.add(&st, &dt);
-  for (size_t i = 0; i < src.componentCount(); ++i) {
-    engine::Component* c = src.componentAt(i);
-    if (c == &st || c->pendingDestroy()) continue;
-    auto* cloneable = dynamic_cast<const Cloneable*>(c);
-    if (!cloneable) {
-      engine::Debug::LogWarning("Instantiate: " + c->typeName() + " on \"" + src.name() + "\" cannot be copied");
-      continue;
-    }
-    engine::Component* copy = cloneable->CloneTo(*dst);
-    if (!copy) continue;
-    map.add(c, copy);
-    if (auto* cc = dynamic_cast<Cloneable*>(copy)) copied.components.push_back(cc);
-  }
-  for (size_t i = 0; i < src.childCount(); ++i) {
-    const engine::GameObject* child = src.child(i);
-    if (!child->pendingDestroy()) copyTree(*child, dst, false, map, copied);
-  }
-  return dst;
-}
 
 engine::GameObject* templateHolder() {
   static engine::Ref<engine::GameObject> holder;  // dies with the engine that owns it
@@ -112,15 +71,13 @@ engine::GameObject* Prefabs::Instantiate(std::string_view name, engine::GameObje
 }
 
 engine::GameObject* Prefabs::Instantiate(const engine::GameObject& original, engine::GameObject* parent) {
-  CloneMap map;
-  Copied copied;
-  engine::GameObject* root = copyTree(original, parent, true, map, copied);
-  for (Cloneable* c : copied.components) c->RemapReferences(map);
-  // Anchored layout is kept: the copy moves with the difference between the two parents.
-  if (auto* srcRect = original.GetComponent<RectTransform>())
-    if (auto* dstRect = root->GetComponent<RectTransform>()) dstRect->ParentRectChanged(srcRect->parentRect(), dstRect->parentRect());
-  root->SetActive(original.activeSelf());
-  return root;
+  const engine::GameObject* src = &original;
+  return engine::GameObject::Instantiate(original, parent, nullptr, [src](engine::GameObject& root) {
+    // Anchored layout is kept: the copy moves with the difference between the two parents.
+    if (auto* srcRect = src->GetComponent<RectTransform>())
+      if (auto* dstRect = root.GetComponent<RectTransform>())
+        dstRect->ParentRectChanged(srcRect->parentRect(), dstRect->parentRect());
+  });
 }
 
 engine::GameObject* Prefabs::Template(std::string_view name) {

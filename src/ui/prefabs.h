@@ -6,8 +6,8 @@
 // The root of an instance is named after the last part of the resource name followed by
 // "(Clone)", as the engine names instances; the rest of the tree is named by the factory. The tree
 // is built inactive and activated when the factory returns, so the components see their values
-// in OnEnable and Start (see Cloneable). A copy of an object tree (a row template kept in a panel)
-// is made with the second `Instantiate`.
+// in OnEnable and Start. A copy of an object tree (a row template kept in a panel) is made with
+// the second `Instantiate`, the engine's copy with the interface layout kept.
 
 #include <functional>
 #include <string>
@@ -31,7 +31,7 @@ class Prefabs {
   // error line, for an unknown name or a factory that fails.
   static engine::GameObject* Instantiate(std::string_view name, engine::GameObject* parent = nullptr);
   // A copy of `original` and everything below it, under `parent`, keeping its local placement and
-  // its anchored layout. Components that cannot be copied are left out with a warning.
+  // its anchored layout (see engine::GameObject::Instantiate).
   static engine::GameObject* Instantiate(const engine::GameObject& original, engine::GameObject* parent = nullptr);
   // The named prefab as a template for `Instantiate(original)`: one instance per name, kept active
   // below a hidden holder that survives scene loads (nothing in it runs), like a packaged asset.

@@ -15,7 +15,6 @@ class RawImage final : public Graphic {
   // The part of the texture shown, in texture coordinates.
   Rect uvRect{0, 0, 1, 1};
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::ui

@@ -5,11 +5,4 @@
 
 namespace lumivale::ui {
 
-engine::Component* RectMask2D::CloneTo(engine::GameObject& target) const {
-  RectTransform::Of(target);
-  auto* copy = target.AddComponent<RectMask2D>();
-  copy->setEnabled(enabled());
-  return copy;
-}
-
 }  // namespace lumivale::ui

@@ -3,13 +3,11 @@
 // (a scroll view's viewport carries one, so rows scrolled out of view take no taps).
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
 
 namespace lumivale::ui {
 
-class RectMask2D final : public engine::Behaviour, public Cloneable {
+class RectMask2D final : public engine::Behaviour {
  public:
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::ui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/transform.h"
+#include "ui/layout_rebuilder.h"
 
 namespace lumivale::ui {
 
@@ -43,10 +44,14 @@ template <class Change>
 void RectTransform::change(const Change& fn) {
   const glm::vec2 anchored = anchoredPosition();
   const Rect before = rect();
+  const std::array<glm::vec2, 4> values{anchorMin_, anchorMax_, pivot_, sizeDelta_};
   fn();
+  if (values == std::array<glm::vec2, 4>{anchorMin_, anchorMax_, pivot_, sizeDelta_}) return;
   setAnchoredPosition(anchored);
   const Rect after = rect();
   if (!(before == after)) childrenFollow(before, after);
+  // The layout this rectangle sits in (its parent's group, its own fitter) must follow.
+  LayoutRebuilder::MarkLayoutForRebuild(*this);
 }
 
 void RectTransform::childrenFollow(const Rect& oldRect, const Rect& newRect) {
@@ -156,17 +161,6 @@ void RectTransform::SetParent(engine::GameObject* parent, bool worldPositionStay
   const Rect before = parentRect();
   go.SetParent(parent, false);
   parentChanged(before, parentRect());
-}
-
-engine::Component* RectTransform::CloneTo(engine::GameObject& target) const {
-  // The local position came with the Transform; the values are taken as they are, and the copy's
-  // placement under its own parent is settled by whoever made the copy.
-  RectTransform& copy = Of(target);
-  copy.anchorMin_ = anchorMin_;
-  copy.anchorMax_ = anchorMax_;
-  copy.pivot_ = pivot_;
-  copy.sizeDelta_ = sizeDelta_;
-  return &copy;
 }
 
 }  // namespace lumivale::ui

@@ -18,12 +18,11 @@
 
 #include "engine/component.h"
 #include "engine/game_object.h"
-#include "ui/cloneable.h"
 #include "ui/rect.h"
 
 namespace lumivale::ui {
 
-class RectTransform final : public engine::Component, public Cloneable {
+class RectTransform final : public engine::Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -71,7 +70,6 @@ class RectTransform final : public engine::Component, public Cloneable {
   void ParentRectChanged(const Rect& oldParent, const Rect& newParent) { parentChanged(oldParent, newParent); }
   Rect parentRect() const;
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  private:
   glm::vec2 anchorReference(const Rect& parent) const;

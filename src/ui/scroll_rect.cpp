@@ -193,19 +193,7 @@ void ScrollRect::updatePrevData() {
   prevView_ = viewBounds();
 }
 
-engine::Component* ScrollRect::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<ScrollRect>();
-  copy->content = content;
-  copy->viewport = viewport;
-  copy->horizontal = horizontal;
-  copy->vertical = vertical;
-  copy->movementType = movementType;
-  copy->elasticity = elasticity;
-  copy->setEnabled(enabled());
-  return copy;
-}
-
-void ScrollRect::RemapReferences(const CloneMap& map) {
+void ScrollRect::RemapReferences(const engine::CloneMap& map) {
   map.remapInPlace(content);
   map.remapInPlace(viewport);
 }

@@ -17,12 +17,25 @@
 namespace lumivale::ui {
 
 class ScrollRect final : public engine::Behaviour,
-                         public Cloneable,
                          public IBeginDragHandler,
                          public IDragHandler,
                          public IEndDragHandler {
  public:
   enum class MovementType { Unrestricted, Elastic, Clamped };
+
+  ScrollRect() = default;
+  // A copy has the settings, at rest: no drag and no momentum.
+  ScrollRect(const ScrollRect& other)
+      : Behaviour(other),
+        IBeginDragHandler(other),
+        IDragHandler(other),
+        IEndDragHandler(other),
+        content(other.content),
+        viewport(other.viewport),
+        horizontal(other.horizontal),
+        vertical(other.vertical),
+        movementType(other.movementType),
+        elasticity(other.elasticity) {}
 
   engine::Ref<RectTransform> content;
   // The visible area; the scroll view's own rectangle when unset.
@@ -44,8 +57,7 @@ class ScrollRect final : public engine::Behaviour,
   void OnBeginDrag(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
   void OnEndDrag(PointerEventData& eventData) override;
-  engine::Component* CloneTo(engine::GameObject& target) const override;
-  void RemapReferences(const CloneMap& map) override;
+  void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void Awake() override;

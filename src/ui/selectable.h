@@ -3,14 +3,22 @@
 // be operated now, and the graphic that shows its state.
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
+#include "engine/clone_map.h"
 #include "ui/event_handlers.h"
 #include "ui/graphic.h"
 
 namespace lumivale::ui {
 
-class Selectable : public engine::Behaviour, public Cloneable, public IPointerDownHandler, public IPointerUpHandler {
+class Selectable : public engine::Behaviour, public IPointerDownHandler, public IPointerUpHandler {
  public:
+  Selectable() = default;
+  Selectable(const Selectable& other)
+      : Behaviour(other),
+        IPointerDownHandler(other),
+        IPointerUpHandler(other),
+        targetGraphic(other.targetGraphic),
+        interactable_(other.interactable_) {}
+
   bool interactable() const { return interactable_; }
   void setInteractable(bool on) { interactable_ = on; }
   // Operable: interactable, enabled and on an active object.
@@ -21,12 +29,11 @@ class Selectable : public engine::Behaviour, public Cloneable, public IPointerDo
 
   void OnPointerDown(PointerEventData&) override { pointerDown_ = true; }
   void OnPointerUp(PointerEventData&) override { pointerDown_ = false; }
-  void RemapReferences(const CloneMap& map) override { map.remapInPlace(targetGraphic); }
+  void RemapReferences(const engine::CloneMap& map) override { map.remapInPlace(targetGraphic); }
 
  protected:
   void Awake() override;
   void OnDisable() override { pointerDown_ = false; }
-  void copySelectableTo(Selectable& copy) const;
 
  private:
   bool interactable_ = true;

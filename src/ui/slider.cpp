@@ -82,20 +82,7 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
 
 void Slider::OnDrag(PointerEventData& eventData) { pickAt(eventData); }
 
-engine::Component* Slider::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Slider>();
-  copySelectableTo(*copy);
-  copy->minValue_ = minValue_;
-  copy->maxValue_ = maxValue_;
-  copy->value_ = value_;
-  copy->wholeNumbers_ = wholeNumbers_;
-  copy->direction = direction;
-  copy->fillRect = fillRect;
-  copy->handleRect = handleRect;
-  return copy;
-}
-
-void Slider::RemapReferences(const CloneMap& map) {
+void Slider::RemapReferences(const engine::CloneMap& map) {
   Selectable::RemapReferences(map);
   map.remapInPlace(fillRect);
   map.remapInPlace(handleRect);

@@ -32,8 +32,7 @@ class Slider final : public Selectable, public IDragHandler {
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
-  engine::Component* CloneTo(engine::GameObject& target) const override;
-  void RemapReferences(const CloneMap& map) override;
+  void RemapReferences(const engine::CloneMap& map) override;
 
  private:
   void set(float v, bool notify);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "ui/layout_rebuilder.h"
+#include "ui/rect_transform.h"
+#include "ui/text_layout.h"
 #include "ui/utf8.h"
 
 namespace lumivale::ui {
@@ -36,13 +39,54 @@ bool openTagAt(std::string_view s, size_t pos, size_t& length, Color& color) {
 Text::Text() { setColor(Color{50.0f / 255, 50.0f / 255, 50.0f / 255, 1}); }
 
 void Text::setText(std::string text) {
+  if (text == text_) return;
   text_ = std::move(text);
   parse();
+  SetLayoutDirty();
 }
 
 void Text::setSupportRichText(bool on) {
+  if (on == supportRichText_) return;
   supportRichText_ = on;
   parse();
+  SetLayoutDirty();
+}
+
+void Text::setFontSize(int size) {
+  size = size > 0 ? size : 1;
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  SetLayoutDirty();
+}
+
+void Text::setLineSpacing(float spacing) {
+  if (spacing == lineSpacing_) return;
+  lineSpacing_ = spacing;
+  SetLayoutDirty();
+}
+
+void Text::setHorizontalOverflow(HorizontalWrapMode mode) {
+  if (mode == horizontalOverflow_) return;
+  horizontalOverflow_ = mode;
+  SetLayoutDirty();
+}
+
+void Text::setResizeTextForBestFit(bool on) {
+  if (on == bestFit_) return;
+  bestFit_ = on;
+  SetVerticesDirty();
+}
+
+void Text::setResizeTextRange(int minSize, int maxSize) {
+  bestFitMin_ = std::max(1, minSize);
+  bestFitMax_ = std::max(bestFitMin_, maxSize);
+  SetVerticesDirty();
+}
+
+void Text::SetLayoutDirty() {
+  Graphic::SetLayoutDirty();
+  SetVerticesDirty();
+  if (auto* rt = gameObject().GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rt);
 }
 
 void Text::parse() {
@@ -113,36 +157,55 @@ std::vector<TextRun> Text::runs() const {
   return out;
 }
 
-float Text::MeasureWidth(std::string_view printed) const {
-  float widest = 0, line = 0;
-  for (size_t pos = 0, len = 0; pos < printed.size(); pos += len) {
-    const char32_t cp = utf8::Decode(printed, pos, len);
-    if (cp == '\n') {
-      widest = std::max(widest, line);
-      line = 0;
-      continue;
-    }
-    line += float(fontSize_) * (utf8::IsWide(cp) ? 1.0f : 0.5f);
-  }
-  return std::max(widest, line);
+float Text::MeasureWidth(std::string_view printed) const { return TextLayout::Width(printed, float(fontSize_)); }
+
+float Text::wrapWidth() const {
+  if (horizontalOverflow_ == HorizontalWrapMode::Overflow) return 0;
+  auto* rt = gameObject().GetComponent<RectTransform>();
+  // A rectangle of no width wraps nothing rather than breaking after every character.
+  return rt ? std::max(0.0f, rt->size().x) : 0.0f;
 }
 
 float Text::preferredWidth() const { return MeasureWidth(printed_); }
 
-float Text::preferredHeight() const {
-  const size_t lines = size_t(std::count(printed_.begin(), printed_.end(), '\n')) + 1;
-  return float(lines) * float(fontSize_) * lineSpacing;
+float Text::GetPreferredHeight(float width) const {
+  const size_t lines = TextLayout::Wrap(printed_, float(fontSize_), width).size();
+  return float(lines) * TextLayout::LineHeight(float(fontSize_), lineSpacing_);
 }
 
-engine::Component* Text::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Text>();
-  copyGraphicTo(*copy);
-  copy->fontSize_ = fontSize_;
-  copy->supportRichText_ = supportRichText_;
-  copy->lineSpacing = lineSpacing;
-  copy->alignment = alignment;
-  copy->setText(text_);
-  return copy;
+float Text::preferredHeight() const { return GetPreferredHeight(wrapWidth()); }
+
+bool Text::fits(int size) const {
+  auto* rt = gameObject().GetComponent<RectTransform>();
+  if (!rt) return true;
+  const glm::vec2 box = rt->size();
+  const auto lines = TextLayout::Wrap(printed_, float(size), wrapWidth());
+  if (float(lines.size()) * TextLayout::LineHeight(float(size), lineSpacing_) > box.y + 0.001f) return false;
+  for (const TextLine& l : lines)
+    if (l.width > box.x + 0.001f) return false;
+  return true;
+}
+
+int Text::cachedFontSize() const {
+  if (!bestFit_) return fontSize_;
+  // Larger sizes take more lines and more width, so the sizes that fit are those up to some size.
+  int lo = bestFitMin_, hi = bestFitMax_;
+  if (!fits(lo)) return lo;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo + 1) / 2;
+    if (fits(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+std::vector<std::string> Text::lines() const {
+  std::vector<std::string> out;
+  for (const TextLine& l : TextLayout::Wrap(printed_, float(cachedFontSize()), wrapWidth()))
+    out.emplace_back(printed_.substr(l.begin, l.end - l.begin));
+  return out;
 }
 
 }  // namespace lumivale::ui

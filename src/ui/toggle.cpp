@@ -51,16 +51,7 @@ void Toggle::OnPointerClick(PointerEventData&) {
   setIsOn(!isOn_);
 }
 
-engine::Component* Toggle::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Toggle>();
-  copySelectableTo(*copy);
-  copy->isOn_ = isOn_;
-  copy->graphic = graphic;
-  copy->group_ = group_;
-  return copy;
-}
-
-void Toggle::RemapReferences(const CloneMap& map) {
+void Toggle::RemapReferences(const engine::CloneMap& map) {
   Selectable::RemapReferences(map);
   map.remapInPlace(graphic);
   map.remapInPlace(group_);

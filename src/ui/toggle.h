@@ -22,8 +22,7 @@ class Toggle final : public Selectable, public IPointerClickHandler {
   Event<bool> onValueChanged;
 
   void OnPointerClick(PointerEventData& eventData) override;
-  engine::Component* CloneTo(engine::GameObject& target) const override;
-  void RemapReferences(const CloneMap& map) override;
+  void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void OnEnable() override;

@@ -44,10 +44,4 @@ void ToggleGroup::SetAllTogglesOff() {
   allowSwitchOff = old;
 }
 
-engine::Component* ToggleGroup::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<ToggleGroup>();
-  copy->allowSwitchOff = allowSwitchOff;
-  return copy;
-}
-
 }  // namespace lumivale::ui

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "ui/cloneable.h"
 
 namespace lumivale::ui {
 
 class Toggle;
 
-class ToggleGroup final : public engine::Behaviour, public Cloneable {
+class ToggleGroup final : public engine::Behaviour {
  public:
+  ToggleGroup() = default;
+  // The toggles of a copy join it as they are enabled.
+  ToggleGroup(const ToggleGroup& other) : Behaviour(other), allowSwitchOff(other.allowSwitchOff) {}
+
   bool allowSwitchOff = false;
 
   // A toggle joins while it is enabled on an active object.
@@ -23,7 +26,6 @@ class ToggleGroup final : public engine::Behaviour, public Cloneable {
   std::vector<Toggle*> ActiveToggles() const;
   void SetAllTogglesOff();
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  private:
   std::vector<engine::Ref<Toggle>> toggles_;

@@ -114,17 +114,4 @@ void UILabel::process() const {
   }
 }
 
-engine::Component* UILabel::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<UILabel>();
-  copy->text_ = text_;
-  copy->color_ = color_;
-  copy->fontSize = fontSize;
-  copy->supportEncoding_ = supportEncoding_;
-  copy->useEmojis_ = useEmojis_;
-  copy->emojiProvider_ = emojiProvider_;
-  copy->emojiTexture = emojiTexture;
-  copy->MarkAsChanged();
-  return copy;
-}
-
 }  // namespace lumivale::ui

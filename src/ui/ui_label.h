@@ -14,7 +14,6 @@
 
 #include "engine/component.h"
 #include "engine/texture.h"
-#include "ui/cloneable.h"
 #include "ui/color.h"
 
 namespace lumivale::ui {
@@ -40,7 +39,7 @@ struct LabelRun {
   bool operator==(const LabelRun&) const = default;
 };
 
-class UILabel final : public engine::Behaviour, public Cloneable {
+class UILabel final : public engine::Behaviour {
  public:
   const std::string& text() const { return text_; }
   void setText(std::string text);
@@ -66,7 +65,6 @@ class UILabel final : public engine::Behaviour, public Cloneable {
   void MarkAsChanged();
   int changeCount() const { return changeCount_; }
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  private:
   void process() const;

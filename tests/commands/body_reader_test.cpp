@@ -59,5 +59,33 @@ TEST(BodyReader, MembersFollowTheReadingRules) {
   EXPECT_THROW(BodyReader(Json::parse("[1]")), BodyError);
 }
 
+TEST(BodyReader, AFailureNamesTheMemberAndTheKindExpected) {
+  const Json body = Json::parse(R"({"i": 1.5, "big": 4294967296, "t": 3, "o": [], "a": {}, "s": "x"})");
+  const BodyReader r(body);
+  auto reason = [](auto&& read) -> std::string {
+    try {
+      read();
+    } catch (const BodyError& e) {
+      return e.what();
+    }
+    return "no failure";
+  };
+  EXPECT_EQ(reason([&] { r.asInt("i"); }), R"("i" is not a 32-bit integer)");
+  EXPECT_EQ(reason([&] { r.optInt("big", 0); }), R"("big" is not a 32-bit integer)");
+  EXPECT_EQ(reason([&] { r.asInt("none"); }), R"("none" is missing (a 32-bit integer expected))");
+  EXPECT_EQ(reason([&] { r.asReal("s"); }), R"("s" is not a decimal number)");
+  EXPECT_EQ(reason([&] { r.asReal("none"); }), R"("none" is missing (a decimal number expected))");
+  EXPECT_EQ(reason([&] { r.asText("t"); }), R"("t" is not text)");
+  EXPECT_EQ(reason([&] { r.object("o"); }), R"("o" is not an object)");
+  EXPECT_EQ(reason([&] { r.array("a"); }), R"("a" is not an array)");
+  EXPECT_EQ(reason([&] { r.array("none"); }), R"("none" is missing (an array expected))");
+  EXPECT_EQ(reason([&] { r.value("none"); }), R"("none" is missing)");
+  EXPECT_EQ(reason([&] { BodyReader::toInt(body["s"], "item 3"); }), "item 3 is not a 32-bit integer");
+  // Unsigned values from a web reply: only those in range are read.
+  const Json web = Json::parse(R"({"u": 2147483647, "w": 18446744073709551615})");
+  EXPECT_EQ(BodyReader(web).asInt("u"), 2147483647);
+  EXPECT_EQ(reason([&] { BodyReader(web).asInt("w"); }), R"("w" is not a 32-bit integer)");
+}
+
 }  // namespace
 }  // namespace lumivale

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,8 @@
 #include "core/state/base_data.h"
 #include "core/services/client_boot.h"
 #include "core/state/user.h"
+#include "core/web/download_handle.h"
+#include "platform/image_codec.h"
 #include "engine/application.h"
 #include "scene/singleton_common.h"
 #include "support/client_fixture.h"
@@ -225,6 +232,68 @@ TEST_F(LoginSceneTest, ABrokenPlayerEntryKeepsWhatWasFilledAndSendsNoFollowUps) 
   EXPECT_TRUE(server.framesOf("bf").empty());
   EXPECT_TRUE(server.framesOf("hd").empty());
   EXPECT_EQ(host.count("getRoomUserList"), 0u);
+}
+
+// The client's sockets to `port` that are open or opening, read from the kernel's table.
+size_t socketsTo(uint16_t port) {
+  size_t n = 0;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    const unsigned remotePort = std::stoul(remote.substr(remote.find(':') + 1), nullptr, 16);
+    // 01 established, 02 connecting: a socket the transfer engine holds.
+    if (remotePort == port && (state == "01" || state == "02")) ++n;
+  }
+  return n;
+}
+
+TEST_F(LoginSceneTest, ThreeThousandPlayerMadeItemsLoadWithinTheSocketCapAndAllArrive) {
+  // A killed run left a half-written copy beside the cache; the boot below clears it.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  fs::create_directories(cache_);
+  const fs::path stale = cache_ / ("-123.tmp" + std::to_string(gone) + "_0");
+  std::ofstream(stale) << "half";
+
+  const platform::Bytes png = platform::encodePng(platform::Image{4, 4, std::vector<uint8_t>(64, 200)}).value();
+  constexpr int kPlayers = 10, kItemsEach = 300;
+  std::string reply = R"({"scene_id":7,"users":[)";
+  for (int p = 0; p < kPlayers; ++p) {
+    std::string items = "[";
+    for (int i = 0; i < kItemsEach; ++i) {
+      const int id = 5000000 + p * kItemsEach + i;
+      web.serveFile("/resources/item_user/0/" + std::to_string(id / 1000) + "/" + std::to_string(id) + ".css", png);
+      items += (i ? "," : "") + (R"({"id":)" + std::to_string(id) + R"(,"sp_id":"diy","is_diy":1,"make_date":"2016-11-08 10:00:00"})");
+    }
+    reply += (p ? "," : "") + player(3000000 + p, "", items + "]");
+  }
+  reply += "]}";
+  enterScene();
+  EXPECT_FALSE(fs::exists(stale));
+  deliver("bc", reply);
+
+  std::vector<ProdutItemPtr> items;
+  for (const auto& [id, user] : users())
+    for (const auto& item : user.itemList) items.push_back(item);
+  ASSERT_EQ(items.size(), size_t{kPlayers * kItemsEach});
+  const auto arrived = [&] {
+    return std::count_if(items.begin(), items.end(), [](const ProdutItemPtr& item) { return item->texture != nullptr; });
+  };
+  size_t mostSockets = 0;
+  int frames = 0;
+  ASSERT_TRUE(stepUntilDone(engine, [&] {
+    // The kernel's table is long on a busy machine: read every few frames.
+    if (frames++ % 4 == 0) mostSockets = std::max(mostSockets, socketsTo(web.port()));
+    return arrived() == kPlayers * kItemsEach;
+  }, 60)) << arrived() << " of " << items.size() << " after " << frames << " frames";
+  EXPECT_GT(mostSockets, 0u);
+  EXPECT_LE(mostSockets, DownloadHandle::transfersPerHost);
+  EXPECT_EQ(web.requests().size() - web.count("/invoke/user/get_self_info"), size_t{kPlayers * kItemsEach});
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -142,12 +146,24 @@ TEST_F(SocketBaseModelTest, AnAcceptedLoginEntersTheSceneHeldByBaseData) {
 
 TEST_F(SocketBaseModelTest, ALoginReplyWithoutAUsableUserIdEndsTheHandlerWithItsLogLine) {
   startAndLogIn();
-  const char* bodies[] = {R"({"user_id":2000001.0})", R"({"user_id":"2000001"})", R"({"userid":2000001})",
-                          R"({"user_id":null})"};
-  size_t failures = 0;
-  for (const char* b : bodies) {
+  // The line stays as it always was; the reason, member and kind expected, goes beside it.
+  const std::pair<const char*, const char*> bodies[] = {
+      {R"({"user_id":2000001.0})", R"("user_id" is not a 32-bit integer)"},
+      {R"({"user_id":"2000001"})", R"("user_id" is not a 32-bit integer)"},
+      {R"({"userid":2000001})", R"("user_id" is missing (a 32-bit integer expected))"},
+      {R"({"user_id":null})", R"("user_id" is not a 32-bit integer)"}};
+  for (const auto& [b, reason] : bodies) {
+    log.clear();
     deliver("bz", b);
-    EXPECT_EQ(logCount("bz:网络连接超时！"), ++failures) << b;
+    EXPECT_EQ(logCount("bz:网络连接超时！"), 1u) << b;
+    EXPECT_EQ(logCount(reason), 1u) << b;
+    const auto lines = log.lines();
+    const auto failure = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.text.find("bz:网络连接超时！") != std::string::npos; });
+    ASSERT_NE(failure, lines.end());
+    // The line itself holds the code and the words only, as before.
+    EXPECT_TRUE(failure->text.ends_with(" bz:网络连接超时！ ")) << failure->text;
+    ASSERT_NE(std::next(failure), lines.end());
+    EXPECT_NE(std::next(failure)->text.find(std::string("bz body check failed:  ") + reason), std::string::npos) << std::next(failure)->text;
   }
   engine.stepFrames(2);
   EXPECT_FALSE(SocketBaseModel::isFinshLogin);

@@ -76,6 +76,8 @@ TEST(FrameCodec, DecodeTakesFieldsInAnyOrderAndSkipsUnknownOnes) {
       0x2A, 3, 'x', 'y', 'z',                    // field 5, length-delimited
       0x0A, 2, 'b', 'c',                         // cmd after body
       0x35, 9, 9, 9, 9,                          // field 6, fixed32
+      0x08, 0x05,                                // field 1 as a varint: not the text field
+      0x3B, 0x08, 0x01, 0x43, 0x44, 0x3C,        // field 7, a group holding a group
   });
   auto decoded = decodeMsgData(record);
   ASSERT_TRUE(decoded) << decoded.error();
@@ -97,6 +99,10 @@ TEST(FrameCodec, MalformedRecordsFail) {
       {"wire type 7", bytes({0x0F, 0})},
       {"field number 0", bytes({0x02, 0})},
       {"end group without start", bytes({0x0C})},
+      {"group ended by another field", bytes({0x3B, 0x08, 0x01, 0x44})},
+      {"group never ended", bytes({0x3B, 0x08, 0x01})},
+      {"tag beyond 32 bits", bytes({0x82, 0x80, 0x80, 0x80, 0x80, 0x01, 0x00})},
+      {"varint of eleven bytes", bytes({0x18, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01})},
       {"cmd not UTF-8", bytes({0x0A, 2, 0xFF, 0xFE})},
       {"body not UTF-8", bytes({0x12, 1, 0xC0})},
   };

@@ -55,6 +55,17 @@ class WebServer {
       gateChanged_.wait_for(lock, 10s, [this] { return gateOpen_; });
       res.set_content("late", "text/plain");
     });
+    // Held downloads: counted while in the handler, answered once the test opens the gate.
+    server_.Get(R"(/held/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::unique_lock lock(mutex_);
+      heldOrder_.push_back(std::stoi(req.matches[1]));
+      ++inHandler_;
+      mostInHandler_ = std::max(mostInHandler_, inHandler_);
+      gateChanged_.notify_all();
+      gateChanged_.wait_for(lock, 10s, [this] { return gateOpen_; });
+      --inHandler_;
+      res.set_content(req.matches[1].str(), "text/plain");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -75,6 +86,14 @@ class WebServer {
     std::lock_guard lock(mutex_);
     return received_;
   }
+  std::vector<int> heldOrder() const {
+    std::lock_guard lock(mutex_);
+    return heldOrder_;
+  }
+  int mostInHandler() const {
+    std::lock_guard lock(mutex_);
+    return mostInHandler_;
+  }
   Received last() const {
     auto all = received();
     return all.empty() ? Received{} : all.back();
@@ -94,6 +113,9 @@ class WebServer {
   std::condition_variable gateChanged_;
   bool gateOpen_ = false;
   std::vector<Received> received_;
+  std::vector<int> heldOrder_;
+  int inHandler_ = 0;
+  int mostInHandler_ = 0;
 };
 
 std::string param(const Received& r, const std::string& name) {
@@ -330,6 +352,58 @@ TEST(HttpRequestQueue, FileUrlsReadLocalFilesLikeDownloads) {
   EXPECT_TRUE(found.ok) << found.error;
   EXPECT_EQ(found.body, content);
   EXPECT_FALSE(missing.ok);
+}
+
+TEST(HttpRequestQueue, PerHostLimitQueuesTheRestInOrderAndDropsWhatIsNoLongerWanted) {
+  WebServer web;
+  HttpQueueSettings settings;
+  settings.perHostLimit = 1;
+  HttpRequestQueue queue(settings);
+  std::vector<int> done;
+  bool wanted2 = true;
+  for (int i = 0; i < 5; ++i)
+    queue.download(
+        web.url("/held/" + std::to_string(i)), [&, i](HttpResult r) {
+          EXPECT_TRUE(r.ok) << r.error;
+          EXPECT_TRUE(r.lengthKnown);
+          done.push_back(i);
+        },
+        [&, i] { return i != 2 || wanted2; });
+  EXPECT_EQ(queue.pending(), 5u);
+  EXPECT_EQ(queue.waiting(), 4u);
+  ASSERT_TRUE(pollUntil(queue, [&] { return web.heldOrder().size() == 1; }));
+  // The first is held at the server; the others have not even connected.
+  for (int i = 0; i < 20; ++i) queue.poll();
+  EXPECT_EQ(web.heldOrder(), std::vector<int>{0});
+  wanted2 = false;
+  web.openGate();
+  ASSERT_TRUE(pollUntil(queue, [&] { return done.size() == 4; }));
+  EXPECT_EQ(web.heldOrder(), (std::vector<int>{0, 1, 3, 4}));
+  EXPECT_EQ(done, (std::vector<int>{0, 1, 3, 4}));
+  EXPECT_EQ(queue.pending(), 0u);
+  EXPECT_EQ(web.mostInHandler(), 1);
+}
+
+TEST(HttpRequestQueue, PerHostLimitHoldsTheTransfersInFlightAndAllArrive) {
+  WebServer web;
+  HttpQueueSettings settings;
+  settings.perHostLimit = 3;
+  HttpRequestQueue queue(settings);
+  std::vector<int> done;
+  for (int i = 0; i < 40; ++i)
+    queue.download(web.url("/held/" + std::to_string(i)), [&, i](HttpResult r) {
+      if (r.ok) done.push_back(i);
+    });
+  ASSERT_TRUE(pollUntil(queue, [&] { return web.heldOrder().size() == 3; }));
+  for (int i = 0; i < 20; ++i) queue.poll();
+  EXPECT_EQ(web.heldOrder().size(), 3u);
+  EXPECT_EQ(queue.waiting(), 37u);
+  web.openGate();
+  ASSERT_TRUE(pollUntil(queue, [&] { return done.size() == 40; }));
+  EXPECT_LE(web.mostInHandler(), 3);
+  // Started in the order they were added, a few at a time.
+  const auto order = web.heldOrder();
+  for (size_t k = 0; k < order.size(); ++k) EXPECT_LE(static_cast<size_t>(order[k]), k + 2) << k;
 }
 
 TEST(HttpRequestQueue, DestructionCancelsWithoutCallingBack) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lumivale::platform {
 namespace {
@@ -106,6 +109,15 @@ TEST(JsonBody, WriterIsCompactOrderedAndKeepsUtf8) {
   EXPECT_EQ(writeCompactJson(*parsed).value(), R"({"z":1,"a":[1.5,"中文",null,true],"m":{}})");
 
   EXPECT_EQ(writeCompactJson(ordered_json{{"s", "a\"b\\c\n\x01/"}}).value(), R"({"s":"a\"b\\c\n\u0001/"})");
+
+  // Without doubles the text is nlohmann's own compact form, every escape included.
+  std::string every;
+  for (int c = 1; c < 0x80; ++c) every += static_cast<char>(c);
+  every += "中文é😀";
+  ordered_json tree = {{"every", every},     {every, -2147483648},  {"u", 18446744073709551615u}, {"i", -9223372036854775807},
+                       {"b", false},         {"n", nullptr},        {"a", {1, "x", {{"k", true}}, ordered_json::array()}},
+                       {"o", ordered_json::object()}, {"", ""}};
+  EXPECT_EQ(writeCompactJson(tree).value(), tree.dump());
 }
 
 TEST(JsonBody, WholeDoublesAreWrittenAsThePeersWriteThem) {
@@ -151,6 +163,47 @@ TEST(JsonBody, TreeReaderTakesAnyValueAndWideIntegers) {
   EXPECT_TRUE((*tree)[2].is_number_float());
   EXPECT_TRUE(parseJsonTree("\"text\""));
   EXPECT_FALSE(parseJsonTree("{\"a\":1,}"));
+}
+
+TEST(JsonBody, MembersKeepTheirOrderAndARepeatedKeyKeepsItsFirstPlace) {
+  EXPECT_EQ(writeCompactJson(parseBody(R"({"z":1,"a":2,"m":{"y":1,"b":2},"z":3})").value()).value(),
+            R"({"z":3,"a":2,"m":{"y":1,"b":2}})");
+  // Many members, so that keys share the digests that spare the search for a repeat.
+  std::string text = "{";
+  std::string expected = "{";
+  for (int i = 0; i < 300; ++i) {
+    text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    expected += "\"k" + std::to_string(i) + "\":" + std::to_string(i % 7 == 0 ? -i : i) + ",";
+  }
+  for (int i = 0; i < 300; i += 7) text += "\"k" + std::to_string(i) + "\":" + std::to_string(-i) + ",";
+  text.back() = '}';
+  expected.back() = '}';
+  EXPECT_EQ(writeCompactJson(parseBody(text).value()).value(), expected);
+  EXPECT_EQ(parseJsonTree(text).value(), ordered_json::parse(text));
+}
+
+TEST(JsonBody, TreeReaderReadsWhatNlohmannReads) {
+  // Web replies were read by nlohmann before: the same trees, number kinds included.
+  for (const char* text :
+       {R"({"code":0,"data":{"list":[{"id":1,"name":"衬衫","price":12.5,"n":-3,"ok":true,"x":null}]},"msg":""})",
+        "\xEF\xBB\xBF{\"a\":1}", "[18446744073709551615,-9223372036854775808,0,-1,1e2,1.0]", "  7  ",
+        R"({"s":"a\u0000b\n\u4e2d"})", R"({"big":[123456789012345678901234567890]})"}) {
+    auto tree = parseJsonTree(text);
+    ASSERT_TRUE(tree) << text << ": " << tree.error();
+    const ordered_json reference = ordered_json::parse(text);
+    EXPECT_EQ(*tree, reference) << text;
+    EXPECT_EQ(tree->dump(), reference.dump()) << text;
+    std::vector<std::pair<ordered_json, ordered_json>> pending{{*tree, reference}};
+    while (!pending.empty()) {
+      auto [a, b] = pending.back();
+      pending.pop_back();
+      ASSERT_EQ(a.type(), b.type()) << text << " at " << b.dump();
+      if (a.is_structured())
+        for (std::size_t i = 0; i < a.size(); ++i)
+          pending.emplace_back(*std::next(a.begin(), static_cast<long>(i)), *std::next(b.begin(), static_cast<long>(i)));
+    }
+  }
+  for (const char* text : {"", "{} x", "[1,]", "{\"a\"}", "01", "1.", "[1e400]", "nul"}) EXPECT_FALSE(parseJsonTree(text)) << text;
 }
 
 }  // namespace

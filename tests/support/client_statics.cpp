@@ -7,6 +7,8 @@
 #include "core/widgets/game_setting.h"
 #include "core/services/game_root.h"
 #include "core/host/host_message.h"
+#include "core/net/network_manager.h"
+#include "core/services/client_settings.h"
 #include "core/web/jm.h"
 #include "core/state/user.h"
 #include "inventory/produt_item.h"
@@ -26,6 +28,8 @@ void resetClientStatics() {
   SystemCursor::Reset();
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   CommandEffects::reset();
+  NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
+  NetworkManager::receiveClock = &std::chrono::steady_clock::now;
 }
 
 }  // namespace lumivale::testing

@@ -4,6 +4,7 @@
 #include "engine/transform.h"
 #include "ui/canvas.h"
 #include "ui/horizontal_layout_group.h"
+#include "ui/layout_rebuilder.h"
 #include "ui/rect_transform.h"
 #include "ui/sibling_order.h"
 #include "ui/widgets.h"
@@ -135,7 +136,7 @@ TEST_F(LayoutTest, HorizontalLayoutLinesActiveChildrenUp) {
   auto* hidden = Widgets::Object(row, "Hidden", {999, 20});
   hidden->SetActive(false);
   auto* b = Widgets::Object(row, "B", {30, 40});
-  group->SetLayoutHorizontal();
+  LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(*row));
   EXPECT_FLOAT_EQ(group->preferredWidth(), 10 + 50 + 4 + 30 + 10);
   expectRect(RectTransform::Of(*a).worldRect(), 540 - 200 + 10, 960 + 30 - 5 - 20, 50, 20);
   expectRect(RectTransform::Of(*b).worldRect(), 540 - 200 + 10 + 54, 960 + 30 - 5 - 40, 30, 40);

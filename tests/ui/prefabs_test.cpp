@@ -12,18 +12,12 @@ namespace lumivale::ui {
 namespace {
 
 // A row as the lists of the client make them: a label and a button bound to it.
-struct Row : engine::Behaviour, Cloneable {
+struct Row : engine::Behaviour {
   engine::Ref<Text> label;
   engine::Ref<Button> remove;
   std::string seenAtEnable;
   void OnEnable() override { seenAtEnable = label ? label->text() : "(none)"; }
-  engine::Component* CloneTo(engine::GameObject& target) const override {
-    auto* copy = target.AddComponent<Row>();
-    copy->label = label;
-    copy->remove = remove;
-    return copy;
-  }
-  void RemapReferences(const CloneMap& map) override {
+  void RemapReferences(const engine::CloneMap& map) override {
     map.remapInPlace(label);
     map.remapInPlace(remove);
   }

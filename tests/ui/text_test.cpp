@@ -151,3 +151,81 @@ TEST(UILabelTest, ProviderDecidesWhichCodesAreEmoji) {
 
 }  // namespace
 }  // namespace lumivale::ui
+
+namespace lumivale::ui {
+namespace {
+
+struct WrapCase {
+  const char* name;
+  const char* text;
+  float width;  // font size 20: half-width 10, full-width 20
+  std::vector<std::string> lines;
+};
+
+TEST(TextTest, WrapsWithinItsWidth) {
+  const std::vector<WrapCase> cases = {
+      {"breaks at the last space that fits, dropping it", "hello big world", 100, {"hello big", "world"}},
+      {"a word longer than the line breaks where it must", "abcdefghijkl xy", 50, {"abcde", "fghij", "kl xy"}},
+      {"wide characters stand alone", "确定购买这件衣服吗", 60, {"确定购", "买这件", "衣服吗"}},
+      {"latin after wide breaks after the wide character", "买hello", 60, {"买", "hello"}},
+      {"wide after latin breaks before it", "ok好吗", 50, {"ok好", "吗"}},
+      {"spaces hang past the edge", "abcde     fgh", 50, {"abcde", "fgh"}},
+      {"a newline always breaks; blank lines stay", "ab\n\ncd", 100, {"ab", "", "cd"}},
+      {"leading spaces of a wrapped word are dropped", "abcde  fghij", 50, {"abcde", "fghij"}},
+      {"exactly full fits", "abcde", 50, {"abcde"}},
+      {"no width: no wrapping", "hello big world", 0, {"hello big world"}},
+  };
+  engine::Engine engine;
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text* text = Widgets::Label(nullptr, "T", c.text, {c.width, 400});
+    text->setFontSize(20);
+    EXPECT_EQ(text->lines(), c.lines);
+    EXPECT_FLOAT_EQ(text->preferredHeight(), float(c.lines.size()) * 20);
+  }
+}
+
+TEST(TextTest, OverflowLineSpacingAndPreferredSizes) {
+  engine::Engine engine;
+  Text* text = Widgets::Label(nullptr, "T", "hello big world", {100, 400});
+  text->setFontSize(20);
+  // The preferred width is the unwrapped one; the height follows the wrapping at the width.
+  EXPECT_FLOAT_EQ(text->preferredWidth(), 150);
+  EXPECT_FLOAT_EQ(text->preferredHeight(), 40);
+  EXPECT_FLOAT_EQ(text->GetPreferredHeight(40), 100);  // "hell" "o" "big" "worl" "d"
+  text->setLineSpacing(1.5f);
+  EXPECT_FLOAT_EQ(text->preferredHeight(), 60);
+  text->setHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
+  EXPECT_EQ(text->lines(), std::vector<std::string>{"hello big world"});
+  EXPECT_FLOAT_EQ(text->preferredHeight(), 30);
+}
+
+struct FitCase {
+  const char* name;
+  const char* text;
+  glm::vec2 box;
+  int min, max, expected;
+};
+
+TEST(TextTest, BestFitTakesTheLargestSizeThatFits) {
+  const std::vector<FitCase> cases = {
+      {"one line limited by width", "确定购买", {200, 100}, 10, 60, 50},
+      {"one line limited by height", "确定", {400, 32}, 10, 60, 32},
+      {"wraps onto more lines before shrinking", "确定购买", {100, 100}, 10, 60, 50},
+      {"the maximum caps it", "a", {500, 500}, 10, 40, 40},
+      {"nothing fits: the minimum", "很长很长很长很长很长很长的一句话", {20, 10}, 10, 40, 10},
+  };
+  engine::Engine engine;
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text* text = Widgets::Label(nullptr, "T", c.text, c.box);
+    text->setResizeTextForBestFit(true);
+    text->setResizeTextRange(c.min, c.max);
+    EXPECT_EQ(text->cachedFontSize(), c.expected);
+    // The layout still asks for room at the text's own size.
+    EXPECT_FLOAT_EQ(text->preferredWidth(), text->MeasureWidth(text->printedText()));
+  }
+}
+
+}  // namespace
+}  // namespace lumivale::ui

@@ -23,17 +23,19 @@ void MessageDispatcher::Init() {
 void MessageDispatcher::RegisterMessageHandler(const std::string& iMessageType, MessageHandler kHandler) {
   if (iMessageType.empty()) return;
   auto& list = m_kMessageTable[iMessageType].handlers;
-  if (std::find(list.begin(), list.end(), kHandler) != list.end()) return;
-  list.push_back(std::move(kHandler));
+  for (const auto& h : list)
+    if (*h == kHandler) return;
+  list.push_back(std::make_unique<MessageHandler>(std::move(kHandler)));
 }
 
 void MessageDispatcher::UnRegisterMessageHandler(const std::string& iMessageType, const MessageHandler& kHandler) {
   auto it = m_kMessageTable.find(iMessageType);
   if (it == m_kMessageTable.end()) return;
   auto& list = it->second;
-  auto found = std::find(list.handlers.begin(), list.handlers.end(), kHandler);
+  auto found = std::find_if(list.handlers.begin(), list.handlers.end(), [&](const auto& h) { return *h == kHandler; });
   if (found == list.handlers.end()) return;
   const long long removed = found - list.handlers.begin();
+  if (!list.cursors.empty()) list.removed.push_back(std::move(*found));
   list.handlers.erase(found);
   // A running dispatch at or past the removed slot steps back one, so the handler that moved into
   // the slot is not skipped.
@@ -61,13 +63,15 @@ void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const s
     if (it == m_kMessageTable.end()) return;
   }
   HandlerList& list = it->second;
-  engine::Debug::LogWarning("kHandlerList size==" + std::to_string(list.handlers.size()));
+  // The lines are built only when the log keeps them.
+  const bool logs = engine::Debug::Keeps(engine::LogChannel::Warning);
+  if (logs) engine::Debug::LogWarning("kHandlerList size==" + std::to_string(list.handlers.size()));
   long long index = 0;
   list.cursors.push_back(&index);
   for (; index < static_cast<long long>(list.handlers.size()); ++index) {
-    // A copy: the handler may unregister itself (and so destroy the list entry) while it runs.
-    const MessageHandler handler = list.handlers[static_cast<size_t>(index)];
-    engine::Debug::LogWarning("kHandler==" + std::to_string(index) + ":" + handler.description());
+    // Called in place: a handler that unregisters itself is kept alive until the dispatch ends.
+    const MessageHandler& handler = *list.handlers[static_cast<size_t>(index)];
+    if (logs) engine::Debug::LogWarning("kHandler==" + std::to_string(index) + ":" + handler.description());
     // A failing handler is logged; the handlers behind it and the events behind this one go on.
     try {
       handler(iMessageType, kParam);
@@ -78,6 +82,7 @@ void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const s
     }
   }
   list.cursors.pop_back();
+  if (list.cursors.empty()) list.removed.clear();
 }
 
 void MessageDispatcher::drainQueue() {
@@ -90,7 +95,7 @@ void MessageDispatcher::drainQueue() {
   while (!_receiveMessageQueue.empty()) {
     MessageArgs args = std::move(_receiveMessageQueue.front());
     _receiveMessageQueue.pop_front();
-    engine::Debug::LogWarning("args==" + args.iMessageType);
+    if (engine::Debug::Keeps(engine::LogChannel::Warning)) engine::Debug::LogWarning("args==" + args.iMessageType);
     DispatchMessage(args.iMessageType, args.kParam);
   }
 }

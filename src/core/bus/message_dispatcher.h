@@ -8,6 +8,7 @@
 
 #include <any>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -41,10 +42,14 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
 
  private:
   struct HandlerList {
-    std::vector<MessageHandler> handlers;
+    // Each handler stays where it is while the list grows, so a dispatch calls it in place.
+    std::vector<std::unique_ptr<MessageHandler>> handlers;
     // Index of the handler being called by each dispatch of this type now running (dispatches
     // nest when a handler delivers synchronously); removals keep them pointing at the right place.
     std::vector<long long*> cursors;
+    // Handlers removed while a dispatch of this type runs (possibly the very handler running):
+    // kept alive until the outermost dispatch ends.
+    std::vector<std::unique_ptr<MessageHandler>> removed;
   };
   void drainQueue();
 

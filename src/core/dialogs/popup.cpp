@@ -72,11 +72,4 @@ Popup* Popup::MakePopup(engine::GameObject& panel, ui::Color backgroundColor, fl
   return popup;
 }
 
-engine::Component* Popup::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<Popup>();
-  copy->backgroundColor = backgroundColor;
-  copy->destroyTime = destroyTime;
-  return copy;
-}
-
 }  // namespace lumivale::Pavoni

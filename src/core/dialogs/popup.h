@@ -6,13 +6,17 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/task.h"
-#include "ui/cloneable.h"
 #include "ui/color.h"
 
 namespace lumivale::Pavoni {
 
-class Popup : public engine::Behaviour, public ui::Cloneable {
+class Popup : public engine::Behaviour {
  public:
+  Popup() = default;
+  // A copy has the layout values; its background is its own, made when it opens.
+  Popup(const Popup& other)
+      : Behaviour(other), backgroundColor(other.backgroundColor), destroyTime(other.destroyTime) {}
+
   // Set in the layout.
   ui::Color backgroundColor{0, 0, 0, 0.6f};
   float destroyTime = 0.25f;  // the length of the closing animation
@@ -32,7 +36,6 @@ class Popup : public engine::Behaviour, public ui::Cloneable {
   static Popup* MakePopup(engine::GameObject& panel, ui::Color backgroundColor, float destroyTime,
                           float openLength = 0.25f);
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  private:
   engine::Task destroyAfterClosing();

@@ -16,10 +16,4 @@ bool EasyAnimation_Enlarge::PrimitiveOperation_UpDate(float progress) {
   return true;
 }
 
-engine::Component* EasyAnimation_Enlarge::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<EasyAnimation_Enlarge>();
-  copyAnimationTo(*copy);
-  return copy;
-}
-
 }  // namespace lumivale::EsayAnimation

@@ -14,7 +14,6 @@ class EasyAnimation_Enlarge : public EsayAnimationTemplateMethod {
   void Easy_Animation_Awake() override;
   void PrimitiveOperation_Start() override { makeDrive(); }
   bool PrimitiveOperation_UpDate(float progress) override;
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::EsayAnimation

@@ -10,12 +10,4 @@ bool EasyAnimation_Enlarge_Object::PrimitiveOperation_UpDate(float progress) {
   return true;
 }
 
-engine::Component* EasyAnimation_Enlarge_Object::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<EasyAnimation_Enlarge_Object>();
-  copyAnimationTo(*copy);
-  copy->fromScale = fromScale;
-  copy->toScale = toScale;
-  return copy;
-}
-
 }  // namespace lumivale::EsayAnimation

@@ -12,7 +12,6 @@ class EasyAnimation_Enlarge_Object : public EsayAnimationTemplateMethod {
 
   void PrimitiveOperation_Start() override { makeDrive(); }
   bool PrimitiveOperation_UpDate(float progress) override;
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::EsayAnimation

@@ -16,12 +16,4 @@ bool EasyAnimation_Move::PrimitiveOperation_UpDate(float progress) {
   return true;
 }
 
-engine::Component* EasyAnimation_Move::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<EasyAnimation_Move>();
-  copyAnimationTo(*copy);
-  copy->vector_To = vector_To;
-  copy->isInversion = isInversion;
-  return copy;
-}
-
 }  // namespace lumivale::EsayAnimation

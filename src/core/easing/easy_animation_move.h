@@ -16,7 +16,6 @@ class EasyAnimation_Move : public EsayAnimationTemplateMethod {
   void PrimitiveOperation_Start() override;
   bool PrimitiveOperation_UpDate(float progress) override;
   void Rese() override {}
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::EsayAnimation

@@ -14,11 +14,4 @@ bool EasyAnimation_Rotate::PrimitiveOperation_UpDate(float progress) {
 
 void EasyAnimation_Rotate::Rese() { transform().setLocalRotation(initRotation); }
 
-engine::Component* EasyAnimation_Rotate::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<EasyAnimation_Rotate>();
-  copyAnimationTo(*copy);
-  copy->incrementRotate = incrementRotate;
-  return copy;
-}
-
 }  // namespace lumivale::EsayAnimation

@@ -15,7 +15,6 @@ class EasyAnimation_Rotate : public EsayAnimationTemplateMethod {
   bool PrimitiveOperation_UpDate(float progress) override;
   // Only the rotation comes back.
   void Rese() override;
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 };
 
 }  // namespace lumivale::EsayAnimation

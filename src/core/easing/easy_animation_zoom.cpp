@@ -12,10 +12,4 @@ bool EasyAnimation_Zoom::PrimitiveOperation_UpDate(float progress) {
   return true;
 }
 
-engine::Component* EasyAnimation_Zoom::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<EasyAnimation_Zoom>();
-  copyAnimationTo(*copy);
-  return copy;
-}
-
 }  // namespace lumivale::EsayAnimation

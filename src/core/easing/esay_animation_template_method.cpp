@@ -110,13 +110,4 @@ engine::Task EsayAnimationTemplateMethod::drive() {
   co_await engine::nextFrame();
 }
 
-void EsayAnimationTemplateMethod::copyAnimationTo(EsayAnimationTemplateMethod& copy) const {
-  copy.isAutoPlay = isAutoPlay;
-  copy.isBack = isBack;
-  copy.isLoop = isLoop;
-  copy.easetype = easetype;
-  copy.animationTime = animationTime;
-  copy.setEnabled(enabled());
-}
-
 }  // namespace lumivale::EsayAnimation

@@ -20,12 +20,22 @@
 #include "core/easing/ease_ainmation_drive.h"
 #include "engine/component.h"
 #include "engine/task.h"
-#include "ui/cloneable.h"
 
 namespace lumivale::EsayAnimation {
 
-class EsayAnimationTemplateMethod : public engine::Behaviour, public ui::Cloneable {
+class EsayAnimationTemplateMethod : public engine::Behaviour {
  public:
+  EsayAnimationTemplateMethod() = default;
+  // A copy has the settings; it records its own pose and runs its own passes. Callbacks added in
+  // code stay with the original.
+  EsayAnimationTemplateMethod(const EsayAnimationTemplateMethod& other)
+      : Behaviour(other),
+        isAutoPlay(other.isAutoPlay),
+        isBack(other.isBack),
+        isLoop(other.isLoop),
+        easetype(other.easetype),
+        animationTime(other.animationTime) {}
+
   // Set on the panel.
   bool isAutoPlay = false;
   bool isBack = false;
@@ -64,7 +74,6 @@ class EsayAnimationTemplateMethod : public engine::Behaviour, public ui::Cloneab
   // Each kind makes its drive the same way at the start of a pass.
   void makeDrive() { ead.emplace(1.0f, 0.0f, 1.0f, easetype); }
   float eased(float progress) const;
-  void copyAnimationTo(EsayAnimationTemplateMethod& copy) const;
 
  private:
   engine::Task drive();

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <nlohmann/json.hpp>
+#include <cstring>
 
 #include "engine/debug_log.h"
 #include "engine/engine.h"
+#include "platform/json_body.h"
 
 namespace lumivale {
 namespace {
@@ -24,6 +25,29 @@ struct Entry {
 std::vector<Entry>& entries() {
   static std::vector<Entry> table;
   return table;
+}
+
+// Whether brackets outside strings nest deeper than `limit`; only asked of a line that did not
+// parse, to name the reason.
+bool nestsDeeperThan(std::string_view text, size_t limit) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -78,8 +102,16 @@ bool HostEntry::CallJsonLine(std::string_view line) {
     return false;
   };
   if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return false;
-  nlohmann::json j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return skip("not a JSON object");
+  // The reader shared with socket bodies and web replies: its depth limit keeps a hostile host's
+  // nesting from exhausting the stack when the argument is written back as text.
+  auto parsed = platform::parseJsonTree(line);
+  if (!parsed) {
+    if (nestsDeeperThan(line, platform::kMaxJsonDepth))
+      return skip(("nested deeper than " + std::to_string(platform::kMaxJsonDepth)).c_str());
+    return skip("not a JSON object");
+  }
+  const nlohmann::ordered_json& j = *parsed;
+  if (!j.is_object()) return skip("not a JSON object");
   auto object = j.find("object");
   auto method = j.find("method");
   if (object == j.end() || !object->is_string() || method == j.end() || !method->is_string())
@@ -108,10 +140,34 @@ HostLineReader::~HostLineReader() {
   thread_.join();
 }
 
+void HostLineSplitter::feed(std::string_view bytes, std::vector<std::string>& out) {
+  while (!bytes.empty()) {
+    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
+    const size_t room = kMaxLineBytes - pending_.size();
+    if (end > room) overlong_ = true;
+    if (!overlong_) pending_.append(bytes.data(), end);
+    if (!found) return;
+    if (overlong_)
+      engine::Debug::LogWarning("host input: a line over " + std::to_string(kMaxLineBytes) + " bytes skipped");
+    else
+      out.push_back(std::move(pending_));
+    pending_.clear();
+    overlong_ = false;
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void HostLineSplitter::finish(std::vector<std::string>& out) {
+  if (!overlong_ && !pending_.empty()) out.push_back(std::move(pending_));
+  pending_.clear();
+  overlong_ = false;
+}
+
 // Polls with a short time-out so that the destructor's stop is seen without closing the input.
 void HostLineReader::run(int fd, HostCallQueue& queue) {
-  std::string pending;
-  bool overlong = false;
+  HostLineSplitter splitter;
+  std::vector<std::string> lines;
   bool ended = false;
   char buf[4096];
   while (!stop_ && !ended) {
@@ -125,24 +181,14 @@ void HostLineReader::run(int fd, HostCallQueue& queue) {
       ended = true;
       break;
     }
-    for (ssize_t i = 0; i < n; ++i) {
-      if (buf[i] != '\n') {
-        if (pending.size() < kMaxLineBytes)
-          pending.push_back(buf[i]);
-        else
-          overlong = true;
-        continue;
-      }
-      if (overlong)
-        engine::Debug::LogWarning("host input: a line over " + std::to_string(kMaxLineBytes) + " bytes skipped");
-      else
-        queue.push(std::move(pending));
-      pending.clear();
-      overlong = false;
-    }
+    splitter.feed(std::string_view(buf, static_cast<size_t>(n)), lines);
+    for (auto& line : lines) queue.push(std::move(line));
+    lines.clear();
   }
-  // The last line of the input may lack its line break.
-  if (ended && !overlong && !pending.empty()) queue.push(std::move(pending));
+  if (ended) {
+    splitter.finish(lines);
+    for (auto& line : lines) queue.push(std::move(line));
+  }
   finished_ = true;
 }
 

@@ -9,7 +9,8 @@
 // The executable also reads such calls from its standard input, one JSON object a line:
 //   {"object": "BaseData", "method": "Load", "arg": "{\"sceneName\":\"shinei\",...}"}
 // "arg" is the text handed over; any other JSON value there is handed over as its compact text,
-// and a missing "arg" as the empty text.
+// and a missing "arg" as the empty text. A line nested deeper than the client's JSON limit is
+// skipped with a log line.
 
 #include <atomic>
 #include <deque>
@@ -63,12 +64,27 @@ class HostCallQueue {
   std::deque<std::string> lines_;
 };
 
+// Cuts a byte stream into lines at "\n". A longer line than kMaxLineBytes is dropped whole, with a
+// log line: no host call comes near it.
+class HostLineSplitter {
+ public:
+  static constexpr size_t kMaxLineBytes = 1 << 20;
+
+  // Appends the lines completed by `bytes` to `out`.
+  void feed(std::string_view bytes, std::vector<std::string>& out);
+  // At the end of the input: the last line may lack its line break.
+  void finish(std::vector<std::string>& out);
+
+ private:
+  std::string pending_;
+  bool overlong_ = false;
+};
+
 // Reads lines from a file descriptor (the executable's standard input) on a thread of its own and
 // queues them; stops at the end of the input or when destroyed. The descriptor is not closed.
 class HostLineReader {
  public:
-  // A longer line is dropped whole: no host call comes near it.
-  static constexpr size_t kMaxLineBytes = 1 << 20;
+  static constexpr size_t kMaxLineBytes = HostLineSplitter::kMaxLineBytes;
 
   HostLineReader(int fd, HostCallQueue& queue);
   ~HostLineReader();

@@ -22,16 +22,7 @@ void ScrollItem::OnDelSelfClick() {
   if (Scroller* s = _scroller.get()) s->DelSelfItem(_index);
 }
 
-engine::Component* ScrollItem::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<ScrollItem>();
-  copy->indexText = indexText;
-  copy->delSelfBtn = delSelfBtn;
-  copy->_index = _index;
-  copy->_scroller = _scroller;
-  return copy;
-}
-
-void ScrollItem::RemapReferences(const ui::CloneMap& map) {
+void ScrollItem::RemapReferences(const engine::CloneMap& map) {
   map.remapInPlace(indexText);
   map.remapInPlace(delSelfBtn);
 }

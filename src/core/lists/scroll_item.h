@@ -3,14 +3,14 @@
 
 #include "engine/component.h"
 #include "ui/button.h"
-#include "ui/cloneable.h"
+#include "engine/clone_map.h"
 #include "ui/text.h"
 
 namespace lumivale {
 
 class Scroller;
 
-class ScrollItem : public engine::Behaviour, public ui::Cloneable {
+class ScrollItem : public engine::Behaviour {
  public:
   engine::Ref<ui::Text> indexText;
   engine::Ref<ui::Button> delSelfBtn;
@@ -23,8 +23,7 @@ class ScrollItem : public engine::Behaviour, public ui::Cloneable {
 
   void OnDelSelfClick();
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
-  void RemapReferences(const ui::CloneMap& map) override;
+  void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void Start() override;

@@ -43,7 +43,31 @@ void toast(const char* text) { ResultTips::ShowToastUI(text, nullptr, RichText::
 void FrameReader::reset() {
   isHead = true;
   len = 0;
-  body_.clear();
+  buffer_.clear();
+  start_ = 0;
+  body_ = {};
+}
+
+FrameReader::Step FrameReader::cut() {
+  const size_t held = buffer_.size() - start_;
+  if (isHead) {
+    if (held < platform::kFrameHeadBytes) return {};
+    const int32_t length =
+        platform::readFrameLength(std::span<const uint8_t, platform::kFrameHeadBytes>(buffer_.data() + start_, platform::kFrameHeadBytes));
+    if (length < 0 || length > kMaxBodyBytes) {
+      reset();
+      return {Status::BadHead, "frame head announces " + std::to_string(length) + " bytes"};
+    }
+    start_ += platform::kFrameHeadBytes;
+    len = length;
+    isHead = false;
+  }
+  if (buffer_.size() - start_ < static_cast<size_t>(len)) return {};
+  body_ = platform::ByteView(buffer_.data() + start_, static_cast<size_t>(len));
+  start_ += static_cast<size_t>(len);
+  isHead = true;
+  len = 0;
+  return {Status::Body, {}};
 }
 
 // ---- service ----
@@ -151,11 +175,11 @@ void NetworkManager::handleStep(const FrameReader::Step& step) {
 }
 
 platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body) {
-  auto record = platform::decodeMsgData(body);
+  auto record = platform::decodeMsgDataView(body);
   if (!record) return platform::Failure{record.error()};
   auto members = platform::parseBody(record->body);
   if (!members) return platform::Failure{members.error()};
-  return Message(std::move(record->cmd), std::move(*members), 0);
+  return Message(std::string(record->cmd), std::move(*members), 0);
 }
 
 void NetworkManager::onBody(platform::ByteView body) {
@@ -164,11 +188,14 @@ void NetworkManager::onBody(platform::ByteView body) {
     Log4U::LogInfo(decoded.error());
     return;
   }
-  const std::string code = decoded->_command;
-  engine::Debug::Log("msgID==" + code);
+  const std::string& code = decoded->_command;
+  if (engine::Debug::Keeps(engine::LogChannel::Log)) engine::Debug::Log("msgID==" + code);
   std::lock_guard lock(_msgIDDictLock);
   if (!_msgIDDict.contains(code)) return;
-  if (auto* bus = MessageDispatcher::GetInstance()) bus->DispatchMessageAsync(code, std::move(*decoded));
+  if (auto* bus = MessageDispatcher::GetInstance()) {
+    std::string type = code;
+    bus->DispatchMessageAsync(type, std::move(*decoded));
+  }
 }
 
 // ---- connection ----

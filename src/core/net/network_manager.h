@@ -5,8 +5,9 @@
 // The socket transport service: framing, the accepted-code table, the connection and the login.
 //
 // Every command is a 4-byte big-endian length followed by a MsgData record (code and compact JSON
-// body). Sends go out at once on the main thread; each frame the service reads at most one command
-// and posts it to the bus when its code is accepted. The connection loop runs as a task: it tries
+// body). Sends go out at once on the main thread; each frame the service reads every complete
+// command that has arrived, in order, and posts each to the bus when its code is accepted, until
+// none is left or the frame's receive budget is spent; the rest waits for the next frame. The connection loop runs as a task: it tries
 // every 3 seconds until the socket is up, then watches it every 5 seconds and starts over ("sd")
 // when it was lost; each "sc" logs in.
 
@@ -14,6 +15,8 @@
 #include <any>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -35,11 +38,13 @@ namespace lumivale {
 
 class MessageDispatcher;
 
-// Cuts the byte stream of one connection into frame bodies, at most one a call and never waiting:
-// the head once its four bytes are there, then the body as it arrives, complete in the call in
-// which its last byte arrives. Taking the body in pieces lets a frame larger than the socket's
-// receive buffer complete too. The source is the socket, or anything with its `available()` and
-// `read(span)` (tests, the fuzzer, the benchmark).
+// Cuts the byte stream of one connection into frame bodies, at most one a call and never waiting.
+// It takes from the source whatever has arrived into a buffer of its own, again and again while the
+// source offers more (the system refills the socket's receive buffer as it is emptied), and cuts
+// the frames from it: a frame larger than that receive buffer completes in one call when its bytes
+// are there, and several small frames cost one read. The buffer grows only with bytes that arrived.
+// The source is the socket, or anything with its `available()` and `read(span)` (tests, the
+// fuzzer, the benchmark).
 class FrameReader {
  public:
   // Bodies are JSON commands of a few kilobytes; a head above this is not a frame of ours.
@@ -54,16 +59,21 @@ class FrameReader {
   template <class Source>
   Step step(Source& source);
 
-  // The body completed by the last step that answered Body.
+  // The body completed by the last step that answered Body; valid until the next step or reset.
   platform::ByteView body() const { return body_; }
-  // A new connection: the next bytes are a head.
+  // A new connection: the next bytes are a head; what was buffered is dropped.
   void reset();
 
   bool isHead = true;  // the next bytes are a 4-byte head
   int32_t len = 0;     // the awaited body length
 
  private:
-  platform::Bytes body_;
+  // Frames cut from what is buffered, or Waiting when it holds no complete one.
+  Step cut();
+
+  platform::Bytes buffer_;  // bytes taken from the source and not yet cut
+  size_t start_ = 0;        // the first of them not cut yet
+  platform::ByteView body_;
 };
 
 class NetworkManager : public Singleton<NetworkManager> {
@@ -71,6 +81,12 @@ class NetworkManager : public Singleton<NetworkManager> {
   static constexpr float CONNECT_TIME_OUT = 3;
   static constexpr float KEEP_ALIVE_TIME_OUT = 5;
   static constexpr int kReceiveBufferBytes = 81900;
+
+  // How long the receive step may go on reading commands in one frame (from the settings); at
+  // least one complete command is always taken. The clock is replaceable for tests.
+  static inline std::chrono::microseconds receiveBudget{2000};
+  using ReceiveClock = std::chrono::steady_clock::time_point (*)();
+  static inline ReceiveClock receiveClock = &std::chrono::steady_clock::now;
 
   void Init() override;
   void Release() override;
@@ -98,10 +114,18 @@ class NetworkManager : public Singleton<NetworkManager> {
   // Completion of a connection attempt, on the connect thread: only posts "sc".
   static void FinishConnection(MessageDispatcher* bus, bool connected);
 
-  // The receive step on any byte source; each frame it runs on the socket.
+  // The receive step on any byte source; each frame it runs on the socket. Complete commands are
+  // decoded and posted in the order they came until none is left or the budget is spent.
   template <class Source>
   void receive(Source& source) {
-    handleStep(reader.step(source));
+    const auto started = receiveClock();
+    for (;;) {
+      const FrameReader::Step step = reader.step(source);
+      // A bad head closes the connection, and with it the socket that may be `source`.
+      if (step.status != FrameReader::Status::Body) return handleStep(step);
+      onBody(reader.body());
+      if (receiveClock() - started >= receiveBudget) return;
+    }
   }
   // A frame body as the bus carries it: the record's code and the body's members.
   static platform::Result<Message> decodeFrame(platform::ByteView body);
@@ -147,35 +171,23 @@ class NetworkManager : public Singleton<NetworkManager> {
 
 template <class Source>
 FrameReader::Step FrameReader::step(Source& source) {
-  if (isHead) {
-    if (source.available() < platform::kFrameHeadBytes) return {};
-    std::array<uint8_t, platform::kFrameHeadBytes> head{};
-    if (auto r = source.read(head); !r) return {Status::ReadFailed, r.error};
-    const int32_t length = platform::readFrameLength(head);
-    if (length < 0 || length > kMaxBodyBytes) {
-      reset();
-      return {Status::BadHead, "frame head announces " + std::to_string(length) + " bytes"};
+  for (;;) {
+    Step cutOne = cut();
+    if (cutOne.status != Status::Waiting) return cutOne;
+    const size_t ready = source.available();
+    if (ready == 0) return {};
+    // Only an unfinished frame is left in front: move it to the start before adding to it.
+    if (start_ > 0) {
+      buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
+      start_ = 0;
     }
-    len = length;
-    isHead = false;
-    body_.clear();
-  }
-  const size_t missing = static_cast<size_t>(len) - body_.size();
-  if (missing > 0) {
-    const size_t ready = std::min(source.available(), missing);
-    if (ready > 0) {
-      const size_t had = body_.size();
-      body_.resize(had + ready);
-      if (auto r = source.read(std::span<uint8_t>(body_).subspan(had)); !r) {
-        body_.resize(had);
-        return {Status::ReadFailed, r.error};
-      }
+    const size_t had = buffer_.size();
+    buffer_.resize(had + ready);
+    if (auto r = source.read(std::span<uint8_t>(buffer_).subspan(had)); !r) {
+      buffer_.resize(had);
+      return {Status::ReadFailed, r.error};
     }
-    if (body_.size() < static_cast<size_t>(len)) return {};
   }
-  isHead = true;
-  len = 0;
-  return {Status::Body, {}};
 }
 
 }  // namespace lumivale

@@ -3,10 +3,14 @@
 #include "core/state/base_data.h"
 #include "core/services/game_root.h"
 #include "core/host/keyboard_router.h"
+#include "core/net/network_manager.h"
 #include "core/web/global_vars.h"
+#include "core/web/web_network_manager.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "scene/walking_scene_components.h"
+#include "scene/animation_manager.h"
 
 namespace lumivale {
 
@@ -14,6 +18,7 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   GlobalVars::apply(settings);
   engine::Application::setPersistentDataPath(settings.dataFolder);
   engine::Application::setDataPath(settings.assetsFolder);
+  NetworkManager::receiveBudget = settings.receiveBudget();
 }
 
 namespace {
@@ -35,8 +40,10 @@ void ClientBoot::registerSceneComponents() {
     data->animations = pictureNames(params, "animations");
     return static_cast<engine::Component*>(data);
   });
+  engine::ComponentRegistry::Register("AnimationManager", &AnimationManager::FromScene);
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
+  RegisterWalkingSceneComponents();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {
@@ -50,6 +57,7 @@ void ClientBoot::buildFirstScene(engine::Engine& engine) {
 
 void ClientBoot::boot(engine::Engine& engine, const ClientSettings& settings) {
   applySettings(settings);
+  WebNetworkManager::RemoveStaleTemporaryFiles(settings.dataFolder);
   buildFirstScene(engine);
 }
 

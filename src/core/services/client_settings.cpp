@@ -37,8 +37,11 @@ std::optional<std::string> ClientSettings::loadFile(const std::string& path) {
                    read(j, "web_port", webPort), read(j, "res_host", resHost), read(j, "uuid_crypt_key", uuidCryptKey),
                    read(j, "des_key", desKey), read(j, "des_iv", desIv), read(j, "data_folder", dataFolder),
                    read(j, "assets_folder", assetsFolder), read(j, "log_level", logLevel),
-                   read(j, "platform", platform)})
+                   read(j, "platform", platform),
+                   read(j, "receive_budget_ms", receiveBudgetMs),
+                   read(j, "downloads_per_host", downloadsPerHost)})
     if (err) return err;
+  if (downloadsPerHost < 1) return std::string("setting \"downloads_per_host\" must be at least 1");
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 // folders and the log level. One settings file (JSON) and the command line set them; the values here
 // are only the defaults.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,15 @@ struct ClientSettings {
   std::string logLevel = "info";
   // "desktop", or "android": the client runs as on a phone and calls its host.
   std::string platform = "desktop";
+  // How long, in milliseconds, each frame may go on reading received commands; what is left is
+  // read in the next frame. At least one command is taken each frame whatever the value.
+  double receiveBudgetMs = 2;
+
+  std::chrono::microseconds receiveBudget() const {
+    return std::chrono::microseconds(receiveBudgetMs > 0 ? static_cast<long long>(receiveBudgetMs * 1000) : 0);
+  }
+  // Downloads in flight to one host at a time; the rest wait their turn.
+  int downloadsPerHost = 4;
 
   // Reads the members present in a JSON settings file over these values; answers the failure text.
   std::optional<std::string> loadFile(const std::string& path);

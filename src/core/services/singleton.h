@@ -1,6 +1,7 @@
 #pragma once
 // Base of the service objects: one component of each service class on the persistent root object,
-// reached from anywhere through `GetInstance`.
+// reached from anywhere through `GetInstance`. A service is one per process, so copies of the
+// root's tree leave the services out.
 
 #include "engine/component.h"
 #include "engine/object.h"
@@ -13,7 +14,7 @@ void requestRootReInit();
 }  // namespace detail
 
 template <class T>
-class Singleton : public engine::Behaviour {
+class Singleton : public engine::Behaviour, public engine::NotCopied {
  public:
   // The service, or nothing while it does not exist yet; in that case the root is asked to create
   // the missing services on its next frame. The client asks for no service but the dispatcher before

@@ -12,6 +12,7 @@
 #include "core/web/http_helper.h"
 #include "core/state/user.h"
 #include "engine/debug_log.h"
+#include "platform/http_client.h"
 
 namespace lumivale {
 namespace {
@@ -73,7 +74,10 @@ BaseData* BaseData::owner(BaseData* caller) { return target() ? target() : calle
 
 void BaseData::ReceiveUuidFromAndroid(const std::string& token) {
   uuid = token;
-  // The token itself never goes to a log line.
+  // The token itself never goes to a log line, whatever would write it there (a server echoing it,
+  // a URL or form that carries it).
+  engine::Debug::MaskInEveryLine(token);
+  engine::Debug::MaskInEveryLine(platform::formEncode({{"", token}}).substr(1));
   engine::Debug::Log("ReceiveUuidFromAndroid: the host handed over a login token of " + std::to_string(token.size()) +
                      " characters");
   try {

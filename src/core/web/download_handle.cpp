@@ -1,5 +1,9 @@
 #include "core/web/download_handle.h"
 
+#include <cstring>
+#include <type_traits>
+
+
 #include "engine/engine.h"
 #include "platform/image_codec.h"
 #include "platform/http_request_queue.h"
@@ -15,7 +19,8 @@ std::shared_ptr<platform::HttpRequestQueue> downloadQueue() {
   if (auto queue = current.lock()) return queue;
   auto* engine = engine::Engine::current();
   if (!engine) return nullptr;
-  auto queue = std::make_shared<platform::HttpRequestQueue>(platform::HttpQueueSettings{DownloadHandle::kTimeLimit});
+  auto queue = std::make_shared<platform::HttpRequestQueue>(
+      platform::HttpQueueSettings{DownloadHandle::kTimeLimit, DownloadHandle::transfersPerHost});
   engine->addFrameStartHook([queue] { queue->poll(); });
   current = queue;
   return queue;
@@ -30,11 +35,20 @@ std::shared_ptr<DownloadHandle> DownloadHandle::Start(std::string url) {
     handle->finish(false, {}, "no engine runs the download of " + handle->url_);
     return handle;
   }
-  queue->download(handle->url_, [handle](platform::HttpResult result) {
-    std::string error = std::move(result.error);
-    if (!result.ok && error.empty()) error = "HTTP status " + std::to_string(result.status);
-    handle->finish(result.ok, std::move(result.body), std::move(error));
-  });
+  // The queue holds the handle weakly: a handle its callers have let go of is not worth a socket.
+  std::weak_ptr<DownloadHandle> weak = handle;
+  queue->download(
+      handle->url_,
+      [weak](platform::HttpResult result) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::string error = std::move(result.error);
+        if (!result.ok && error.empty()) error = "HTTP status " + std::to_string(result.status);
+        self->status_ = result.status;
+        self->lengthKnown_ = result.lengthKnown;
+        self->finish(result.ok, std::move(result.body), std::move(error));
+      },
+      [weak] { return !weak.expired(); });
   return handle;
 }
 
@@ -61,14 +75,14 @@ std::shared_ptr<engine::Texture2D> DownloadHandle::decodeTexture(platform::ByteV
   auto image = platform::decodeImage(file);
   if (!image) return nullptr;
   const int w = image->width, h = image->height;
+  static_assert(sizeof(engine::Color32) == 4 && std::is_trivially_copyable_v<engine::Color32>);
+  // Whole rows at once: the decoder's RGBA bytes are the engine's pixels, only the row order flips.
   std::vector<engine::Color32> pixels(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = &image->rgba[static_cast<size_t>(h - 1 - y) * w * 4];
-    for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
-  }
-  auto texture = engine::Texture2D::Create(w, h);
-  texture->SetPixels32(std::move(pixels));
-  texture->Apply();
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&pixels[static_cast<size_t>(y) * w], &image->rgba[static_cast<size_t>(h - 1 - y) * row], row);
+  auto texture = engine::Texture2D::Create(w, h, std::move(pixels));
+  if (texture) texture->Apply();
   return texture;
 }
 

@@ -6,9 +6,12 @@
 // file through the same handle, so cached and downloaded files reach the callers the same way.
 //
 // Transfers run on one background request queue per engine, polled at the start of every frame, so
-// completions arrive on the main thread. A handle made without a running engine fails at once.
+// completions arrive on the main thread. A handle made without a running engine fails at once. At
+// most `transfersPerHost` transfers to one host run at a time; the others wait in order, and one
+// that nobody holds a handle to any more when its turn comes is dropped without a request.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +27,8 @@ class DownloadHandle : public std::enable_shared_from_this<DownloadHandle> {
   // Every transfer gets this limit: the static server sets none, but a transfer that never ends
   // would hold its caller's task for ever.
   static constexpr std::chrono::milliseconds kTimeLimit{30000};
+  // A setting ("downloads_per_host"); read when an engine's queue is made.
+  static inline std::size_t transfersPerHost = 4;
 
   static std::shared_ptr<DownloadHandle> Start(std::string url);
 
@@ -34,6 +39,10 @@ class DownloadHandle : public std::enable_shared_from_this<DownloadHandle> {
   const std::string& url() const { return url_; }
   const std::string& error() const { return error_; }
   bool hasError() const { return !error_.empty(); }
+  // The HTTP status of the reply (after redirects); 0 for a local file and when no reply came.
+  long status() const { return status_; }
+  // Whether the reply gave its length, so that a cut-short one would have been an error.
+  bool lengthKnown() const { return lengthKnown_; }
   const platform::Bytes& bytes() const { return bytes_; }
   std::string_view text() const { return platform::asText(bytes_); }
   // The bytes decoded as a PNG or JPEG picture (on first ask); nothing while running, after an
@@ -51,6 +60,8 @@ class DownloadHandle : public std::enable_shared_from_this<DownloadHandle> {
 
   std::string url_;
   bool done_ = false;
+  long status_ = 0;
+  bool lengthKnown_ = false;
   std::string error_;
   platform::Bytes bytes_;
   mutable bool decoded_ = false;

@@ -1,6 +1,9 @@
 #include "core/web/global_vars.h"
 
+#include <algorithm>
+
 #include "core/web/des_utils.h"
+#include "core/web/download_handle.h"
 #include "engine/application.h"
 
 namespace lumivale {
@@ -52,6 +55,7 @@ void GlobalVars::apply(const ClientSettings& s) {
   // too.
   DESUtils::DEFAULT_KEY = s.desKey;
   DESUtils::DEFAULT_IV = s.desIv;
+  DownloadHandle::transfersPerHost = static_cast<size_t>(std::max(s.downloadsPerHost, 1));
 }
 
 std::string GlobalVars::AssetbundleBaseURL() {

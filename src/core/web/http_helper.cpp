@@ -34,8 +34,16 @@ bool HttpHelper::ShowReplyError(const Json& reply) {
   return true;
 }
 
+std::string HttpHelper::replyForLog(std::string_view reply) {
+  if (reply.size() <= kLoggedReplyBytes) return std::string(reply);
+  size_t end = kLoggedReplyBytes;
+  // Back to the start of a UTF-8 sequence, so the line stays valid text.
+  while (end > 0 && (static_cast<unsigned char>(reply[end]) & 0xC0) == 0x80) --end;
+  return std::string(reply.substr(0, end)) + " ... (" + std::to_string(reply.size()) + " bytes in all)";
+}
+
 std::optional<Json> HttpHelper::GetResponseString(const HttpResponse& response) {
-  engine::Debug::Log(response.body);
+  engine::Debug::Log(replyForLog(response.body));
   auto reply = platform::parseBody(response.body);
   if (!reply) throw Failure("reply is not a JSON object: " + reply.error());
   if (ShowReplyError(*reply)) return std::nullopt;
@@ -43,7 +51,7 @@ std::optional<Json> HttpHelper::GetResponseString(const HttpResponse& response) 
 }
 
 Json HttpHelper::GetJsonDataFromResponse(const HttpResponse& response) {
-  engine::Debug::Log(response.body);
+  engine::Debug::Log(replyForLog(response.body));
   auto reply = platform::parseJsonTree(response.body);
   if (!reply) throw Failure("reply is not JSON: " + reply.error());
   return std::move(*reply);

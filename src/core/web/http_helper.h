@@ -72,6 +72,10 @@ class HttpHelper {
   static std::string getResURL(const std::string& path);       // resRoot + "/res/" + path
 
   static platform::FormFields toFields(const WebForm& form);
+  // A reply as it goes to the log: up to its first kilobyte (cut at a character's start) and, when
+  // longer, its length. A reply of megabytes is one short line.
+  static constexpr size_t kLoggedReplyBytes = 1024;
+  static std::string replyForLog(std::string_view reply);
 };
 
 }  // namespace lumivale

@@ -22,7 +22,7 @@ void HttpTool::Post(const std::string& methodName, const WebForm& dic, Callback 
                    reply = std::move(result.body);
                  } else {
                    std::string error = result.error.empty() ? "HTTP status " + std::to_string(result.status) : result.error;
-                   engine::Debug::LogError(error + "\n" + result.body);
+                   engine::Debug::LogError(error + "\n" + HttpHelper::replyForLog(result.body));
                  }
                  if (!callback) return;
                  // One caller's failure must not cost the others in the same poll their replies.

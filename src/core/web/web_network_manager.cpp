@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/web/jm.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "platform/image_codec.h"
 #include "ui/utf8.h"
 
 namespace lumivale {
@@ -53,22 +61,82 @@ fs::path tagPath(const fs::path& copy) {
   return tag;
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+constexpr std::string_view kTempMark = ".tmp";
+
+// Whether the tag file holds exactly `url`. Read with one call into a buffer one byte longer than
+// the URL, so a longer tag is seen without reading all of it.
+bool tagHolds(const fs::path& tag, std::string_view url) {
+  const int fd = ::open(tag.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string buffer(url.size() + 1, '\0');
+  size_t got = 0;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return got == url.size() && std::string_view(buffer).substr(0, got) == url;
 }
 
-bool isCopyOf(const fs::path& copy, std::string_view url) {
-  std::error_code ec;
-  if (!fs::is_regular_file(copy, ec)) return false;
-  auto tag = readFile(tagPath(copy));
-  return tag && *tag == url;
+// Copies whose tag was read in this run, with what identified the copy then: a copy written again
+// (a rename gives it a new inode and time) is looked at afresh, so an unchanged one costs no read
+// of its tag on every hit. Main thread only.
+struct KnownCopy {
+  std::string url;
+  ino_t inode;
+  timespec written;
+  off_t size;
+};
+std::unordered_map<std::string, KnownCopy>& knownCopies() {
+  static std::unordered_map<std::string, KnownCopy> known;
+  return known;
+}
+constexpr size_t kMaxKnownCopies = 4096;
+
+bool sameCopy(const KnownCopy& k, const struct stat& info) {
+  return k.inode == info.st_ino && k.size == info.st_size && k.written.tv_sec == info.st_mtim.tv_sec &&
+         k.written.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+// The copy exists as a regular file with the tag of `url`; its write time comes with it, so the
+// freshness check asks the file system no second time.
+bool isCopyOf(const fs::path& copy, std::string_view url, fs::file_time_type& written) {
+  struct stat info {};
+  if (::stat(copy.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  auto& known = knownCopies();
+  auto it = known.find(copy.native());
+  if (it == known.end() || it->second.url != url || !sameCopy(it->second, info)) {
+    if (!tagHolds(tagPath(copy), url)) return false;
+    if (known.size() >= kMaxKnownCopies) known.clear();
+    known.insert_or_assign(copy.native(), KnownCopy{std::string(url), info.st_ino, info.st_mtim, info.st_size});
+  }
+  using namespace std::chrono;
+  const auto since = seconds{info.st_mtim.tv_sec} + nanoseconds{info.st_mtim.tv_nsec};
+  written = fs::file_time_type::clock::from_sys(sys_time<nanoseconds>{since});
+  return true;
+}
+
+// Whether `name` is a temporary file as writeReplacing names them ("<copy>.tmp<pid>_<n>") of a
+// process that no longer runs.
+bool staleTemporary(std::string_view name) {
+  const size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos) return false;
+  long pid = 0;
+  size_t i = mark + kTempMark.size();
+  const size_t digits = i;
+  for (; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) && pid < (1L << 40); ++i)
+    pid = pid * 10 + (name[i] - '0');
+  if (i == digits || i >= name.size() || name[i] != '_' || pid <= 0) return false;
+  for (++i; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+  if (pid == ::getpid()) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 void removeCopy(const fs::path& copy) {
+  knownCopies().erase(copy.native());
   std::error_code ec;
   fs::remove(tagPath(copy), ec);
   fs::remove(copy, ec);
@@ -79,7 +147,7 @@ void removeCopy(const fs::path& copy) {
 bool writeReplacing(const fs::path& target, std::string_view bytes, std::string& error) {
   static std::atomic<unsigned> serial{0};
   fs::path temp = target;
-  temp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+  temp += std::string(kTempMark) + std::to_string(::getpid()) + "_" + std::to_string(serial++);
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -105,7 +173,9 @@ bool writeReplacing(const fs::path& target, std::string_view bytes, std::string&
 // interrupted write leaves a copy without a tag, which counts as missing, never a copy under
 // another URL's tag.
 bool storeCopy(const fs::path& copy, std::string_view url, std::string_view bytes, std::string& error) {
+  knownCopies().erase(copy.native());
   std::error_code ec;
+  fs::create_directories(copy.parent_path(), ec);
   fs::remove(tagPath(copy), ec);
   return writeReplacing(copy, bytes, error) && writeReplacing(tagPath(copy), url, error);
 }
@@ -125,6 +195,19 @@ std::string fileUrl(const fs::path& path) {
     }
   }
   return url;
+}
+
+// The URL of a copy: its folder's URL, worked out once per folder, and its name, which needs no
+// escaping (digits, "-", ".mp3").
+std::string copyUrl(const fs::path& folder, const fs::path& copy) {
+  static fs::path lastFolder;
+  static std::string lastFolderUrl;
+  if (folder != lastFolder || lastFolderUrl.empty()) {
+    lastFolderUrl = fileUrl(folder);
+    if (!lastFolderUrl.ends_with('/')) lastFolderUrl += '/';
+    lastFolder = folder;
+  }
+  return lastFolderUrl + copy.filename().string();
 }
 
 }  // namespace
@@ -215,22 +298,55 @@ std::optional<fs::file_time_type> WebNetworkManager::parseMakeDate(std::string_v
   return fs::file_time_type(duration_cast<fs::file_time_type::duration>(std::clamp(made, lowest, highest)));
 }
 
+size_t WebNetworkManager::RemoveStaleTemporaryFiles(const fs::path& folder) {
+  size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!staleTemporary(name)) continue;
+    std::error_code removeError;
+    if (it->is_regular_file(removeError) && fs::remove(it->path(), removeError)) ++removed;
+  }
+  if (removed > 0)
+    engine::Debug::Log("removed " + std::to_string(removed) + " temporary files left in " + folder.string());
+  return removed;
+}
+
+std::optional<std::string> WebNetworkManager::whyNotKept(const DownloadHandle& handle) {
+  const bool local = handle.status() == 0 && handle.url().starts_with("file://");
+  if (!local && handle.status() != 200) return "HTTP status " + std::to_string(handle.status());
+  const platform::Bytes& bytes = handle.bytes();
+  if (bytes.empty()) return "empty reply";
+  if (handle.lengthKnown() || handle.url().ends_with(".mp3")) return std::nullopt;
+  // No length: a closed connection ends the reply wherever it happens. A whole picture still decodes.
+  bool decodes = false;
+  try {
+    if (JM::isContainer(bytes)) {
+      auto restored = JM::decode(std::make_shared<ByteBuffer>(platform::Bytes(bytes.begin(), bytes.end())));
+      decodes = platform::decodeImage(restored->bytes()).ok();
+    } else {
+      decodes = platform::decodeImage(bytes).ok();
+    }
+  } catch (const std::exception&) {
+    decodes = false;
+  }
+  if (decodes) return std::nullopt;
+  return "reply of " + std::to_string(bytes.size()) + " bytes without a length is no whole picture";
+}
+
 std::shared_ptr<DownloadHandle> WebNetworkManager::GetCachedWWW(const std::string& url,
                                                                 const std::optional<std::string>& make_date) {
+  // The folder is made when a copy is first written into it, not asked for on every request.
   const fs::path folder = engine::Application::persistentDataPath();
-  std::error_code ec;
-  fs::create_directories(folder, ec);
   const fs::path path = cachePath(folder, url);
-  const bool haveCopy = isCopyOf(path, url);
+  fs::file_time_type written{};
+  const bool haveCopy = isCopyOf(path, url, written);
 
   bool fresh = true;
   if (make_date && !make_date->empty()) {
     fresh = false;
-    if (auto made = parseMakeDate(*make_date)) {
-      if (haveCopy) {
-        const auto written = fs::last_write_time(path, ec);
-        fresh = !ec && *made <= written;
-      }
+    if (auto madeAt = parseMakeDate(*make_date)) {
+      if (haveCopy) fresh = *madeAt <= written;
     } else {
       engine::Debug::LogWarning("make_date \"" + *make_date + "\" is no date, downloading " + url + " again");
     }
@@ -239,7 +355,7 @@ std::shared_ptr<DownloadHandle> WebNetworkManager::GetCachedWWW(const std::strin
   std::shared_ptr<DownloadHandle> handle;
   bool fromWeb = true;
   if (fresh && haveCopy) {
-    handle = DownloadHandle::Start(fileUrl(path));
+    handle = DownloadHandle::Start(copyUrl(folder, path));
     fromWeb = false;
   } else {
     if (!fresh && haveCopy) removeCopy(path);
@@ -255,6 +371,10 @@ engine::Task WebNetworkManager::DoLoad(std::shared_ptr<DownloadHandle> handle, f
     if (!fromWeb) removeCopy(path);
     engine::Debug::LogWarning("WWW ERROR " + handle->error());
   } else if (fromWeb) {
+    if (auto why = whyNotKept(*handle)) {
+      engine::Debug::Log("WWW NOT CACHED " + handle->url() + ": " + *why);
+      co_return;
+    }
     std::string error;
     if (!storeCopy(path, handle->url(), handle->text(), error)) engine::Debug::LogWarning("WWW ERROR " + error);
   } else {

@@ -6,7 +6,12 @@
 // Next to each copy lies a tag file (its name plus ".url") holding the URL the copy was made from:
 // two URLs can share a number, and a copy tagged with another URL (or with none) counts as missing,
 // so one item never shows another's picture. Copies are written to a temporary file and renamed
-// into place, so a reader never sees half a file.
+// into place, so a reader never sees half a file; temporary files that a killed process left behind
+// are removed at start.
+//
+// Only a whole picture (or sound) is a copy to keep: a reply with status 200 and a body. A reply
+// that did not say how long it is may have been cut short by a closed connection; it is kept only
+// when it decodes as the picture it should hold.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +40,11 @@ class WebNetworkManager : public engine::Behaviour {
   // The completion task: writes what came from the web into the cache, removes a copy that could
   // not be read.
   static engine::Task DoLoad(std::shared_ptr<DownloadHandle> handle, std::filesystem::path path, bool fromWeb);
+
+  // Removes the temporary files in `folder` of writers that no longer run; answers how many.
+  static size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+  // Whether a finished download is a copy worth keeping, and if not, why.
+  static std::optional<std::string> whyNotKept(const DownloadHandle& handle);
 
   // The cache file of a URL in `folder`.
   static std::filesystem::path cachePath(const std::filesystem::path& folder, std::string_view url);

@@ -9,12 +9,4 @@ void BaseImage::setSprite(std::shared_ptr<ui::Sprite> value) {
   if (SetPropertyUtilityExt::SetClass(m_Sprite, std::move(value))) SetAllDirty();
 }
 
-engine::Component* BaseImage::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<BaseImage>();
-  copyGraphicTo(*copy);
-  copy->m_Sprite = m_Sprite;
-  copy->m_OverrideSprite = m_OverrideSprite;
-  return copy;
-}
-
 }  // namespace lumivale

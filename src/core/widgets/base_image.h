@@ -15,7 +15,6 @@ class BaseImage : public ui::Graphic {
   // A different picture marks the whole graphic dirty (layout, geometry and material).
   void setSprite(std::shared_ptr<ui::Sprite> value);
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
 
  protected:
   std::shared_ptr<ui::Sprite> m_Sprite;

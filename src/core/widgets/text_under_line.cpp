@@ -36,10 +36,4 @@ void TextUnderLine::CreatUnderLine() {
   line->setText(std::string(static_cast<size_t>(n > 0 ? n : 0) + 1, '_'));
 }
 
-engine::Component* TextUnderLine::CloneTo(engine::GameObject& target) const {
-  auto* copy = target.AddComponent<TextUnderLine>();
-  copy->targetText = targetText;
-  return copy;
-}
-
 }  // namespace lumivale

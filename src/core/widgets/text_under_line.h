@@ -5,12 +5,12 @@
 
 #include "engine/component.h"
 #include "engine/object.h"
-#include "ui/cloneable.h"
+#include "engine/clone_map.h"
 #include "ui/text.h"
 
 namespace lumivale {
 
-class TextUnderLine : public engine::Behaviour, public ui::Cloneable {
+class TextUnderLine : public engine::Behaviour {
  public:
   engine::Ref<ui::Text> targetText;
 
@@ -19,8 +19,7 @@ class TextUnderLine : public engine::Behaviour, public ui::Cloneable {
   // half to even).
   void CreatUnderLine();
 
-  engine::Component* CloneTo(engine::GameObject& target) const override;
-  void RemapReferences(const ui::CloneMap& map) override { map.remapInPlace(targetText); }
+  void RemapReferences(const engine::CloneMap& map) override { map.remapInPlace(targetText); }
 };
 
 }  // namespace lumivale

@@ -177,6 +177,47 @@ TEST_F(BusTest, DiagnosticLinesAndUnknownTypes) {
   EXPECT_EQ(log, (std::vector<std::string>{"l:t"}));
 }
 
+TEST_F(BusTest, DiagnosticLinesAreExactWhenKeptAndSkippedWhenTheLogDropsThem) {
+  Listener a{&log, "a"}, b{&log, "b"};
+  bus->RegisterMessageHandler("t", handler(a));
+  bus->RegisterMessageHandler("t", handler(b));
+  {
+    engine::LogCapture capture;
+    EXPECT_TRUE(engine::Debug::Keeps(engine::LogChannel::Log));
+    bus->DispatchMessageAsync("t");
+    engine.step(1.0 / 60);
+    std::vector<std::string> warnings;
+    for (const auto& line : capture.lines())
+      if (line.channel == engine::LogChannel::Warning) warnings.push_back(line.text);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"args==t", "kHandlerList size==2", "kHandler==0:Listener::onEvent",
+                                                  "kHandler==1:Listener::onEvent"}));
+  }
+  const engine::LogChannel before = engine::Debug::ConsoleThreshold();
+  engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
+  EXPECT_FALSE(engine::Debug::Keeps(engine::LogChannel::Warning));
+  EXPECT_TRUE(engine::Debug::Keeps(engine::LogChannel::Error));
+  bus->DispatchMessageAsync("t");
+  engine.step(1.0 / 60);
+  engine::Debug::SetConsoleThreshold(before);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:t", "b:t", "a:t", "b:t"}));
+}
+
+TEST_F(BusTest, HandlerThatRemovesItselfRunsToItsEnd) {
+  // Its own state is used after the removal: the bus must not destroy it while it runs.
+  static const char key = 0;
+  const std::string tail(64, 'x');
+  bus->RegisterMessageHandler("t", MessageHandler::Of(&key, &key, "once", [this, tail](const std::string&, const std::any&) {
+                                bus->UnRegisterMessageHandler("t", MessageHandler::Of(&key, &key, "once", {}));
+                                bus->RegisterMessageHandler("t", fn(&tail, [this] { log.push_back("new"); }));
+                                log.push_back("once:" + tail.substr(0, 3));
+                              }));
+  bus->DispatchMessageAsync("t");
+  bus->DispatchMessageAsync("t");
+  engine.step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"once:xxx", "new", "new"}));
+  EXPECT_EQ(bus->handlerCount("t"), 1u);
+}
+
 TEST_F(BusTest, UnregisteringWhatIsNotRegisteredChangesNothing) {
   Listener a{&log, "a"}, b{&log, "b"};
   bus->UnRegisterMessageHandler("none", handler(a));

@@ -34,7 +34,6 @@ struct Probe : EsayAnimationTemplateMethod {
     calls.push_back({engine::Time::frameCount(), progress});
     return true;
   }
-  engine::Component* CloneTo(GameObject& target) const override { return target.AddComponent<Probe>(); }
 };
 
 class TweenTest : public ::testing::Test {

@@ -1,15 +1,22 @@
 // Frames between the scripted game server and the client, on a real loopback socket: the login's
-// exact bytes, which replies are accepted, one command per engine frame, split and joined segments,
-// the number rules of received bodies, malformed frames and heads.
+// exact bytes, which replies are accepted, every waiting command read in order in one engine frame
+// within the frame's receive budget, split and joined segments, frames larger than the socket's
+// receive buffer, the number rules of received bodies, malformed frames and heads.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/socket_base_model.h"
 #include "core/state/base_data.h"
 #include "core/bus/message.h"
+#include "core/bus/message_dispatcher.h"
+#include "core/bus/message_handler.h"
 #include "core/net/network_manager.h"
 #include "platform/byte_reader.h"
 #include "support/client_fixture.h"
@@ -32,6 +39,40 @@ Bytes slice(const Bytes& b, size_t from, size_t to) {
 class TransportFramingTest : public ClientFixture {
  protected:
   static const Json& body(const std::any& param) { return std::any_cast<const Message&>(param)._body; }
+
+  // The bus events of several types in the one order they were delivered in: (type, body).
+  const std::vector<std::pair<std::string, Json>>& listenInOrder(std::initializer_list<const char*> types) {
+    auto* bus = MessageDispatcher::GetInstance();
+    static const char key = 0;
+    for (const char* type : types)
+      bus->RegisterMessageHandler(type, MessageHandler::Of(&order_, &key, "order", [this](const std::string& t, const std::any& p) {
+                                    order_.emplace_back(t, body(p));
+                                  }));
+    return order_;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Json>> order_;
+};
+
+// A clock that moves on by a fixed step each time the receive step looks at it.
+std::chrono::steady_clock::time_point g_fakeNow;
+std::chrono::microseconds g_fakeStep{0};
+std::chrono::steady_clock::time_point fakeClock() { return g_fakeNow += g_fakeStep; }
+
+// Offers at most one receive buffer's worth at a time, refilled as it is taken, as the system does
+// while the peer keeps sending.
+struct RefillingSocket {
+  Bytes bytes;
+  size_t taken = 0;
+  size_t window = NetworkManager::kReceiveBufferBytes;
+  size_t available() const { return std::min(window, bytes.size() - taken); }
+  platform::TcpResult read(std::span<uint8_t> out) {
+    if (out.size() > available()) return {platform::TcpStatus::failed, "not available"};
+    std::copy_n(bytes.begin() + static_cast<long>(taken), out.size(), out.begin());
+    taken += out.size();
+    return {};
+  }
 };
 
 TEST_F(TransportFramingTest, FirstLoginFrameHasTheExactBytes) {
@@ -97,20 +138,17 @@ TEST_F(TransportFramingTest, RepliesAreAcceptedOnlyAfterTheClientSentTheirCode) 
   EXPECT_EQ(heartbeats.size(), 2u);
 }
 
-TEST_F(TransportFramingTest, TwoFramesInOneSegmentAreHandledInConsecutiveFrames) {
+TEST_F(TransportFramingTest, TwoFramesInOneSegmentAreHandledInOrderInTheSameFrame) {
   startAndLogIn();
-  const auto& walks = listen("ca");
-  const auto& seats = listen("cb");
-  server.push(join({ScriptedGameServer::frame("ca", R"({"sender_id":2000009})"),
-                    ScriptedGameServer::frame("cb", R"({"sender_id":2000009,"action":"sit"})")}));
+  const auto& order = listenInOrder({"ca", "cb"});
+  server.push(join({ScriptedGameServer::frame("cb", R"({"sender_id":2000009,"action":"sit"})"),
+                    ScriptedGameServer::frame("ca", R"({"sender_id":2000009})")}));
   engine.step(kFrame);
-  EXPECT_EQ(walks.size(), 1u);
-  EXPECT_EQ(seats.size(), 0u);
-  engine.step(kFrame);
-  EXPECT_EQ(seats.size(), 1u);
-  ASSERT_EQ(walks.size(), 1u);
-  EXPECT_EQ(body(walks[0]), Json::parse(R"({"sender_id":2000009})"));
-  EXPECT_EQ(body(seats[0])["action"], "sit");
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0].first, "cb");
+  EXPECT_EQ(order[0].second["action"], "sit");
+  EXPECT_EQ(order[1].first, "ca");
+  EXPECT_EQ(order[1].second, Json::parse(R"({"sender_id":2000009})"));
 }
 
 TEST_F(TransportFramingTest, BodySplitAcrossSegmentsIsReadInTheFrameItsLastByteArrives) {
@@ -176,25 +214,82 @@ TEST_F(TransportFramingTest, MalformedFramesAreDroppedAndReadingGoesOn) {
     const size_t before = walks.size();
     const size_t decoded = logCount("msgID==ca");
     server.push(join({bad, good}));
+    // The bad frame is dropped and the good one behind it read in the same frame.
     engine.step(kFrame);
-    EXPECT_EQ(logCount("msgID==ca"), decoded);
-    engine.step(kFrame);
+    EXPECT_EQ(logCount("msgID==ca"), decoded + 1);
     EXPECT_EQ(walks.size(), before + 1);
   }
   EXPECT_EQ(server.connectionCount(), 1u);
 }
 
-TEST_F(TransportFramingTest, CommandsWaitingInTheSocketAreReadOnePerFrame) {
+TEST_F(TransportFramingTest, EveryWaitingCommandIsReadInOrderInOneFrame) {
   startAndLogIn();
   const auto& walks = listen("ca");
   Bytes burst;
   for (int i = 0; i < 20; ++i) burst = join({burst, ScriptedGameServer::frame("ca", R"({"i":)" + std::to_string(i) + "}")});
   server.push(burst);
-  for (size_t frame = 1; frame <= 20; ++frame) {
+  engine.step(kFrame);
+  ASSERT_EQ(walks.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(body(walks[static_cast<size_t>(i)])["i"], i);
+}
+
+TEST_F(TransportFramingTest, WhatTheBudgetLeavesIsReadInTheNextFrames) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  // 0.8 ms a command against 2 ms: three commands a frame.
+  NetworkManager::receiveClock = &fakeClock;
+  g_fakeStep = std::chrono::microseconds(800);
+  Bytes burst;
+  for (int i = 0; i < 10; ++i) burst = join({burst, ScriptedGameServer::frame("ca", R"({"i":)" + std::to_string(i) + "}")});
+  server.push(burst);
+  for (size_t expected : {3u, 6u, 9u, 10u, 10u}) {
     engine.step(kFrame);
-    ASSERT_EQ(walks.size(), frame);
-    EXPECT_EQ(body(walks.back())["i"], static_cast<int>(frame - 1));
+    EXPECT_EQ(walks.size(), expected);
   }
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(body(walks[static_cast<size_t>(i)])["i"], i);
+
+  // A budget of nothing still takes one command a frame.
+  NetworkManager::receiveBudget = std::chrono::microseconds(0);
+  server.push(burst);
+  engine.step(kFrame);
+  EXPECT_EQ(walks.size(), 11u);
+  engine.step(kFrame);
+  EXPECT_EQ(walks.size(), 12u);
+}
+
+TEST_F(TransportFramingTest, AFrameLargerThanTheReceiveBufferIsReadInOneFrame) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  const std::string text(400 * 1024, 'x');
+  RefillingSocket socket{join({ScriptedGameServer::frame("ca", R"({"n":1})"),
+                               ScriptedGameServer::frame("ca", R"({"text":")" + text + R"("})"),
+                               ScriptedGameServer::frame("ca", R"({"n":3})")})};
+  network()->receive(socket);
+  EXPECT_EQ(socket.taken, socket.bytes.size());
+  engine.step(kFrame);
+  ASSERT_EQ(walks.size(), 3u);
+  EXPECT_EQ(body(walks[1])["text"], text);
+  EXPECT_EQ(body(walks[2])["n"], 3);
+}
+
+class BudgetSettingTest : public TransportFramingTest {
+ protected:
+  ClientSettings settings() const override {
+    ClientSettings s = TransportFramingTest::settings();
+    s.receiveBudgetMs = 0.5;
+    return s;
+  }
+};
+
+TEST_F(BudgetSettingTest, TheBudgetComesFromTheSettings) {
+  startAndLogIn();
+  EXPECT_EQ(NetworkManager::receiveBudget, std::chrono::microseconds(500));
+  const auto& walks = listen("ca");
+  NetworkManager::receiveClock = &fakeClock;
+  g_fakeStep = std::chrono::microseconds(200);
+  for (int i = 0; i < 5; ++i) server.pushFrame("ca", "{}");
+  engine.step(kFrame);
+  EXPECT_EQ(walks.size(), 3u);
 }
 
 class BadHeadTest : public TransportFramingTest, public ::testing::WithParamInterface<int32_t> {};

@@ -9,6 +9,7 @@
 #include "core/state/base_data_features.h"
 #include "core/state/base_data_fixture.h"
 #include "core/host/host_entry.h"
+#include "platform/json_body.h"
 
 namespace lumivale {
 namespace {
@@ -70,6 +71,54 @@ TEST_F(EntryPointsTest, JsonLinesCarryTheCallAndMalformedOnesAreSkipped) {
   }
   EXPECT_EQ(ear->heard.size(), 3u);
   EXPECT_FALSE(HostEntry::CallJsonLine("   "));
+}
+
+TEST_F(EntryPointsTest, ALineNestedDeeperThanTheJsonLimitIsSkippedAndTheNextOneServed) {
+  HostEntry::Register<Listener>("hear", &Listener::hear);
+  auto* ear = engine::GameObject::Create("Ear")->AddComponent<Listener>();
+  const auto nested = [](size_t depth) {
+    return R"({"object":"Ear","method":"hear","arg":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
+  // The call object itself is one level: its argument may nest one less than the limit.
+  const size_t deepest = platform::kMaxJsonDepth - 1;
+  EXPECT_TRUE(HostEntry::CallJsonLine(nested(deepest)));
+  ASSERT_EQ(ear->heard.size(), 1u);
+  EXPECT_EQ(ear->heard[0].size(), 2 * deepest);
+  for (size_t depth : {deepest + 1, size_t{75000}}) {
+    SCOPED_TRACE(depth);
+    log.clear();
+    EXPECT_FALSE(HostEntry::CallJsonLine(nested(depth)));
+    EXPECT_TRUE(log.contains(engine::LogChannel::Warning, "skipped: nested deeper than 256"));
+  }
+  // Brackets inside a text are no nesting.
+  EXPECT_TRUE(HostEntry::CallJsonLine(R"({"object":"Ear","method":"hear","arg":")" + std::string(75000, '[') + "\"}"));
+  EXPECT_EQ(ear->heard.size(), 2u);
+  // Not valid JSON, deeply nested: the reason is still the nesting.
+  log.clear();
+  EXPECT_FALSE(HostEntry::CallJsonLine(std::string(75000, '[')));
+  EXPECT_TRUE(log.contains(engine::LogChannel::Warning, "nested deeper than"));
+}
+
+TEST_F(EntryPointsTest, SplitterCutsChunksIntoLinesWhereverTheyBreak) {
+  const std::string input = "one\ntwo\n\n" + std::string(HostLineSplitter::kMaxLineBytes + 1, 'x') + "\nthree\n" +
+                            std::string(HostLineSplitter::kMaxLineBytes, 'y') + "\nlast";
+  for (size_t chunk : {size_t{1}, size_t{3}, size_t{4096}, input.size()}) {
+    SCOPED_TRACE(chunk);
+    log.clear();
+    HostLineSplitter splitter;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < input.size(); at += chunk)
+      splitter.feed(std::string_view(input).substr(at, chunk), lines);
+    splitter.finish(lines);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "one");
+    EXPECT_EQ(lines[1], "two");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "three");
+    EXPECT_EQ(lines[4], std::string(HostLineSplitter::kMaxLineBytes, 'y'));
+    EXPECT_EQ(lines[5], "last");
+    EXPECT_EQ(log.count("a line over 1048576 bytes skipped"), 1u);
+  }
 }
 
 TEST_F(EntryPointsTest, QueueHandsLinesFromAnotherThreadInOrder) {

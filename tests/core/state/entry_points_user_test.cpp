@@ -7,6 +7,7 @@
 #include "core/state/base_data_features.h"
 #include "core/host/host_entry.h"
 #include "core/state/user.h"
+#include "engine/debug_log.h"
 #include "support/client_fixture.h"
 #include "support/web_test_server.h"
 
@@ -41,6 +42,22 @@ class UserEntryPointsTest : public testing::ClientFixture {
   }
   testing::WebTestServer web;
 };
+
+TEST_F(UserEntryPointsTest, AReplyEchoingTheTokenIsLoggedWithTheTokenMasked) {
+  std::string echoing = kOwnRecord;
+  echoing.replace(echoing.find("你好"), 6, std::string("echo ") + kHostToken + " and host-token%2D5521");
+  web.answer(kSelfInfo, echoing);
+  handOver("ReceiveUuidFromAndroid", kHostToken);
+  ASSERT_NE(User::instance, nullptr);
+  EXPECT_EQ(User::instance->sign, std::string("echo ") + kHostToken + " and host-token%2D5521");  // the data keeps it
+  EXPECT_TRUE(log.contains("\"sign\":\"echo *** and host-token%2D5521\""));
+  EXPECT_FALSE(log.contains(kHostToken));
+  // Whatever writes it: a line of any other code, on any channel.
+  engine::Debug::LogError(std::string("from elsewhere: ") + kHostToken + kHostToken);
+  EXPECT_TRUE(log.contains(engine::LogChannel::Error, "from elsewhere: ******"));
+  EXPECT_FALSE(log.contains(kHostToken));
+  engine::Debug::ClearMasks();
+}
 
 TEST_F(UserEntryPointsTest, TokenLoadsTheOwnRecordAndTheWornItemsWithoutLoggingTheToken) {
   web.answer(kSelfInfo, kOwnRecord);

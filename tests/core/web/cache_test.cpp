@@ -11,7 +11,11 @@
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "platform/image_codec.h"
+#include "platform/loopback.h"
 #include "support/web_test_server.h"
+
+#include <sys/wait.h>
+#include <thread>
 
 namespace lumivale {
 namespace {
@@ -242,6 +246,103 @@ TEST_F(CacheTest, SceneChangeEndsThePendingWrite) {
   EXPECT_EQ(WebNetworkManager::Instance()->gameObject().name(), "WebNetworkManager");
   fetch(url);
   EXPECT_TRUE(fs::exists(copyOf(url)));
+}
+
+// A static file server that answers every request with the same raw bytes and then closes, as a
+// misconfigured or failing one would: redirects, empty replies, replies without a length.
+class RawReplyServer {
+ public:
+  explicit RawReplyServer(std::string reply) : reply_(std::move(reply)) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        platform::testing::Peer peer = listener_.accept(std::chrono::milliseconds(50));
+        if (!peer.valid()) continue;
+        std::string head;
+        while (!head.ends_with("\r\n\r\n")) {
+          const std::string byte = peer.receive(1);
+          if (byte.empty()) break;
+          head += byte;
+        }
+        peer.send(reply_);
+        peer.close();
+      }
+    });
+  }
+  ~RawReplyServer() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) + path;
+  }
+
+ private:
+  platform::testing::Listener listener_;
+  std::string reply_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST_F(CacheTest, OnlyAWhole200ReplyIsKept) {
+  const platform::Bytes png = platform::encodePng(platform::Image{8, 8, std::vector<uint8_t>(8 * 8 * 4, 77)}).value();
+  const std::string whole(png.begin(), png.end());
+  const std::string cut = whole.substr(0, whole.size() - 12);
+  struct Case {
+    const char* what;
+    std::string reply;
+    bool kept;
+  } cases[] = {
+      // A redirect to itself: whether or not redirects are followed, no picture comes of it.
+      {"302", "HTTP/1.1 302 Found\r\nLocation: /again.htm\r\nContent-Length: 18\r\n\r\nRedirecting to ...", false},
+      {"204", "HTTP/1.1 204 No Content\r\n\r\n", false},
+      {"200 empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false},
+      {"200 cut short, no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + cut, false},
+      {"200 whole, no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + whole, true},
+      {"200 with length", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + whole, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "cache");
+    RawReplyServer server(c.reply);
+    const std::string url = server.url("/resources/item_user/0/1/1234.htm");
+    auto handle = fetch(url);
+    EXPECT_EQ(fs::exists(copyOf(url)), c.kept);
+    EXPECT_EQ(fs::exists(fs::path(copyOf(url)) += ".url"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(read(copyOf(url)), png);
+    } else if (!handle->hasError()) {
+      EXPECT_TRUE(log_.contains("WWW NOT CACHED " + url));
+    }
+    // Nothing half-written beside the copies either.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root_ / "cache", ec))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(CacheTest, TemporaryFilesOfWritersThatNoLongerRunAreRemoved) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const fs::path folder = root_ / "cache";
+  fs::create_directories(folder);
+  const auto put = [&](const std::string& name) { std::ofstream(folder / name) << "partial"; };
+  const std::string deadWriter = "-1951757707.tmp" + std::to_string(gone) + "_3";
+  const std::string deadTag = "-1951757707.url.tmp" + std::to_string(gone) + "_4";
+  const std::string ours = "42.tmp" + std::to_string(::getpid()) + "_0";  // a write of this run
+  put(deadWriter);
+  put(deadTag);
+  put(ours);
+  put("-1951757707");
+  put("7.tmp");  // not a name the cache writes: left alone
+  EXPECT_EQ(WebNetworkManager::RemoveStaleTemporaryFiles(folder), 2u);
+  EXPECT_FALSE(fs::exists(folder / deadWriter));
+  EXPECT_FALSE(fs::exists(folder / deadTag));
+  EXPECT_TRUE(fs::exists(folder / ours));
+  EXPECT_TRUE(fs::exists(folder / "-1951757707"));
+  EXPECT_TRUE(fs::exists(folder / "7.tmp"));
+  EXPECT_EQ(WebNetworkManager::RemoveStaleTemporaryFiles(root_ / "nowhere"), 0u);
 }
 
 }  // namespace

@@ -44,6 +44,42 @@ class HttpClientsTest : public ::testing::Test {
   HttpTool* tool_ = nullptr;
 };
 
+TEST_F(HttpClientsTest, AHugeReplyIsLoggedAsItsFirstKilobyteAndItsLength) {
+  constexpr size_t kReplyBytes = 50u << 20;
+  const std::string head = R"({"list":")";
+  std::string reply = head + "房";  // a character across the cut
+  reply += std::string(kReplyBytes - reply.size() - 2, 'x') + "\"}";
+  ASSERT_EQ(reply.size(), kReplyBytes);
+  std::string text = reply;
+  text.replace(HttpHelper::kLoggedReplyBytes - 1, 3, "房");  // its bytes 1023..1025
+  web.answer("/invoke/item/big", text);
+  web.answer("/invoke/item/big_error", text, 500);
+  const auto replyLines = [&] {
+    std::vector<std::string> found;
+    for (const auto& line : log.lines())
+      if (line.text.find(R"({"list":")") != std::string::npos) found.push_back(line.text);
+    return found;
+  };
+
+  const Json tree = HttpHelper::GetJsonDataFromResponse(HttpHelper::CreatePostHttpResponse("/invoke/item/big", {}, 5));
+  EXPECT_EQ(tree["list"].get<std::string>().size(), kReplyBytes - head.size() - 2);
+  auto lines = replyLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LE(lines[0].size(), HttpHelper::kLoggedReplyBytes + 40);
+  EXPECT_TRUE(lines[0].starts_with(text.substr(0, HttpHelper::kLoggedReplyBytes - 1) + " ... ")) << lines[0].substr(1000);
+  EXPECT_TRUE(lines[0].ends_with("(52428800 bytes in all)"));
+
+  log.clear();
+  EXPECT_EQ(postInBackground("/invoke/item/big_error", {}), std::vector<std::optional<std::string>>{std::nullopt});
+  lines = replyLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LE(lines[0].size(), HttpHelper::kLoggedReplyBytes + 60);
+  EXPECT_TRUE(log.contains(engine::LogChannel::Error, "HTTP status 500\n{\"list\""));
+
+  // A short reply is logged whole.
+  EXPECT_EQ(HttpHelper::replyForLog(R"({"ok":1})"), R"({"ok":1})");
+}
+
 TEST_F(HttpClientsTest, FormWithoutFieldsPostsAnEmptyBody) {
   web.answer("/invoke/function/get_item_category", R"({"list":[]})");
   HttpHelper::CreatePostHttpResponse("/invoke/function/get_item_category", {}, 5);

@@ -100,7 +100,7 @@ TEST_F(WebSandboxTest, SceneRepliesListTheWornItemsTheWebGivesAndAnswerTheFollow
   ASSERT_TRUE(pickups);
   EXPECT_EQ(pickups->at("scene_id"), 3);
   EXPECT_TRUE(pickups->at("items").empty());
-  EXPECT_EQ(post("/invoke/item/find_items", {{"Token", "a"}, {"status", 2}, {"otherid", 0}}).at("item_list").size(), 2u);
+  EXPECT_EQ(post("/invoke/item/find_items", {{"Token", "a"}, {"status", 2}, {"otherid", 0}}).at("item_list").size(), 4u);
 }
 
 class ClientAgainstWebSandboxTest : public ClientFixture {

@@ -161,10 +161,18 @@ TEST_F(SmallWidgetsTest, TimedAndSelfHidingBehaviours) {
   engine::Ref<GameObject> effectRef = effect;
   frame();
   EXPECT_FALSE(panel->activeSelf());
-  engine.advance(1.4);
+  // A copy of an effect ends by itself as well, counting from its own start.
+  engine.advance(1.0);
+  engine::Ref<GameObject> copyRef = GameObject::Instantiate(*effect);
+  ASSERT_TRUE(copyRef.alive());
+  engine.advance(0.4);
   EXPECT_TRUE(effectRef.alive());
   engine.advance(0.2);
   EXPECT_FALSE(effectRef.alive());
+  engine.advance(0.8);
+  EXPECT_TRUE(copyRef.alive());
+  engine.advance(0.2);
+  EXPECT_FALSE(copyRef.alive());
 
   // Animations that hide or remove their object when their state is left.
   auto makeBanner = [](const char* name, std::shared_ptr<ui::StateMachineBehaviour> hook) {

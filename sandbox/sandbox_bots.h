@@ -1,0 +1,47 @@
+#pragma once
+// Simulated players, so that a client sees a lived-in room: the first time a client enters a scene,
+// a number of them log in and enter it too, and from then on each one, every few seconds, walks or
+// runs to a point, sits or lies down, performs an action of its bag, gets on or off its mount, or
+// changes clothes. They act through the same commands a real client sends (and the world answers
+// them the same way), so every other client sees them in the scene reply, hears them arrive and
+// follows their moves. Driven by the world's tick, on the server's thread.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "game_world.h"
+
+namespace lumivale::sandbox {
+
+class SandboxBots {
+ public:
+  SandboxBots(GameWorld& world, int perScene, uint32_t seed = 20161108);
+  ~SandboxBots();
+  SandboxBots(const SandboxBots&) = delete;
+  SandboxBots& operator=(const SandboxBots&) = delete;
+
+  size_t count() const { return bots_.size(); }
+
+ private:
+  struct Bot;
+  void populate(int32_t scene);
+  void step(Bot& bot);
+  void walk(Bot& bot);
+  void sit(Bot& bot);
+  void act(Bot& bot);
+  void ride(Bot& bot);
+  void redress(Bot& bot);
+  void say(Bot& bot, const std::string& cmd, const Json& body);
+  double uniform(double low, double high);
+
+  GameWorld& world_;
+  int perScene_;
+  std::mt19937 random_;
+  std::set<int32_t> populated_;
+  std::vector<std::unique_ptr<Bot>> bots_;
+};
+
+}  // namespace lumivale::sandbox

@@ -1,0 +1,270 @@
+#include "engine/input.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "engine/time.h"
+
+namespace lumivale::engine {
+namespace {
+
+// Injected events fall due within this margin of a frame's clock (float sums of frame deltas).
+constexpr double kDueEpsilon = 1e-7;
+
+enum class Kind { Press, Move, Release, Cancel, MousePress, MouseMove, MouseRelease, KeyDown, KeyUp };
+
+struct Event {
+  Kind kind;
+  int id = 0;  // finger id or mouse button
+  glm::vec2 position{0.0f};
+  std::string key;
+  double due = 0;
+};
+
+struct State {
+  std::vector<Touch> touches;
+  std::vector<double> touchChanged;  // realtime of each touch's last change, parallel to touches
+  glm::vec2 mousePosition{0.0f};
+  glm::vec2 mouseDelta{0.0f};
+  std::array<bool, 3> mouseHeld{};
+  std::array<bool, 3> mouseDown{};
+  std::array<bool, 3> mouseUp{};
+  std::set<std::string, std::less<>> keysHeld, keysDown, keysUp;
+  std::vector<std::pair<std::string, float>> axes;
+  std::vector<Event> queue;  // sorted by due time, stable
+  Input::InterfaceTest interfaceTest;
+  bool simulateMouse = true;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+bool validButton(int button) { return button >= 0 && button < 3; }
+
+void enqueue(Event e) {
+  auto& q = state().queue;
+  auto at = std::upper_bound(q.begin(), q.end(), e.due, [](double due, const Event& x) { return due < x.due; });
+  q.insert(at, std::move(e));
+}
+
+Event now(Kind kind, int id, glm::vec2 position = {}, std::string key = {}) {
+  return Event{kind, id, position, std::move(key), Time::realtimeSinceStartup()};
+}
+
+Touch* findTouch(int fingerId) {
+  for (auto& t : state().touches)
+    if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+  return nullptr;
+}
+
+void mouseFromTouch(const Touch& t, Kind kind) {
+  auto& s = state();
+  if (!s.simulateMouse || t.fingerId != 0) return;
+  s.mousePosition = t.position;
+  if (kind == Kind::Press && !s.mouseHeld[0]) s.mouseHeld[0] = s.mouseDown[0] = true;
+  if ((kind == Kind::Release || kind == Kind::Cancel) && s.mouseHeld[0]) {
+    s.mouseHeld[0] = false;
+    s.mouseUp[0] = true;
+  }
+}
+
+// Applies one event; answers whether it changed a phase (which ends its pointer's turn this frame).
+bool apply(const Event& e, double realtime) {
+  auto& s = state();
+  switch (e.kind) {
+    case Kind::Press: {
+      if (Touch* t = findTouch(e.id)) {  // a second press of a finger that is down: a move
+        t->deltaPosition += e.position - t->position;
+        t->position = e.position;
+        return false;
+      }
+      s.touches.push_back(Touch{e.id, e.position, glm::vec2(0.0f), 0, TouchPhase::Began});
+      s.touchChanged.push_back(realtime);
+      mouseFromTouch(s.touches.back(), e.kind);
+      return true;
+    }
+    case Kind::Move:
+    case Kind::Release:
+    case Kind::Cancel: {
+      Touch* t = findTouch(e.id);
+      if (!t) return false;
+      if (e.kind != Kind::Cancel) {
+        t->deltaPosition += e.position - t->position;
+        t->position = e.position;
+      }
+      if (e.kind == Kind::Move) {
+        if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+      } else {
+        t->phase = e.kind == Kind::Release ? TouchPhase::Ended : TouchPhase::Canceled;
+      }
+      mouseFromTouch(*t, e.kind);
+      return e.kind != Kind::Move;
+    }
+    case Kind::MousePress:
+      s.mousePosition = e.position;
+      if (s.mouseHeld[e.id]) return false;
+      s.mouseHeld[e.id] = s.mouseDown[e.id] = true;
+      return true;
+    case Kind::MouseMove: s.mousePosition = e.position; return false;
+    case Kind::MouseRelease:
+      s.mousePosition = e.position;
+      if (!s.mouseHeld[e.id]) return false;
+      s.mouseHeld[e.id] = false;
+      s.mouseUp[e.id] = true;
+      return true;
+    case Kind::KeyDown:
+      if (s.keysHeld.contains(e.key)) return false;
+      s.keysHeld.insert(e.key);
+      s.keysDown.insert(e.key);
+      return true;
+    case Kind::KeyUp:
+      if (!s.keysHeld.erase(e.key)) return false;
+      s.keysUp.insert(e.key);
+      return true;
+  }
+  return false;
+}
+
+// Events of one pointer keep their order: once it changed phase this frame, the rest wait.
+std::string pointerKey(const Event& e) {
+  switch (e.kind) {
+    case Kind::Press:
+    case Kind::Move:
+    case Kind::Release:
+    case Kind::Cancel: return "f" + std::to_string(e.id);
+    case Kind::MousePress:
+    case Kind::MouseMove:
+    case Kind::MouseRelease: return "m";
+    case Kind::KeyDown:
+    case Kind::KeyUp: return "k" + e.key;
+  }
+  return {};
+}
+
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+  const auto& t = state().touches;
+  if (index < 0 || index >= static_cast<int>(t.size())) return Touch{};
+  return t[static_cast<size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() { return state().touches; }
+
+glm::vec2 Input::mousePosition() { return state().mousePosition; }
+bool Input::GetMouseButton(int button) { return validButton(button) && state().mouseHeld[button]; }
+bool Input::GetMouseButtonDown(int button) { return validButton(button) && state().mouseDown[button]; }
+bool Input::GetMouseButtonUp(int button) { return validButton(button) && state().mouseUp[button]; }
+
+bool Input::GetKey(std::string_view key) { return state().keysHeld.contains(key); }
+bool Input::GetKeyDown(std::string_view key) { return state().keysDown.contains(key); }
+bool Input::GetKeyUp(std::string_view key) { return state().keysUp.contains(key); }
+
+float Input::GetAxis(std::string_view name) {
+  if (name == "Mouse X") return state().mouseDelta.x * kMouseAxisSensitivity;
+  if (name == "Mouse Y") return state().mouseDelta.y * kMouseAxisSensitivity;
+  for (const auto& [n, v] : state().axes)
+    if (n == name) return v;
+  return 0;
+}
+
+void Input::setInterfaceTest(InterfaceTest test) { state().interfaceTest = std::move(test); }
+
+bool Input::IsPointerOverInterface(int pointerId) {
+  auto& s = state();
+  if (!s.interfaceTest) return false;
+  if (pointerId == kMousePointer) return s.interfaceTest(pointerId, s.mousePosition);
+  for (const auto& t : s.touches)
+    if (t.fingerId == pointerId) return s.interfaceTest(pointerId, t.position);
+  return false;
+}
+
+void Input::Press(glm::vec2 position, int fingerId) { enqueue(now(Kind::Press, fingerId, position)); }
+void Input::Move(glm::vec2 position, int fingerId) { enqueue(now(Kind::Move, fingerId, position)); }
+void Input::Release(glm::vec2 position, int fingerId) { enqueue(now(Kind::Release, fingerId, position)); }
+void Input::Cancel(int fingerId) { enqueue(now(Kind::Cancel, fingerId)); }
+
+void Input::Tap(glm::vec2 position, double holdSeconds, int fingerId) {
+  Press(position, fingerId);
+  Event up = now(Kind::Release, fingerId, position);
+  up.due += std::max(0.0, holdSeconds);
+  enqueue(std::move(up));
+}
+
+void Input::PressMouse(glm::vec2 position, int button) {
+  if (validButton(button)) enqueue(now(Kind::MousePress, button, position));
+}
+void Input::MoveMouse(glm::vec2 position) { enqueue(now(Kind::MouseMove, 0, position)); }
+void Input::ReleaseMouse(glm::vec2 position, int button) {
+  if (validButton(button)) enqueue(now(Kind::MouseRelease, button, position));
+}
+
+void Input::PressKey(std::string_view key) { enqueue(now(Kind::KeyDown, 0, {}, std::string(key))); }
+void Input::ReleaseKey(std::string_view key) { enqueue(now(Kind::KeyUp, 0, {}, std::string(key))); }
+void Input::TapKey(std::string_view key) {
+  PressKey(key);
+  ReleaseKey(key);
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+  value = std::clamp(value, -1.0f, 1.0f);
+  for (auto& [n, v] : state().axes)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  state().axes.emplace_back(std::string(name), value);
+}
+
+void Input::setSimulateMouseWithTouches(bool on) { state().simulateMouse = on; }
+
+void Input::beginFrame(double realtime) {
+  auto& s = state();
+  // What ended last frame is gone; what stayed is stationary until it moves again.
+  for (size_t i = s.touches.size(); i-- > 0;)
+    if (s.touches[i].phase == TouchPhase::Ended || s.touches[i].phase == TouchPhase::Canceled) {
+      s.touches.erase(s.touches.begin() + static_cast<std::ptrdiff_t>(i));
+      s.touchChanged.erase(s.touchChanged.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  for (auto& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = glm::vec2(0.0f);
+  }
+  const glm::vec2 mouseBefore = s.mousePosition;
+  s.mouseDown.fill(false);
+  s.mouseUp.fill(false);
+  s.keysDown.clear();
+  s.keysUp.clear();
+
+  std::vector<std::string> done;  // pointers that changed phase this frame
+  for (size_t i = 0; i < s.queue.size();) {
+    if (s.queue[i].due > realtime + kDueEpsilon) break;
+    const std::string key = pointerKey(s.queue[i]);
+    if (std::find(done.begin(), done.end(), key) != done.end()) {
+      ++i;
+      continue;
+    }
+    const Event e = std::move(s.queue[i]);
+    s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
+    if (apply(e, realtime)) done.push_back(key);
+  }
+  s.mouseDelta = s.mousePosition - mouseBefore;
+  for (size_t i = 0; i < s.touches.size(); ++i)
+    if (s.touches[i].phase != TouchPhase::Stationary) {
+      s.touches[i].deltaTime = realtime - s.touchChanged[i];
+      s.touchChanged[i] = realtime;
+    }
+}
+
+void Input::reset() {
+  auto test = std::move(state().interfaceTest);
+  state() = State{};
+  state().interfaceTest = std::move(test);
+}
+
+}  // namespace lumivale::engine

@@ -1,0 +1,23 @@
+#pragma once
+// Input given as one JSON object a line (the executable's standard input, beside the host calls),
+// so a walk can be tried from outside. Screen points are pixels, origin at the lower-left corner:
+//   {"input":"tap","x":X,"y":Y}                      press, release 0.1 s later, same point
+//   {"input":"press"|"move"|"release","x":X,"y":Y}   finger 0 (and so mouse button 0)
+//   {"input":"axes","vertical":V,"horizontal":H}     the joystick axes, held until the next line
+//   {"input":"key","key":"z"}                        the key goes down, and up a frame later
+// "finger" (0..9) picks another finger for tap, press, move and release.
+
+#include <string>
+#include <string_view>
+
+namespace lumivale::engine {
+
+class InputLine {
+ public:
+  enum class Result { NotInput, Applied, Rejected };
+  // Injects the input a line asks for. NotInput for a line without an "input" member (a host
+  // call); Rejected, with `error` set, for an input line that is malformed.
+  static Result Apply(std::string_view line, std::string& error);
+};
+
+}  // namespace lumivale::engine
