@@ -17,6 +17,7 @@ packages=(
   libxxhash-dev
   libcli11-dev
   libglm-dev
+  libtinygltf-dev
   librecast-dev
   libsimdjson-dev
 )

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   std::optional<double> seconds;
   std::optional<long long> frames;
   ClientSettings settings;
-  std::optional<std::string> socketHost, webHost, resHost, dataFolder, assetsFolder, logLevel;
+  std::optional<std::string> socketHost, webHost, resHost, dataFolder, assetsFolder, logLevel, bundlesFolder;
   std::optional<int> socketPort, webPort;
   double fps = 60;
   bool noSandbox = false;
@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   cli.add_option("--res-host", resHost, "Static file host, optionally host:port");
   cli.add_option("--data", dataFolder, "Writable data folder (download cache)");
   cli.add_option("--assets", assetsFolder, "Folder of the packaged resources");
+  cli.add_option("--bundles", bundlesFolder, "Folder of the packaged asset bundles (the avatars)");
   cli.add_option("--log-level", logLevel, "debug, info, warning, error or nolog");
   cli.add_option("--token", token, "Login token, as the host application would hand it over");
   cli.add_flag("--no-sandbox", noSandbox, "Do not start the in-process sandbox server");
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   if (resHost) settings.resHost = *resHost;
   if (dataFolder) settings.dataFolder = *dataFolder;
   if (assetsFolder) settings.assetsFolder = *assetsFolder;
+  if (bundlesFolder) settings.bundlesFolder = *bundlesFolder;
   if (logLevel) settings.logLevel = *logLevel;
   if (platformName) settings.platform = *platformName;
   if (auto err = settings.applyPlatform()) {

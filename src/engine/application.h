@@ -22,7 +22,10 @@ class Application {
   // Read-only folder of the packaged resources.
   static const std::string& dataPath();
   static void setDataPath(std::string path);
-  static std::string streamingAssetsPath() { return dataPath() + "/StreamingAssets"; }
+  // Folder of the packaged asset bundles: "StreamingAssets" under the data folder unless set (the
+  // build writes the bundles it makes into a folder of its own).
+  static std::string streamingAssetsPath();
+  static void setStreamingAssetsPath(std::string path);
 
   // Asks the run loop to end after the current frame.
   static void Quit();

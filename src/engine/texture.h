@@ -17,8 +17,11 @@ struct Color32 {
 
 class Texture2D {
  public:
-  // A texture of the given size, every pixel transparent black; sizes below 1 become 1.
+  // A texture of the given size, every pixel transparent black; negative sizes become 0. A 0 x 0
+  // texture is the empty picture a worn design gets when it is not downloaded.
   static std::shared_ptr<Texture2D> Create(int width, int height);
+  // Decodes a PNG or JPEG file with the platform's codec; nothing for a file that is not one.
+  static std::shared_ptr<Texture2D> Decode(const uint8_t* data, size_t size);
   // A texture holding `pixels`, width × height of them (else nothing): decoded pictures are not
   // first filled with black.
   static std::shared_ptr<Texture2D> Create(int width, int height, std::vector<Color32> pixels);
@@ -37,6 +40,10 @@ class Texture2D {
   // Marks the pixels as uploaded; `version` counts the uploads so viewers can tell a change.
   void Apply() { ++version_; }
   int version() const { return version_; }
+  // Replaces size and pixels with the decoded file; a file that is not a PNG or JPEG picture
+  // changes nothing and answers false.
+  bool LoadImage(const uint8_t* data, size_t size);
+  size_t memoryBytes() const { return pixels_.size() * sizeof(Color32); }
 
  private:
   Texture2D(int width, int height);

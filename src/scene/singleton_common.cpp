@@ -2,6 +2,7 @@
 
 #include "core/dialogs/popup.h"
 #include "engine/engine.h"
+#include "engine/resources.h"
 
 namespace lumivale {
 namespace {
@@ -178,9 +179,10 @@ void SingletonCommon::closeAllPopup() {
 }
 
 void SingletonCommon::releaseUnusedAssets() {
-  // The engine frees a picture or mesh when its last holder lets go, so there is nothing to
-  // sweep; the request is counted for diagnostics and for the asset cache when there is one.
+  // The engine frees a picture or mesh when its last holder lets go; what is left to sweep is the
+  // cache of packaged resources. The request is counted for diagnostics.
   ++assetReleaseRequests_;
+  engine::Resources::UnloadUnusedAssets();
 }
 
 }  // namespace lumivale

@@ -13,6 +13,10 @@
 #include "core/state/user.h"
 #include "inventory/produt_item.h"
 #include "engine/application.h"
+#include "engine/asset_bundle.h"
+#include "engine/resources.h"
+#include "scene/character_generator.h"
+#include "scene/spawn_point_hero.h"
 
 namespace lumivale::testing {
 
@@ -28,6 +32,10 @@ void resetClientStatics() {
   SystemCursor::Reset();
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   CommandEffects::reset();
+  CharacterGenerator::resetStatics();
+  SpawnPointHero::resetStatics();
+  engine::AssetBundle::resetStatics();
+  engine::Resources::resetStatics();
   NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
   NetworkManager::receiveClock = &std::chrono::steady_clock::now;
 }

@@ -9,6 +9,7 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "scene/avatar_components.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 
@@ -18,6 +19,7 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   GlobalVars::apply(settings);
   engine::Application::setPersistentDataPath(settings.dataFolder);
   engine::Application::setDataPath(settings.assetsFolder);
+  engine::Application::setStreamingAssetsPath(settings.bundlesFolder);
   NetworkManager::receiveBudget = settings.receiveBudget();
 }
 
@@ -43,6 +45,7 @@ void ClientBoot::registerSceneComponents() {
   engine::ComponentRegistry::Register("AnimationManager", &AnimationManager::FromScene);
   BaseData::registerHostEntries();
   KeyboardRouter::registerCoreEntries();
+  AvatarComponents::registerAll();
   RegisterWalkingSceneComponents();
 }
 

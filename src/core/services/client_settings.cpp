@@ -37,6 +37,7 @@ std::optional<std::string> ClientSettings::loadFile(const std::string& path) {
                    read(j, "web_port", webPort), read(j, "res_host", resHost), read(j, "uuid_crypt_key", uuidCryptKey),
                    read(j, "des_key", desKey), read(j, "des_iv", desIv), read(j, "data_folder", dataFolder),
                    read(j, "assets_folder", assetsFolder), read(j, "log_level", logLevel),
+                   read(j, "bundles_folder", bundlesFolder),
                    read(j, "platform", platform),
                    read(j, "receive_budget_ms", receiveBudgetMs),
                    read(j, "downloads_per_host", downloadsPerHost)})

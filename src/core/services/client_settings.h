@@ -23,6 +23,8 @@ struct ClientSettings {
   std::string desIv = "lumiv4le";
   std::string dataFolder = "data";
   std::string assetsFolder = LUMIVALE_DEFAULT_ASSETS;
+  // The packaged asset bundles (the avatars); the build makes them into a folder of its own.
+  std::string bundlesFolder = LUMIVALE_DEFAULT_BUNDLES;
   // debug, info, warning, error or nolog.
   std::string logLevel = "info";
   // "desktop", or "android": the client runs as on a phone and calls its host.

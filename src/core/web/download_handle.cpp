@@ -72,18 +72,7 @@ std::shared_ptr<engine::Texture2D> DownloadHandle::texture() const {
 }
 
 std::shared_ptr<engine::Texture2D> DownloadHandle::decodeTexture(platform::ByteView file) {
-  auto image = platform::decodeImage(file);
-  if (!image) return nullptr;
-  const int w = image->width, h = image->height;
-  static_assert(sizeof(engine::Color32) == 4 && std::is_trivially_copyable_v<engine::Color32>);
-  // Whole rows at once: the decoder's RGBA bytes are the engine's pixels, only the row order flips.
-  std::vector<engine::Color32> pixels(static_cast<size_t>(w) * h);
-  const size_t row = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&pixels[static_cast<size_t>(y) * w], &image->rgba[static_cast<size_t>(h - 1 - y) * row], row);
-  auto texture = engine::Texture2D::Create(w, h, std::move(pixels));
-  if (texture) texture->Apply();
-  return texture;
+  return engine::Texture2D::Decode(file.data(), file.size());
 }
 
 }  // namespace lumivale
