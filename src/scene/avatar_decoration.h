@@ -1,0 +1,30 @@
+#pragma once
+// The decorations of the avatars (plates, status icons, shadow, dress effects, bubbles): their
+// scene-file components, their packaged templates, and the command handlers' display slots they
+// fill. Registered once at start, before the first scene loads.
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/component.h"
+
+namespace lumivale {
+
+class AvatarDecorations {
+ public:
+  static void registerAll();
+  // A 3D vector member of component parameters ([x, y, z]); `fallback` when absent or malformed.
+  static glm::vec3 vec3Param(const nlohmann::json& params, const char* key, glm::vec3 fallback);
+};
+
+// Removes its object after a fixed time on game time: templates whose copies end with their
+// animation (experience text, level effect, dice, parcel drones).
+class TimedRemoval : public engine::Behaviour {
+ public:
+  float seconds = 2;
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace lumivale
