@@ -37,6 +37,7 @@ void FaceSpeechManager::RegisterComponent() {
     if (p.contains("_sizeMultiplier") && p["_sizeMultiplier"].is_number())
       m->_sizeMultiplier = p["_sizeMultiplier"].get<float>();
     if (p.contains("_isSingleton") && p["_isSingleton"].is_boolean()) m->_isSingleton = p["_isSingleton"].get<bool>();
+    if (!m->_isSingleton && instance_.get() == m) instance_ = nullptr;
     return m;
   });
 }

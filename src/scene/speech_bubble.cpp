@@ -23,6 +23,10 @@ std::mt19937& random() {
 void SpeechBubbleManager::Awake() {
   if (_isSingleton) instance_ = this;
   if (!_cam) _cam = engine::Camera::main();
+  RebuildTables();
+}
+
+void SpeechBubbleManager::RebuildTables() {
   _prefabsDict.clear();
   _speechBubbleQueueDict.clear();
   for (const auto& p : _prefabs) {
@@ -91,6 +95,8 @@ void SpeechBubbleManager::RegisterComponent() {
         if (type < 0 || type > 3) continue;
         m->_prefabs.push_back({static_cast<SpeechbubbleType>(type), e["prefab"].get<std::string>()});
       }
+    m->RebuildTables();
+    if (!m->_isSingleton && instance_.get() == m) instance_ = nullptr;
     return m;
   });
 }

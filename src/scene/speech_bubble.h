@@ -48,6 +48,8 @@ class SpeechBubbleManager : public engine::Behaviour {
   SpeechBubbleBehaviour* AddSpeechBubble(engine::GameObject& objectToFollow, const std::string& text,
                                          SpeechbubbleType type, float timeToLive, int colorType, glm::vec3 offset);
   SpeechbubbleType GetRandomSpeechbubbleType();
+  // The type -> template map and one empty queue per listed type, from `_prefabs`.
+  void RebuildTables();
 
   static void RegisterComponent();
   static void ResetInstance() { instance_ = nullptr; }
