@@ -57,12 +57,9 @@ engine::GameObject* childAt(engine::GameObject* go, size_t index) {
   return go && index < go->childCount() ? go->child(index) : nullptr;
 }
 
-void setLabel(engine::GameObject* go, const std::string& text, bool emojis) {
-  if (!go) return;
-  auto* label = go->GetComponent<ui::UILabel>();
-  if (!label) return;
-  if (emojis && !label->useEmojis()) label->setUseEmojis(true);
-  if (label->text() != text) label->setText(text);
+// An unchanged text is not set again, so the label is not processed and drawn again every frame.
+void setLabel(ui::UILabel* label, const std::string& text) {
+  if (label && label->text() != text) label->setText(text);
 }
 
 }  // namespace
@@ -76,27 +73,42 @@ std::shared_ptr<const engine::Material> TitleBar::LoadFlowingLight() {
   return material;
 }
 
-void TitleBar::FillPlate(engine::GameObject& plate, const std::string& nameText, const std::string& honorText,
-                         const std::string* familyText, int honor, const std::shared_ptr<const engine::Material>& light) {
+PlateParts PlateParts::Of(engine::GameObject& plate) {
+  PlateParts parts;
   engine::GameObject* board = childAt(&plate, 0);
-  setLabel(childAt(board, 0), nameText, true);
+  const auto labelAt = [&](size_t i) -> ui::UILabel* {
+    engine::GameObject* go = childAt(board, i);
+    return go ? go->GetComponent<ui::UILabel>() : nullptr;
+  };
+  parts.name = labelAt(0);
+  parts.honor = labelAt(1);
+  parts.family = labelAt(2);
   engine::GameObject* honorGo = childAt(board, 1);
-  setLabel(honorGo, honorText, true);
+  if (engine::GameObject* icon = childAt(honorGo, 0)) parts.icon = icon->GetComponent<PlateTexture>();
+  parts.glow = childAt(honorGo, 1);
+  if (ui::UILabel* honor = parts.honor.get()) honor->setUseEmojis(true);
+  if (ui::UILabel* name = parts.name.get()) name->setUseEmojis(true);
+  return parts;
+}
+
+void PlateParts::fill(const std::string& nameText, const std::string& honorText, const std::string* familyText,
+                      int honor, const std::shared_ptr<const engine::Material>& light) const {
+  setLabel(name.get(), nameText);
+  setLabel(this->honor.get(), honorText);
   const bool flowing = TitleText::flowingLight(honor);
-  if (auto* icon = childAt(honorGo, 0)) {
-    if (auto* texture = icon->GetComponent<PlateTexture>()) texture->material = flowing ? light : nullptr;
-  }
-  if (auto* glow = childAt(honorGo, 1); glow && glow->activeSelf() != flowing) glow->SetActive(flowing);
-  if (familyText) setLabel(childAt(board, 2), *familyText, false);
+  if (PlateTexture* texture = icon.get()) texture->material = flowing ? light : nullptr;
+  if (engine::GameObject* g = glow.get(); g && g->activeSelf() != flowing) g->SetActive(flowing);
+  if (familyText) setLabel(family.get(), *familyText);
 }
 
 void TitleBar::FaceCamera(engine::GameObject& object, const engine::Camera* camera) {
   if (camera) object.transform().setRotation(camera->transform().rotation());
 }
 
-engine::GameObject* TitleBar::makePlate() {
+engine::GameObject* TitleBar::makePlate(PlateParts& parts) {
   engine::GameObject* plate = ui::Prefabs::Instantiate(titleObj);
   if (!plate) return nullptr;
+  parts = PlateParts::Of(*plate);
   // The labels draw their emoji through the shared emoji atlas.
   engine::GameObject* board = childAt(plate, 0);
   for (size_t i = 0; board && i < board->childCount(); ++i) {
@@ -110,10 +122,10 @@ engine::GameObject* TitleBar::makePlate() {
 void TitleBar::ensurePlates() {
   if (!ui::Prefabs::Has(titleObj)) return;
   if (playerType == PlayerType::Single) {
-    if (!titleGo) titleGo = makePlate();
+    if (!titleGo) titleGo = makePlate(single_);
   } else {
-    if (!boyTitleGo) boyTitleGo = makePlate();
-    if (!girlTitleGo) girlTitleGo = makePlate();
+    if (!boyTitleGo) boyTitleGo = makePlate(boy_);
+    if (!girlTitleGo) girlTitleGo = makePlate(girl_);
   }
 }
 
@@ -140,26 +152,26 @@ void TitleBar::LateUpdate() {
     if (!plate) return;
     if (!plate->activeSelf()) plate->SetActive(true);
     const std::string family = TitleText::family(record->gang_name);
-    FillPlate(*plate,
-              TitleText::name(record->nickname, record->sign, record->vip_type, record->special_type,
-                              record->sex != 0 ? TitleText::kBoy : TitleText::kGirl),
-              TitleText::honor(record->honor), &family, record->honor, liuguangMtr);
+    single_.fill(TitleText::name(record->nickname, record->sign, record->vip_type, record->special_type,
+                                 record->sex != 0 ? TitleText::kBoy : TitleText::kGirl),
+                 TitleText::honor(record->honor), &family, record->honor, liuguangMtr);
     plate->transform().setPosition(at + (isFly ? fly_offset : offset));
     FaceCamera(*plate, camera);
     return;
   }
-  const auto couple = [&](engine::GameObject* plate, const glm::vec3& off, const std::string& nameText,
-                          const std::string& honorText, const std::string& family, int honor) {
+  const auto couple = [&](engine::GameObject* plate, const PlateParts& parts, const glm::vec3& off,
+                          const std::string& nameText, const std::string& honorText, const std::string& family,
+                          int honor) {
     if (!plate) return;
-    FillPlate(*plate, nameText, honorText, &family, honor, LoadFlowingLight());
+    parts.fill(nameText, honorText, &family, honor, LoadFlowingLight());
     plate->transform().setPosition(at + off);
     FaceCamera(*plate, camera);
   };
-  couple(boyTitleGo.get(), boy_offset,
+  couple(boyTitleGo.get(), boy_, boy_offset,
          TitleText::name(record->boyNickname, record->boy_sign, record->boy_vip_type, record->boy_special_type,
                          TitleText::kBoy),
          TitleText::honor(record->boy_honor) + " ", TitleText::family(record->boy_gang_name), record->boy_honor);
-  couple(girlTitleGo.get(), girl_offset,
+  couple(girlTitleGo.get(), girl_, girl_offset,
          TitleText::name(record->girlNickname, record->girl_sign, record->girl_vip_type, record->girl_special_type,
                          TitleText::kGirl),
          TitleText::honor(record->girl_honor), TitleText::family(record->girl_gang_name), record->girl_honor);
@@ -220,6 +232,7 @@ void LookAtCamera::Start() {
     return;
   }
   cameraToLookAt = engine::Camera::main();
+  parts_ = PlateParts::Of(gameObject());
 }
 
 void LookAtCamera::LateUpdate() {
@@ -243,7 +256,7 @@ void LookAtCamera::LateUpdate() {
       honor = r->girl_honor;
       break;
   }
-  TitleBar::FillPlate(gameObject(), nameText, TitleText::honor(honor), nullptr, honor, TitleBar::LoadFlowingLight());
+  parts_.fill(nameText, TitleText::honor(honor), nullptr, honor, TitleBar::LoadFlowingLight());
   if (!cameraToLookAt) cameraToLookAt = engine::Camera::main();
   if (const engine::Camera* camera = cameraToLookAt.get()) TurnTowards(gameObject(), *camera, true);
 }

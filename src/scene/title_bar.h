@@ -48,6 +48,21 @@ inline constexpr std::string_view kBoy = "[00ccff]";
 inline constexpr std::string_view kGirl = "[ff99ff]";
 }  // namespace TitleText
 
+namespace ui {
+class UILabel;
+}
+
+// The widgets of one plate, found once when the plate is made.
+struct PlateParts {
+  engine::Ref<ui::UILabel> name, honor, family;
+  engine::Ref<PlateTexture> icon;
+  engine::Ref<engine::GameObject> glow;
+  static PlateParts Of(engine::GameObject& plate);
+  // Writes the texts; the family label is skipped when `familyText` is null (in-asset plates).
+  void fill(const std::string& nameText, const std::string& honorText, const std::string* familyText, int honor,
+            const std::shared_ptr<const engine::Material>& light) const;
+};
+
 class TitleBar : public AvatarDecoration {
  public:
   enum class PlayerType { Single = 0, Double = 1 };
@@ -74,10 +89,6 @@ class TitleBar : public AvatarDecoration {
 
   // The packaged flowing-light material (one for the whole client).
   static std::shared_ptr<const engine::Material> LoadFlowingLight();
-  // Writes the three texts into a plate of the template's hierarchy; the family label is skipped
-  // when the plate has none (in-asset plates).
-  static void FillPlate(engine::GameObject& plate, const std::string& nameText, const std::string& honorText,
-                        const std::string* familyText, int honor, const std::shared_ptr<const engine::Material>& light);
   // Parallel to the screen: the camera's forward direction.
   static void FaceCamera(engine::GameObject& object, const engine::Camera* camera);
 
@@ -94,7 +105,8 @@ class TitleBar : public AvatarDecoration {
 
  private:
   void ensurePlates();
-  engine::GameObject* makePlate();
+  engine::GameObject* makePlate(PlateParts& parts);
+  PlateParts single_, boy_, girl_;
 };
 
 // A plate built into an avatar asset, two levels below the record's object.
@@ -115,6 +127,7 @@ class LookAtCamera : public engine::Behaviour {
 
  private:
   Who who_;
+  PlateParts parts_;
 };
 class BoyLookAtCamera : public LookAtCamera {
  public:
