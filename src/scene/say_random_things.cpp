@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/log/log4u.h"
 #include "engine/component_registry.h"
 #include "engine/time.h"
 #include "scene/avatar_decoration.h"
@@ -27,15 +28,18 @@ engine::GameObject& SayRandomThingsBehaviour::followed() const {
 }
 
 void SayRandomThingsBehaviour::SaySomething(const std::string& message, int colorType) {
-  if (SpeechBubbleManager* manager = SpeechBubbleManager::Instance())
-    manager->AddSpeechBubble(followed(), message, manager->GetRandomSpeechbubbleType(), 0, colorType, glm::vec3(0.0f));
+  if (SpeechBubbleManager* manager = SpeechBubbleManager::Instance()) {
+    if (manager->AddSpeechBubble(followed(), message, manager->GetRandomSpeechbubbleType(), 0, colorType, glm::vec3(0.0f)))
+      Log4U::LogDebug("bubble over", gameObject().name(), "colour", colorType, message);
+  }
   timeToNextSpeak = timeBetweenSpeak;
 }
 
 void SayRandomThingsBehaviour::SaySomeFace(int faceStatus) {
   const bool hasMouth = mouth.get() != nullptr;
   if (FaceSpeechManager* manager = FaceSpeechManager::Instance())
-    manager->AddFaceSpeechBubble(followed(), faceStatus, hasMouth ? 10.0f : 20.0f, faceOffset);
+    if (manager->AddFaceSpeechBubble(followed(), faceStatus, hasMouth ? 10.0f : 20.0f, faceOffset))
+      Log4U::LogDebug("face over", gameObject().name(), faceStatus);
 }
 
 void SayRandomThingsBehaviour::Update() {
