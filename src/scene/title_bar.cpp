@@ -145,6 +145,8 @@ void TitleBar::LateUpdate() {
   if (!record || record->user_id <= 0) return;
   ensurePlates();
   if (!cameraToLookAt) cameraToLookAt = engine::Camera::main();
+  // A record that got its user after the start still needs the light.
+  if (!liuguangMtr) liuguangMtr = LoadFlowingLight();
   const engine::Camera* camera = cameraToLookAt.get();
   const glm::vec3 at = transform().position();
   if (playerType == PlayerType::Single) {
