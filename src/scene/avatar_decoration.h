@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace lumivale {
 
@@ -15,6 +16,21 @@ class AvatarDecorations {
   static void registerAll();
   // A 3D vector member of component parameters ([x, y, z]); `fallback` when absent or malformed.
   static glm::vec3 vec3Param(const nlohmann::json& params, const char* key, glm::vec3 fallback);
+};
+
+// A handle to an object a decoration made beside its avatar. A copy of the avatar (the engine's
+// Instantiate) makes its own plates and icons: the copied handle starts empty, so the copy never
+// moves or destroys the original's objects. Plain assignment keeps the value.
+template <class T>
+class OwnedRef : public engine::Ref<T> {
+ public:
+  using engine::Ref<T>::Ref;
+  OwnedRef() = default;
+  OwnedRef(const OwnedRef&) : engine::Ref<T>() {}
+  OwnedRef& operator=(const OwnedRef& other) {
+    engine::Ref<T>::operator=(other);
+    return *this;
+  }
 };
 
 // Removes its object after a fixed time on game time: templates whose copies end with their

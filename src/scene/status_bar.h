@@ -10,6 +10,7 @@
 
 #include "engine/camera.h"
 #include "engine/game_object.h"
+#include "scene/avatar_decoration.h"
 #include "scene/singleton_common.h"
 
 namespace lumivale {
@@ -21,10 +22,10 @@ class StatusBar : public AvatarDecoration {
   std::string expObj = "statusobj/up_exp";
   std::string levelObj = "statusobj/up_level";
   glm::vec3 offset{0, 2.5f, 0};
-  engine::Ref<engine::GameObject> micGo;
-  engine::Ref<engine::GameObject> gameGo;
-  engine::Ref<engine::GameObject> expGo;
-  engine::Ref<engine::GameObject> levelGo;
+  OwnedRef<engine::GameObject> micGo;
+  OwnedRef<engine::GameObject> gameGo;
+  OwnedRef<engine::GameObject> expGo;
+  OwnedRef<engine::GameObject> levelGo;
   engine::Ref<engine::Camera> cameraToLookAt;
 
   void ShowMicStatus();
@@ -58,7 +59,7 @@ class ShadowFake : public AvatarDecoration {
   std::string shadowObj = "Player/fakeShadow";
   glm::vec3 offset{0, 0.02f, 0};
   glm::vec3 localScale{1, 1, 1};
-  engine::Ref<engine::GameObject> shadow;
+  OwnedRef<engine::GameObject> shadow;
 
   void showOrNot(bool isShow);
   void destroryShadow();

@@ -20,6 +20,7 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/material.h"
+#include "scene/avatar_decoration.h"
 #include "scene/singleton_common.h"
 
 namespace lumivale {
@@ -72,11 +73,11 @@ class TitleBar : public AvatarDecoration {
   std::string titleObj = kTemplate;
   glm::vec3 offset{0, 2.1f, 0};
   glm::vec3 fly_offset{0, 3.0f, 0};
-  engine::Ref<engine::GameObject> titleGo;
+  OwnedRef<engine::GameObject> titleGo;
   PlayerType playerType = PlayerType::Single;
-  engine::Ref<engine::GameObject> boyTitleGo;
+  OwnedRef<engine::GameObject> boyTitleGo;
   glm::vec3 boy_offset{-0.5f, 2.1f, 0};
-  engine::Ref<engine::GameObject> girlTitleGo;
+  OwnedRef<engine::GameObject> girlTitleGo;
   glm::vec3 girl_offset{0.5f, 2.1f, 0};
   engine::Ref<PlayerProperty> pp;
   bool isFly = false;

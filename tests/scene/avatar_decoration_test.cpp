@@ -8,6 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/material.h"
@@ -44,6 +45,8 @@ class AvatarDecorationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::resetClientStatics();
+    // The plates' labels draw from the packaged emoji atlas.
+    engine::Application::setDataPath(LUMIVALE_DEFAULT_ASSETS);
     AvatarDecorations::registerAll();
     GameObject* cam = GameObject::Create("Main Camera");
     cam->setTag("MainCamera");
@@ -51,7 +54,10 @@ class AvatarDecorationTest : public ::testing::Test {
     cam->transform().setRotation(glm::quat(glm::radians(glm::vec3(20, 10, 0))));
     camera = cam->AddComponent<engine::Camera>();
   }
-  void TearDown() override { testing::resetClientStatics(); }
+  void TearDown() override {
+    testing::resetClientStatics();
+    engine::Application::setDataPath("assets");
+  }
 
   GameObject* figure(const std::string& nickname, int id = 2000005) {
     GameObject* go = GameObject::Create(nickname);
@@ -167,6 +173,27 @@ TEST_F(AvatarDecorationTest, APlateFollowsItsAvatarFacesTheCameraAndComesBack) {
   auto* none = nobody->AddComponent<TitleBar>();
   engine.step(kFrame);
   EXPECT_FALSE(none->titleGo);
+}
+
+TEST_F(AvatarDecorationTest, ACopyOfAnAvatarMakesItsOwnPlateAndIconsAndLeavesTheOriginals) {
+  GameObject* go = figure("Original");
+  auto* bar = go->AddComponent<TitleBar>();
+  auto* icons = go->AddComponent<StatusBar>();
+  engine.step(kFrame);
+  icons->ShowMicStatus();
+  const engine::Ref<GameObject> plate = bar->titleGo;
+  const engine::Ref<GameObject> mic = icons->micGo;
+  GameObject* copy = GameObject::Instantiate(*go);
+  EXPECT_FALSE(copy->GetComponent<TitleBar>()->titleGo);
+  EXPECT_FALSE(copy->GetComponent<StatusBar>()->micGo);
+  engine.step(kFrame);
+  ASSERT_TRUE(copy->GetComponent<TitleBar>()->titleGo);
+  EXPECT_NE(copy->GetComponent<TitleBar>()->titleGo.get(), plate.get());
+  GameObject::Destroy(copy);
+  engine.step(kFrame);
+  EXPECT_TRUE(plate.alive());
+  EXPECT_TRUE(mic.alive());
+  EXPECT_EQ(bar->titleGo.get(), plate.get());
 }
 
 TEST_F(AvatarDecorationTest, ACoupleCarriesABoyAndAGirlPlate) {
