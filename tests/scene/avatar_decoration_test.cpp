@@ -102,9 +102,10 @@ TEST_F(AvatarDecorationTest, PlateTextsFollowTheRecord) {
     ASSERT_TRUE(bar->titleGo);
     EXPECT_EQ(labelOf(bar->titleGo, 0)->text(), c.name);
     EXPECT_EQ(labelOf(bar->titleGo, 2)->text(), c.family);
+    const engine::Ref<GameObject> plate = bar->titleGo;
     GameObject::Destroy(go);
     engine.step(kFrame);
-    EXPECT_FALSE(bar->titleGo.alive());
+    EXPECT_FALSE(plate.alive());
   }
 }
 
