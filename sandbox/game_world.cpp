@@ -78,6 +78,12 @@ GameWorld::GameWorld(Log log, Settings settings) : log_(std::move(log)), setting
     changed(p);
     relay(p, "cb", b, false);
   });
+  // Chat: public words go to the whole scene, the speaker included, under the server's own name for
+  // the speaker; a private word goes to its receiver when online, and back to its sender.
+  for (const char* code : {"da", "dg"})
+    on(code, [this, code](Player& p, const Json& b) { publicChat(p, code, b); });
+  on("de", [this](Player& p, const Json& b) { privateChat(p, b); });
+  on("cf", [this](Player& p, const Json& b) { relay(p, "cf", Json{{"expName", integer(b, "expName", 0)}}, true); });
   on("hm", [this](Player& p, const Json& b) { useAction(p, b); });
   on("hn", [this](Player& p, const Json& b) { mount(p, b); });
   on("cg", [this](Player& p, const Json& b) { dismount(p, b); });
@@ -281,6 +287,34 @@ void GameWorld::relay(Player& player, std::string_view cmd, const Json& body, bo
   Json relayed = body.is_object() ? body : Json::object();
   relayed["sender_id"] = player.userId;
   toScene(player.scene, cmd, relayed, toSender ? nullptr : &player);
+}
+
+void GameWorld::publicChat(Player& player, std::string_view code, const Json& body) {
+  if (!player.inScene) return;
+  const auto word = body.find("word");
+  if (word == body.end() || !word->is_string()) return log("user " + std::to_string(player.userId) + " sent chat without a word");
+  Json out{{"receiver_id", integer(body, "receiver_id", 0)},
+           {"sender_id", player.userId},
+           {"word", *word},
+           {"sender_nickname", player.nickname},
+           {"receiver_nickname", body.value("receiver_nickname", std::string())},
+           {"level", 1},
+           {"vip_type", 0}};
+  toScene(player.scene, code, out, nullptr);
+}
+
+void GameWorld::privateChat(Player& player, const Json& body) {
+  const auto word = body.find("word");
+  if (word == body.end() || !word->is_string()) return;
+  const int32_t receiver = integer(body, "receiver_id", 0);
+  Json out{{"sender_id", player.userId},
+           {"receiver_id", receiver},
+           {"word", *word},
+           {"sender_nickname", player.nickname},
+           {"date", body.value("date", std::string())},
+           {"msgType", integer(body, "msgType", 0)}};
+  if (auto it = online_.find(receiver); it != online_.end() && it->second != &player) sendTo(*it->second, "de", out);
+  sendTo(player, "de", out);
 }
 
 // The action panel names an action item of the bag ("item_id"); the scene, the sender included,

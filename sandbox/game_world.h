@@ -139,6 +139,9 @@ class GameWorld {
   // Relays a command to the others of the sender's scene (or to all of it) with "sender_id" added.
   void relay(Player& player, std::string_view cmd, const Json& body, bool toSender);
   void leaveScene(Player& player, const Json& farewell);
+  // "da" / "dg" to the whole scene and "de" to its receiver, with the sender's own name.
+  void publicChat(Player& player, std::string_view code, const Json& body);
+  void privateChat(Player& player, const Json& body);
   void useAction(Player& player, const Json& body);
   void mount(Player& player, const Json& body);
   void dismount(Player& player, const Json& body);

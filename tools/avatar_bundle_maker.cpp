@@ -251,6 +251,8 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
                         {"expObj", "statusobj/up_exp"}, {"levelObj", "statusobj/up_level"}, {"offset", {0, 2.5, 0}}});
   w.addComponent(root, {{"type", "ShadowFake"}, {"shadowObj", "Player/fakeShadow"}, {"offset", {0, 0.02, 0}},
                         {"localScale", {couple ? 2.0 : 1.0, 1, 1}}});
+  // The avatars do not talk on their own in the rooms.
+  w.addComponent(root, {{"type", "SayRandomThingsBehaviour"}, {"doTalkOnYourOwn", false}});
   w.addComponent(root, {{"type", "FlowerBar"}});
   w.addComponent(root, {{"type", "CaiquanBar"}});
   // The clip records of the animation-state component, one member per record.

@@ -23,7 +23,13 @@
 #include "engine/game_object.h"
 #include "engine/task.h"
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 namespace lumivale {
+
+class CaiquanBar;
+class FlowerBar;
 
 // The server codes, in registration order, with their handlers: X(code, method).
 #define LUMIVALE_SERVER_COMMANDS(X) \
@@ -153,6 +159,27 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   // The guided task reported when the user gets on a mount.
   static constexpr int32_t TASK_1017 = 1017;
 
+  // The shared body of "da" and "dg"; the code it came under goes on to the host.
+  void handlerMessage(const std::string& iMessageType, const std::any& kParam);
+  // A text for the host's system messages; nothing off Android.
+  static void sendSysMessage(const std::string& content);
+  // Lines of a chat bubble (see ChatMarkup::CutStr).
+  static std::string CutStr(const std::string& str, size_t len);
+  // Finger guessing (1 paper, 2 scissors, 3 rock): 1 when type1 beats type2, 0 for equal codes,
+  // -1 when it loses.
+  static int fight(int type1, int type2);
+  // Reports a finished guide task when it is still open; an accepted report is toasted and the id
+  // leaves BaseData::taskList. Blocks the frame until the web interface answers.
+  void finishTask(int32_t taskId);
+
+  // Circles the avatar in its x-y plane with an amplitude falling from the strength to 0 over
+  // `shakeTime` seconds, then puts back where and how it stood at the start.
+  engine::Task ShakeCamera(engine::Ref<engine::GameObject> go, float shakeStrength, float rate, float shakeTime);
+  // Remove the hand or the gift effects after `time` seconds. A later timer for the same bar
+  // supersedes an earlier one, so a second hand or gift gets its own full time.
+  engine::Task FingerTimer(engine::Ref<CaiquanBar> finger, int time);
+  engine::Task FlowerTimer(engine::Ref<FlowerBar> flower, int time);
+
 #define LUMIVALE_DECLARE_HANDLER(code, method) void method(const std::string& type, const std::any& param);
   LUMIVALE_SERVER_COMMANDS(LUMIVALE_DECLARE_HANDLER)
   LUMIVALE_CONFIRM_EVENTS(LUMIVALE_DECLARE_HANDLER)
@@ -178,7 +205,21 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   void OnDestroy() override;
 
  private:
+  // Takes a new removal-timer generation for an object; only the newest timer of an object acts.
+  uint64_t nextTimerGeneration(uint64_t objectId);
+  bool timerCurrent(uint64_t objectId, uint64_t generation);
+
   std::mt19937 random_{std::random_device{}()};
+  std::map<uint64_t, uint64_t> timerGenerations_;
+  // Where a shaken avatar rests, kept while any shake of it runs, so overlapping shakes all put it
+  // back there: avatar id -> rest position, rotation and the shakes running.
+  struct ShakeRest {
+    glm::vec3 position;
+    glm::quat rotation;
+    int running = 0;
+  };
+  std::map<uint64_t, ShakeRest> shakeRests_;
+  uint64_t timerSerial_ = 0;
 };
 
 }  // namespace lumivale

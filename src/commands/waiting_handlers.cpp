@@ -14,25 +14,6 @@ namespace lumivale {
 #define LUMIVALE_WAITING_EVENT(method) \
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
-// Social effects
-LUMIVALE_WAITING(OnReceiveta) LUMIVALE_WAITING(OnReceivetb) LUMIVALE_WAITING(OnReceivetc)
-LUMIVALE_WAITING(OnReceivetd) LUMIVALE_WAITING(OnReceivetg) LUMIVALE_WAITING(OnReceivehf)
-LUMIVALE_WAITING(OnReceiveja) LUMIVALE_WAITING(OnReceivejt) LUMIVALE_WAITING(OnReceivecf)
-
-// Chat and notices for the host
-LUMIVALE_WAITING(OnReceiveda) LUMIVALE_WAITING(OnReceivedg) LUMIVALE_WAITING(OnReceivede)
-LUMIVALE_WAITING(OnReceivedi) LUMIVALE_WAITING(OnReceiveim) LUMIVALE_WAITING(OnReceivedr)
-LUMIVALE_WAITING(OnReceivedm) LUMIVALE_WAITING(OnReceivejb) LUMIVALE_WAITING(OnReceivedh)
-LUMIVALE_WAITING(OnReceivepA) LUMIVALE_WAITING(OnReceivedG) LUMIVALE_WAITING(OnReceivedv)
-
-// Account, microphone and friends
-LUMIVALE_WAITING(OnReceiveia) LUMIVALE_WAITING(OnReceiveit) LUMIVALE_WAITING(OnReceiveih)
-LUMIVALE_WAITING(OnReceivein) LUMIVALE_WAITING(OnReceiveiw) LUMIVALE_WAITING(OnReceiveij)
-LUMIVALE_WAITING(OnReceivelu) LUMIVALE_WAITING(OnReceiveAw) LUMIVALE_WAITING(OnReceivebw)
-LUMIVALE_WAITING(OnReceivebp) LUMIVALE_WAITING(OnReceivega) LUMIVALE_WAITING(OnReceivegn)
-LUMIVALE_WAITING(OnReceivetu) LUMIVALE_WAITING(OnReceiveeh) LUMIVALE_WAITING(OnReceiveel)
-LUMIVALE_WAITING(OnReceiveej)
-
 // Marriage and couples ("sc", which the local connected event also reaches, is with the login)
 LUMIVALE_WAITING(OnReceivesa) LUMIVALE_WAITING(OnReceivesb) LUMIVALE_WAITING(OnReceiveti)
 LUMIVALE_WAITING(OnReceivese) LUMIVALE_WAITING(OnReceivesr) LUMIVALE_WAITING(OnReceivesg)

@@ -1,5 +1,6 @@
 #include "scene/avatar_components.h"
 
+#include "scene/avatar_decoration.h"
 #include "engine/component_registry.h"
 #include "scene/caiquan_bar.h"
 #include "scene/flower_bar.h"
@@ -14,6 +15,7 @@ void AvatarComponents::registerAll() {
   engine::ComponentRegistry::Register<FlowerBar>("FlowerBar");
   engine::ComponentRegistry::Register<CaiquanBar>("CaiquanBar");
   SpawnPointHero::registerFeatures();
+  AvatarDecorations::registerAll();
 }
 
 }  // namespace lumivale

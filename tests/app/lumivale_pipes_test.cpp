@@ -185,6 +185,26 @@ TEST(LumivalePipes, AndroidCallsItsHostOnStandardOutputAndTheNewerSceneRequestWi
   EXPECT_EQ(client.count(kStdout, "\"startActivity\""), 1u);
 }
 
+TEST(LumivalePipes, PublicChatComesBackThroughTheSandboxAsABubbleAndAHostCall) {
+  ClientProcess client({"--platform", "android", "--log-level", "debug"});
+  ASSERT_TRUE(client.waitFor(kStdout, kRoomShown));
+  // In the room, with the own avatar, and past the scene reply (its follow-up "wc" has come back).
+  ASSERT_TRUE(client.waitFor(kStderr, "SpawnPointHero: own avatar"));
+  ASSERT_TRUE(client.waitFor(kStderr, "msgID==wc"));
+  client.write(nlohmann::json{{"object", "BaseData"},
+                              {"method", "sendPubMsg"},
+                              {"arg", R"({"receiver_id":0,"sender_nickname":"me","receiver_nickname":"","word":"hi [ff0000]all","msgType":0})"}}
+                   .dump());
+  ASSERT_TRUE(client.waitFor(kStdout, R"({"host":"receivePubMsg","args":[0,)"));
+  EXPECT_EQ(client.count(kStdout, R"("hi [ff0000]all",)"), 1u) << "the host gets the word as it came";
+  // The bubble over the own avatar shows the words without the user's colour code.
+  ASSERT_TRUE(client.waitFor(kStderr, "bubble over"));
+  EXPECT_EQ(client.count(kStderr, " colour  0  hi all."), 1u);
+
+  client.write(R"({"object":"BaseData","method":"sendFace","arg":"5"})");
+  ASSERT_TRUE(client.waitFor(kStderr, "face over"));
+}
+
 TEST(LumivalePipes, RefusedLoginReachesTheHostAsShowError) {
   ClientProcess client({"--platform", "android", "--token", "refused:x"});
   ASSERT_TRUE(client.waitFor(kStdout, R"({"host":"showError","args":["x"]})"));

@@ -1,5 +1,6 @@
 #include "support/client_statics.h"
 
+#include "commands/command_effects.h"
 #include "commands/socket_base_model.h"
 #include "core/loading/life.h"
 #include "core/loading/loading_pictures.h"
@@ -36,6 +37,7 @@ void resetClientStatics() {
   engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   LoadingPictures::reset();
   Life::elementsReady = nullptr;
+  CommandEffects::reset();
   CharacterGenerator::resetStatics();
   SpawnPointHero::resetStatics();
   engine::AssetBundle::resetStatics();

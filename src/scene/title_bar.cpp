@@ -1,0 +1,270 @@
+#include "scene/title_bar.h"
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/emoji/ui_label_emojis.h"
+#include "engine/component_registry.h"
+#include "scene/avatar_decoration.h"
+#include "scene/player_property.h"
+#include "ui/prefabs.h"
+#include "ui/ui_label.h"
+
+namespace lumivale {
+
+namespace TitleText {
+
+std::string escapeLabel(std::string_view userText) {
+  std::string out;
+  out.reserve(userText.size());
+  for (char c : userText) {
+    out += c;
+    if (c == '[') out += "\u200B";
+  }
+  return out;
+}
+
+std::string name(std::string_view nickname, std::string_view sign, int vipType, int specialType,
+                 std::string_view sexColour, bool inAsset) {
+  std::string shown = escapeLabel(nickname);
+  if (!sign.empty()) shown = "『" + escapeLabel(sign) + "』" + shown;
+  std::string prefix;
+  if (inAsset ? vipType > 0 : vipType == 3)
+    prefix = "[#999][ff0000]";
+  else if (!inAsset && vipType == 2)
+    prefix = "[#998][ff0000]";
+  else
+    prefix = std::string(sexColour);
+  std::string text = prefix + shown + "[-]";
+  if (specialType > 0) text = "[#" + std::to_string(specialType) + "]" + text;
+  return text;
+}
+
+std::string honor(int honor) { return honor > 0 ? "[#" + std::to_string(honor) + "]" : std::string(); }
+
+bool flowingLight(int honor) { return honor >= 1000 && honor <= 1999; }
+
+std::string family(std::string_view gangName) {
+  return gangName.empty() ? std::string() : "[FFFF00]<" + escapeLabel(gangName) + ">[-]";
+}
+
+}  // namespace TitleText
+
+namespace {
+
+engine::GameObject* childAt(engine::GameObject* go, size_t index) {
+  return go && index < go->childCount() ? go->child(index) : nullptr;
+}
+
+// An unchanged text is not set again, so the label is not processed and drawn again every frame.
+void setLabel(ui::UILabel* label, const std::string& text) {
+  if (label && label->text() != text) label->setText(text);
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Material> TitleBar::LoadFlowingLight() {
+  static const std::shared_ptr<const engine::Material> material = [] {
+    auto m = std::make_shared<engine::Material>(engine::Shader::Register("Custom/liuguang"));
+    m->name = "liuguang";
+    return m;
+  }();
+  return material;
+}
+
+PlateParts PlateParts::Of(engine::GameObject& plate) {
+  PlateParts parts;
+  engine::GameObject* board = childAt(&plate, 0);
+  const auto labelAt = [&](size_t i) -> ui::UILabel* {
+    engine::GameObject* go = childAt(board, i);
+    return go ? go->GetComponent<ui::UILabel>() : nullptr;
+  };
+  parts.name = labelAt(0);
+  parts.honor = labelAt(1);
+  parts.family = labelAt(2);
+  engine::GameObject* honorGo = childAt(board, 1);
+  if (engine::GameObject* icon = childAt(honorGo, 0)) parts.icon = icon->GetComponent<PlateTexture>();
+  parts.glow = childAt(honorGo, 1);
+  if (ui::UILabel* honor = parts.honor.get()) honor->setUseEmojis(true);
+  if (ui::UILabel* name = parts.name.get()) name->setUseEmojis(true);
+  return parts;
+}
+
+void PlateParts::fill(const std::string& nameText, const std::string& honorText, const std::string* familyText,
+                      int honor, const std::shared_ptr<const engine::Material>& light) const {
+  setLabel(name.get(), nameText);
+  setLabel(this->honor.get(), honorText);
+  const bool flowing = TitleText::flowingLight(honor);
+  if (PlateTexture* texture = icon.get()) texture->material = flowing ? light : nullptr;
+  if (engine::GameObject* g = glow.get(); g && g->activeSelf() != flowing) g->SetActive(flowing);
+  if (familyText) setLabel(family.get(), *familyText);
+}
+
+void TitleBar::FaceCamera(engine::GameObject& object, const engine::Camera* camera) {
+  if (camera) object.transform().setRotation(camera->transform().rotation());
+}
+
+engine::GameObject* TitleBar::makePlate(PlateParts& parts) {
+  engine::GameObject* plate = ui::Prefabs::Instantiate(titleObj);
+  if (!plate) return nullptr;
+  parts = PlateParts::Of(*plate);
+  // The labels draw their emoji through the shared emoji atlas.
+  engine::GameObject* board = childAt(plate, 0);
+  for (size_t i = 0; board && i < board->childCount(); ++i) {
+    engine::GameObject* labelGo = board->child(i);
+    if (labelGo->GetComponent<ui::UILabel>() && !labelGo->GetComponent<UILabelEmojis>())
+      labelGo->AddComponent<UILabelEmojis>();
+  }
+  return plate;
+}
+
+void TitleBar::ensurePlates() {
+  if (!ui::Prefabs::Has(titleObj)) return;
+  if (playerType == PlayerType::Single) {
+    if (!titleGo) titleGo = makePlate(single_);
+  } else {
+    if (!boyTitleGo) boyTitleGo = makePlate(boy_);
+    if (!girlTitleGo) girlTitleGo = makePlate(girl_);
+  }
+}
+
+void TitleBar::Start() {
+  pp = gameObject().GetComponent<PlayerProperty>();
+  if (!pp || pp->user_id <= 0) {
+    destroryTitle();
+    return;
+  }
+  ensurePlates();
+  cameraToLookAt = engine::Camera::main();
+  liuguangMtr = LoadFlowingLight();
+}
+
+void TitleBar::LateUpdate() {
+  PlayerProperty* record = pp.get();
+  if (!record || record->user_id <= 0) return;
+  ensurePlates();
+  if (!cameraToLookAt) cameraToLookAt = engine::Camera::main();
+  // A record that got its user after the start still needs the light.
+  if (!liuguangMtr) liuguangMtr = LoadFlowingLight();
+  const engine::Camera* camera = cameraToLookAt.get();
+  const glm::vec3 at = transform().position();
+  if (playerType == PlayerType::Single) {
+    engine::GameObject* plate = titleGo.get();
+    if (!plate) return;
+    if (!plate->activeSelf()) plate->SetActive(true);
+    const std::string family = TitleText::family(record->gang_name);
+    single_.fill(TitleText::name(record->nickname, record->sign, record->vip_type, record->special_type,
+                                 record->sex != 0 ? TitleText::kBoy : TitleText::kGirl),
+                 TitleText::honor(record->honor), &family, record->honor, liuguangMtr);
+    plate->transform().setPosition(at + (isFly ? fly_offset : offset));
+    FaceCamera(*plate, camera);
+    return;
+  }
+  const auto couple = [&](engine::GameObject* plate, const PlateParts& parts, const glm::vec3& off,
+                          const std::string& nameText, const std::string& honorText, const std::string& family,
+                          int honor) {
+    if (!plate) return;
+    parts.fill(nameText, honorText, &family, honor, LoadFlowingLight());
+    plate->transform().setPosition(at + off);
+    FaceCamera(*plate, camera);
+  };
+  couple(boyTitleGo.get(), boy_, boy_offset,
+         TitleText::name(record->boyNickname, record->boy_sign, record->boy_vip_type, record->boy_special_type,
+                         TitleText::kBoy),
+         TitleText::honor(record->boy_honor) + " ", TitleText::family(record->boy_gang_name), record->boy_honor);
+  couple(girlTitleGo.get(), girl_, girl_offset,
+         TitleText::name(record->girlNickname, record->girl_sign, record->girl_vip_type, record->girl_special_type,
+                         TitleText::kGirl),
+         TitleText::honor(record->girl_honor), TitleText::family(record->girl_gang_name), record->girl_honor);
+}
+
+void TitleBar::showOrNot(bool isShow) {
+  for (auto* plate : {titleGo.get(), boyTitleGo.get(), girlTitleGo.get()})
+    if (plate) plate->SetActive(isShow);
+}
+
+void TitleBar::destroryTitle() {
+  for (auto* handle : {&titleGo, &boyTitleGo, &girlTitleGo}) {
+    if (engine::GameObject* plate = handle->get()) engine::GameObject::Destroy(plate);
+    *handle = nullptr;
+  }
+}
+
+void TitleBar::RegisterComponent() {
+  using Params = nlohmann::json;
+  engine::ComponentRegistry::Register("TitleBar", [](engine::GameObject& go, const Params& p) -> engine::Component* {
+    auto* bar = go.AddComponent<TitleBar>();
+    if (p.contains("titleObj") && p["titleObj"].is_string()) bar->titleObj = p["titleObj"].get<std::string>();
+    bar->offset = AvatarDecorations::vec3Param(p, "offset", bar->offset);
+    bar->fly_offset = AvatarDecorations::vec3Param(p, "fly_offset", bar->fly_offset);
+    bar->boy_offset = AvatarDecorations::vec3Param(p, "boy_offset", bar->boy_offset);
+    bar->girl_offset = AvatarDecorations::vec3Param(p, "girl_offset", bar->girl_offset);
+    if (p.contains("playerType") && p["playerType"].is_number_integer() && p["playerType"].get<int>() == 1)
+      bar->playerType = PlayerType::Double;
+    return bar;
+  });
+  engine::ComponentRegistry::Register<LookAtCamera>("LookAtCamera");
+  engine::ComponentRegistry::Register<BoyLookAtCamera>("BoyLookAtCamera");
+  engine::ComponentRegistry::Register<GirlLookAtCamera>("GirlLookAtCamera");
+  engine::ComponentRegistry::Register<TitleLookAtCamera>("TitleLookAtCamera");
+  engine::ComponentRegistry::Register<TitleLookAtCamera1>("TitleLookAtCamera1");
+}
+
+// ---- in-asset plates ----
+
+void LookAtCamera::TurnTowards(engine::GameObject& object, const engine::Camera& camera, bool flip) {
+  const glm::vec3 from = object.transform().position();
+  glm::vec3 target = camera.transform().position();
+  target.y = from.y;
+  const glm::vec3 dir = target - from;
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  object.transform().LookAt(target);
+  if (flip)
+    object.transform().setRotation(object.transform().rotation() * glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+}
+
+void LookAtCamera::Start() {
+  engine::GameObject* owner = gameObject().parent();
+  owner = owner ? owner->parent() : nullptr;
+  pp = owner ? owner->GetComponent<PlayerProperty>() : nullptr;
+  if (!pp || pp->user_id <= 0) {
+    // A figure of no user shows no plate.
+    engine::GameObject::Destroy(&gameObject());
+    return;
+  }
+  cameraToLookAt = engine::Camera::main();
+  parts_ = PlateParts::Of(gameObject());
+}
+
+void LookAtCamera::LateUpdate() {
+  PlayerProperty* r = pp.get();
+  if (!r) return;
+  std::string nameText;
+  int honor = 0;
+  switch (who_) {
+    case Who::Single:
+      nameText = TitleText::name(r->nickname, r->sign, r->vip_type, r->special_type,
+                                 r->sex != 0 ? TitleText::kBoy : TitleText::kGirl, true);
+      honor = r->honor;
+      break;
+    case Who::Boy:
+      nameText = TitleText::name(r->boyNickname, r->boy_sign, r->boy_vip_type, r->boy_special_type, TitleText::kBoy, true);
+      honor = r->boy_honor;
+      break;
+    case Who::Girl:
+      nameText =
+          TitleText::name(r->girlNickname, r->girl_sign, r->girl_vip_type, r->girl_special_type, TitleText::kGirl, true);
+      honor = r->girl_honor;
+      break;
+  }
+  parts_.fill(nameText, TitleText::honor(honor), nullptr, honor, TitleBar::LoadFlowingLight());
+  if (!cameraToLookAt) cameraToLookAt = engine::Camera::main();
+  if (const engine::Camera* camera = cameraToLookAt.get()) TurnTowards(gameObject(), *camera, true);
+}
+
+void TitleLookAtCamera::LateUpdate() {
+  if (const engine::Camera* camera = cameraToLookAt.get()) LookAtCamera::TurnTowards(gameObject(), *camera, flip());
+}
+
+}  // namespace lumivale
