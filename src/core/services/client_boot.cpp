@@ -10,6 +10,7 @@
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "scene/avatar_components.h"
+#include "scene/action_panel_setup.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 
@@ -47,6 +48,7 @@ void ClientBoot::registerSceneComponents() {
   KeyboardRouter::registerCoreEntries();
   AvatarComponents::registerAll();
   RegisterWalkingSceneComponents();
+  RegisterScenePanels();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {
