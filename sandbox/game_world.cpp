@@ -81,6 +81,7 @@ GameWorld::GameWorld(Log log, Settings settings) : log_(std::move(log)), setting
   on("hm", [this](Player& p, const Json& b) { useAction(p, b); });
   on("hn", [this](Player& p, const Json& b) { mount(p, b); });
   on("cg", [this](Player& p, const Json& b) { dismount(p, b); });
+  relayRideInvitations();
   // A scene of the sandbox has no game tables and no pick-up objects yet.
   on("wc", [this](Player& p, const Json&) { sendTo(p, "wc", Json{{"game_info", Json::array()}, {"scene_type", 0}}); });
   on("hd", [this](Player& p, const Json&) { sendTo(p, "hd", Json{{"scene_id", p.scene}, {"items", Json::array()}}); });
