@@ -145,6 +145,8 @@ class GameWorld {
   void useAction(Player& player, const Json& body);
   void mount(Player& player, const Json& body);
   void dismount(Player& player, const Json& body);
+  // "hi" from an inviter goes to the invited player, whose "hj" goes back to the inviter.
+  void relayRideInvitations();
   void forgetIdleTokens();
   void changed(Player& player) { player.entryStale = true; }
 
@@ -161,6 +163,7 @@ class GameWorld {
   std::unordered_map<int32_t, std::vector<Player*>> scenes_;
   std::unordered_map<std::string, Known> idsByToken_;
   int32_t nextUserId_ = kFirstUserId;
+  std::unordered_map<int32_t, int32_t> inviterOf_;  // invited user -> the last one who invited them
   std::unordered_map<std::string, Handler> handlers_;
   std::vector<std::function<void(Clock::time_point)>> tickSteps_;
   std::function<void(int32_t)> sceneEntryHook_;

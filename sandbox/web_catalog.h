@@ -4,6 +4,8 @@
 // its scene replies, so both sides of the server tell one story.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "game_world.h"
@@ -23,6 +25,11 @@ class WebCatalog {
   static Json items(int32_t userId, int32_t status);
   // The members of "/invoke/function/get_item_category".
   static Json categories();
+
+  // The answers of the scene's menus and panels (friendship, tasks, crowd size, the action panels'
+  // items by category, the dance composer, item use); nothing for other paths.
+  using Field = std::function<std::string(const std::string&)>;
+  static std::optional<Json> scenePanels(const std::string& path, int32_t userId, const Field& field);
 };
 
 }  // namespace lumivale::sandbox

@@ -24,6 +24,8 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   const auto user = lookup_ ? lookup_(token) : std::nullopt;
   if (!user) return Json{{"error", GameWorld::refusal(token).value_or("登录已过期，请重新登录")}};
   if (path == "/invoke/user/get_self_info") return WebCatalog::selfInfo(*user);
+  // The panels answer item lists asked by category; the bag answers the rest.
+  if (auto answer = WebCatalog::scenePanels(path, *user, field)) return *answer;
   if (auto reply = bag_->invoke(*user, path, field)) return *reply;
   return Json{{"error", "未知请求"}};
 }

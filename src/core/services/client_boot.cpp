@@ -16,6 +16,7 @@
 #include "scene/avatar_components.h"
 #include "scene/character_generator.h"
 #include "scene/remote_player_components.h"
+#include "scene/action_panel_setup.h"
 #include "scene/walking_scene_components.h"
 #include "scene/animation_manager.h"
 #include "ui/interface_scene_components.h"
@@ -69,6 +70,7 @@ void ClientBoot::registerSceneComponents() {
   RegisterWalkingSceneComponents();
   RemotePlayerComponents::registerAll();
   BagSceneManager::RegisterComponent();
+  RegisterScenePanels();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

@@ -1,0 +1,66 @@
+#include "scene/down_riding.h"
+
+#include "core/dialogs/single_instance.h"
+#include "core/net/send_message_simple.h"
+#include "core/state/user.h"
+#include "scene/interaction_menu_opener.h"
+#include "scene/singleton_common.h"
+#include "ui/canvas.h"
+#include "ui/prefabs.h"
+#include "ui/rect_transform.h"
+#include "ui/widgets.h"
+
+namespace lumivale {
+
+void DownRiding::RegisterPanels() {
+  if (ui::Prefabs::Has(kButtons)) return;
+  ui::Prefabs::Register(kButtons, [](engine::GameObject& root) {
+    ui::RectTransform::Of(root).setSizeDelta({120, 240});
+    ui::Widgets::MakeButton(&root, "BtnDown", "下坐骑", {120, 100}, {0, 60})->gameObject().SetActive(false);
+    ui::Widgets::MakeButton(&root, "BtnUp", "坐骑", {120, 100}, {0, -60});
+  });
+}
+
+void DownRiding::Awake() { ClaimSingleInstance(Instance, this); }
+
+void DownRiding::Start() {
+  if (Instance.get() != this || downgo.get() || upGo.get()) return;
+  // Laid out with the room view: the buttons come with the canvas of the scene.
+  ui::Canvas* canvas = ui::Canvas::Find();
+  if (!canvas) return;
+  RegisterPanels();
+  engine::GameObject* buttons = ui::Prefabs::Instantiate(kButtons, &canvas->gameObject());
+  if (!buttons) return;
+  downgo = buttons->FindChild("BtnDown");
+  upGo = buttons->FindChild("BtnUp");
+  engine::Ref<DownRiding> self = this;
+  if (auto* b = downgo->GetComponent<ui::Button>()) b->onClick.AddListener([self] {
+      if (DownRiding* d = self.get()) d->downRiding();
+    });
+}
+
+void DownRiding::downRiding() {
+  const User* me = User::instance.get();
+  SingletonCommon* registry = SingletonCommon::GetInstance();
+  const int passenger = me && registry ? registry->getToID(me->user_id) : 0;
+  SendMessageSimple::getInstance()->sendMessage("cg", "{\"to_id\": " + std::to_string(passenger) + "}");
+}
+
+void DownRiding::upRiding() {
+  if (engine::GameObject* d = downgo.get()) d->SetActive(true);
+  if (engine::GameObject* u = upGo.get()) u->SetActive(false);
+  InteractionMenuOpener::setActionStatus(false);
+}
+
+void DownRiding::disableUpGo() {
+  if (engine::GameObject* u = upGo.get()) u->SetActive(false);
+  InteractionMenuOpener::setActionStatus(false);
+}
+
+void DownRiding::enableUpGo() {
+  if (engine::GameObject* u = upGo.get()) u->SetActive(true);
+  if (engine::GameObject* d = downgo.get()) d->SetActive(false);
+  InteractionMenuOpener::setActionStatus(true);
+}
+
+}  // namespace lumivale

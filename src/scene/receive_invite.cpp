@@ -1,0 +1,84 @@
+#include "scene/receive_invite.h"
+
+#include "core/dialogs/popup.h"
+#include "core/dialogs/popup_opener.h"
+#include "core/dialogs/single_instance.h"
+#include "core/net/send_message_simple.h"
+#include "scene/player_controler.h"
+#include "scene/player_property.h"
+#include "scene/singleton_common.h"
+#include "ui/prefabs.h"
+#include "ui/rect_transform.h"
+#include "ui/widgets.h"
+
+namespace lumivale {
+namespace {
+
+void buildPanel(engine::GameObject& root) {
+  ui::RectTransform::Of(root).setSizeDelta({760, 420});
+  root.AddComponent<ui::Image>();
+  Pavoni::Popup::MakePopup(root, {0, 0, 0, 0.6f}, 0.25f);
+  ui::Text* label = ui::Widgets::Label(&root, "Tips", {}, {680, 220}, {0, 60});
+  label->setFontSize(30);
+  auto* dialog = root.AddComponent<ReceiveInvite>();
+  dialog->label_tips = label;
+  engine::Ref<ReceiveInvite> ref = dialog;
+  ui::Widgets::MakeButton(&root, "BtnAgree", "同意", {240, 90}, {-170, -140})->onClick.AddListener([ref] {
+    if (ReceiveInvite* d = ref.get()) d->Btn_Agree();
+  });
+  ui::Widgets::MakeButton(&root, "BtnReject", "拒绝", {240, 90}, {170, -140})->onClick.AddListener([ref] {
+    if (ReceiveInvite* d = ref.get()) d->Btn_Reject();
+  });
+}
+
+}  // namespace
+
+void ReceiveInvite::RegisterPanels() {
+  if (!ui::Prefabs::Has(kPanel)) ui::Prefabs::Register(kPanel, buildPanel);
+}
+
+void ReceiveInvite::Awake() { ClaimSingleInstance(Instance, this); }
+
+void ReceiveInvite::OnDestroy() {
+  if (Instance.get() == this) Instance.reset();
+}
+
+void ReceiveInvite::init(const std::string& tips) {
+  if (ui::Text* t = label_tips.get()) t->setText(tips);
+}
+
+std::string ReceiveInvite::invitationText(int32_t inviterId) {
+  std::string name = std::to_string(inviterId);
+  if (SingletonCommon* registry = SingletonCommon::GetInstance())
+    if (engine::GameObject* avatar = registry->getGameObjById(inviterId).get())
+      if (auto* p = avatar->GetComponent<PlayerProperty>()) name = p->nickname;
+  return "【" + name + "】邀请你和她一起坐骑，请选择......";
+}
+
+void ReceiveInvite::answer(int reject) {
+  SendMessageSimple::getInstance()->sendMessage("hj", "{\"reject\": " + std::to_string(reject) + "}");
+  close();
+}
+
+void ReceiveInvite::Btn_Agree() { answer(0); }
+void ReceiveInvite::Btn_Reject() { answer(1); }
+
+void ReceiveInvite::close() {
+  SelfPlayerController::enablePlayer();
+  if (auto* popup = gameObject().GetComponent<Pavoni::Popup>()) popup->Close();
+}
+
+void ReceiveOpener::Awake() { ClaimSingleInstance(Instance, this); }
+
+void ReceiveOpener::openInvitation(int32_t inviterId) {
+  if (!ReceiveInvite::Instance.get()) {
+    ReceiveInvite::RegisterPanels();
+    auto* opener = gameObject().GetComponent<Pavoni::PopupOpener>();
+    if (!opener) opener = gameObject().AddComponent<Pavoni::PopupOpener>();
+    opener->popupPrefab = ReceiveInvite::kPanel;
+    opener->OpenPopup();
+  }
+  if (ReceiveInvite* dialog = ReceiveInvite::Instance.get()) dialog->init(ReceiveInvite::invitationText(inviterId));
+}
+
+}  // namespace lumivale

@@ -1,0 +1,97 @@
+// Ride invitations as the invited user sees them, and the riding buttons of the room view.
+
+#include "panel_fixture.h"
+#include "scene/down_riding.h"
+#include "scene/interaction_menu_opener.h"
+#include "scene/player_property.h"
+#include "scene/receive_invite.h"
+#include "scene/riding_invite_slot.h"
+#include "scene/singleton_common.h"
+#include "support/ui_driver.h"
+
+namespace lumivale {
+namespace {
+
+constexpr const char* kDialog = "Canvas/ReceiveInvitePanel(Clone)";
+
+class RidingInviteTest : public testing::PanelFixture {
+ protected:
+  void SetUp() override {
+    PanelFixture::SetUp();
+    engine::GameObject::Create("ReceiveOpener")->AddComponent<ReceiveOpener>();
+    engine::GameObject* tom = engine::GameObject::Create("tom");
+    auto* p = tom->AddComponent<PlayerProperty>();
+    p->user_id = 5300;
+    p->nickname = "Tom";
+    SingletonCommon::GetInstance()->RegisterOnlineObj(5300, tom);
+    engine.step(kFrame);
+  }
+  void TearDown() override {
+    ReceiveOpener::Instance.reset();
+    DownRiding::Instance.reset();
+    PanelFixture::TearDown();
+  }
+  static void invited(int32_t by) {
+    ASSERT_TRUE(RidingInviteSlot::openInvitation());
+    RidingInviteSlot::openInvitation()(by);
+  }
+};
+
+TEST_F(RidingInviteTest, AnInvitationNamesTheInviterAndAgreeOrRejectAnswersWithHj) {
+  const struct {
+    const char* button;
+    const char* body;
+  } answers[] = {{"BtnAgree", R"({"reject":0})"}, {"BtnReject", R"({"reject":1})"}};
+  for (size_t i = 0; i < 2; ++i) {
+    invited(5300);
+    EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【Tom】邀请你和她一起坐骑，请选择......");
+    ASSERT_TRUE(uitest::Click(std::string(kDialog) + "/" + answers[i].button));
+    ASSERT_TRUE(waitForFrames("hj", i + 1));
+    EXPECT_EQ(bodies("hj")[i].dump(), answers[i].body);
+    ASSERT_TRUE(runUntil([] { return ReceiveInvite::Instance.get() == nullptr; }, 2));
+  }
+}
+
+TEST_F(RidingInviteTest, AnUnknownInviterIsNamedByIdAndASecondInvitationOnlyChangesTheText) {
+  invited(777);
+  EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【777】邀请你和她一起坐骑，请选择......");
+  ReceiveInvite* first = ReceiveInvite::Instance.get();
+  invited(5300);
+  EXPECT_EQ(ReceiveInvite::Instance.get(), first);
+  EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【Tom】邀请你和她一起坐骑，请选择......");
+}
+
+TEST_F(RidingInviteTest, RidingButtonsSwitchWhetherActionsAreAllowed) {
+  auto* riding = engine::GameObject::Create("DownRiding")->AddComponent<DownRiding>();
+  engine.step(kFrame);
+  ASSERT_NE(riding->downgo.get(), nullptr);
+  EXPECT_FALSE(riding->downgo->activeSelf());
+  EXPECT_TRUE(riding->upGo->activeSelf());
+  riding->upRiding();
+  EXPECT_TRUE(riding->downgo->activeSelf());
+  EXPECT_FALSE(riding->upGo->activeSelf());
+  EXPECT_FALSE(InteractionMenuOpener::getActionStatus());
+  riding->enableUpGo();
+  EXPECT_FALSE(riding->downgo->activeSelf());
+  EXPECT_TRUE(InteractionMenuOpener::getActionStatus());
+  riding->disableUpGo();  // the get-off button keeps its state
+  EXPECT_FALSE(riding->downgo->activeSelf());
+  EXPECT_FALSE(riding->upGo->activeSelf());
+  EXPECT_FALSE(InteractionMenuOpener::getActionStatus());
+}
+
+TEST_F(RidingInviteTest, GettingOffNamesTheRegisteredPassengerOrZero) {
+  auto* riding = engine::GameObject::Create("DownRiding")->AddComponent<DownRiding>();
+  engine.step(kFrame);
+  riding->upRiding();
+  ASSERT_TRUE(uitest::Click(riding->downgo.get()));
+  ASSERT_TRUE(waitForFrames("cg", 1));
+  SingletonCommon::GetInstance()->RegisterTogePlayerObj(kOwnId, 5300, engine::GameObject::Create("mount"));
+  riding->downRiding();
+  ASSERT_TRUE(waitForFrames("cg", 2));
+  EXPECT_EQ(bodies("cg")[0].dump(), R"({"to_id":0})");
+  EXPECT_EQ(bodies("cg")[1].dump(), R"({"to_id":5300})");
+}
+
+}  // namespace
+}  // namespace lumivale
