@@ -268,6 +268,10 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
   w.addComponent(root, records);
   w.addComponent(root, {{"type", "NavMeshAgent"}, {"speed", 3.5}, {"radius", couple ? 0.6 : 0.3}, {"height", 1.8},
                         {"enabled", false}});
+  // The character collider: taps hit the avatar by it (the own avatar's menu, another's menu).
+  const bool mounted = !ownAvatar;
+  w.addComponent(root, {{"type", "CapsuleCollider"}, {"center", {0, mounted ? 1.25 : 0.9, 0}}, {"radius", couple ? 0.6 : 0.3},
+                        {"height", mounted ? 2.5 : 1.8}});
   w.addObject("characterbase", root);
   out.save(w, character + "_characterbase.assetbundle");
 }

@@ -54,6 +54,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class Prefab;  // tells the components that follow a copy from those made on each
   using Copier = std::unique_ptr<Component> (*)(const Component&);
   Copier copier_ = nullptr;  // set by AddComponent from the component's own type
 };

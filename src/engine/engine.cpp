@@ -50,6 +50,7 @@ Engine::~Engine() {
   timers_.clear();
   active_.reset();
   persistent_.reset();
+  templates_.clear();
   NavMesh::Clear();
   g_current = nullptr;
 }
@@ -290,6 +291,7 @@ void Engine::runTasks() {
 void Engine::queueDestroy(Object* object) { destroyQueue_.push_back(object); }
 
 void Engine::beginDestroyHooks(GameObject* object) {
+  if (object->template_) return;  // nothing of a template ever woke
   for (size_t i = 0; i < object->children_.size(); ++i) beginDestroyHooks(object->children_[i].get());
   for (size_t i = 0; i < object->components_.size(); ++i) {
     Component* c = object->components_[i].get();
@@ -314,10 +316,17 @@ void Engine::destroyNow(GameObject* object) {
   std::erase_if(tasks_, [](const std::unique_ptr<TaskEntry>& e) { return !e->owner.alive() || e->owner.pendingDestroy(); });
   forgetBehaviours(object);
   std::unique_ptr<GameObject> owned;
-  if (object->parent_)
+  if (object->parent_) {
     owned = object->parent_->detach(object);
-  else if (Scene* s = object->scene())
+  } else if (Scene* s = object->scene()) {
     owned = s->release(object);
+  } else if (object->template_) {
+    auto it = std::find_if(templates_.begin(), templates_.end(), [object](const auto& t) { return t.get() == object; });
+    if (it != templates_.end()) {
+      owned = std::move(*it);
+      templates_.erase(it);
+    }
+  }
   owned.reset();
 }
 
@@ -329,8 +338,8 @@ void Engine::destroyComponentNow(Component* component) {
     std::erase_if(tasks_, [b](const std::unique_ptr<TaskEntry>& e) { return e->ownerKey == b; });
     std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
   }
-  guard(component, "OnDestroy", [component] { component->OnDestroy(); });
   GameObject& go = component->gameObject();
+  if (!go.template_) guard(component, "OnDestroy", [component] { component->OnDestroy(); });
   std::erase_if(go.components_, [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
 }
 

@@ -140,6 +140,7 @@ class Engine {
 
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
+  std::vector<std::unique_ptr<GameObject>> templates_;  // roots kept out of every scene
   std::vector<Behaviour*> behaviours_;      // creation order; nullptr once deleted
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<std::unique_ptr<TaskEntry>> tasks_;

@@ -57,12 +57,28 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   go->components_.push_back(std::move(t));
   if (parent) {
     go->parent_ = parent;
+    go->template_ = parent->template_;
     go->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(owned));
     ++parent->childrenChanges_;
   } else {
     e->activeScene().adopt(std::move(owned));
   }
+  return go;
+}
+
+GameObject* GameObject::CreateTemplate(std::string name) {
+  Engine* e = Engine::current();
+  if (!e) return nullptr;
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  GameObject* go = owned.get();
+  auto t = std::make_unique<Transform>();
+  go->transform_ = t.get();
+  t->gameObject_ = go;
+  go->components_.push_back(std::move(t));
+  go->template_ = true;
+  go->activeInHierarchy_ = false;
+  e->templates_.push_back(std::move(owned));
   return go;
 }
 
@@ -84,6 +100,7 @@ void GameObject::adopt(std::unique_ptr<Component> component) {
 }
 
 void GameObject::wake(Component* c) {
+  if (template_) return;  // a template's components only ever serve as originals
   Engine* e = Engine::current();
   auto* b = dynamic_cast<Behaviour*>(c);
   if (b && e) e->registerBehaviour(b);
@@ -99,8 +116,13 @@ void GameObject::SetActive(bool active) {
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
+void GameObject::dropUnwokenComponents(size_t index) {
+  if (!template_) return;
+  while (components_.size() > index && components_.back().get() != transform_) components_.pop_back();
+}
+
 void GameObject::refreshActive(bool parentActive) {
-  const bool now = parentActive && activeSelf_;
+  const bool now = !template_ && parentActive && activeSelf_;
   const bool changed = now != activeInHierarchy_;
   activeInHierarchy_ = now;
   if (changed && !pendingDestroy()) {
@@ -147,6 +169,10 @@ void GameObject::SetAsLastSibling() {
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
+  if (template_ || (newParent && newParent->template_)) {
+    Debug::LogError("SetParent: \"" + name_ + "\" cannot move into or out of a template");
+    return;
+  }
   for (GameObject* p = newParent; p; p = p->parent_)
     if (p == this) {
       Debug::LogError("SetParent: \"" + name_ + "\" cannot become a child of its own descendant");

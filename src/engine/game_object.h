@@ -22,6 +22,14 @@ class GameObject final : public Object {
  public:
   // Creates an object under `parent`, or as a root of the active scene.
   static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+  // Creates the root of a template: an object tree kept out of every scene as the original that
+  // copies are made from (a loaded asset's object). Objects made under it belong to it; their
+  // components are attached without waking (no Awake, OnEnable, Start, Update or OnDestroy), they
+  // are never active in the hierarchy, lookups and ray casts never see them, and the engine keeps
+  // the tree until it is destroyed or the engine goes. `Instantiate` of it gives an ordinary copy
+  // that wakes where it is put.
+  static GameObject* CreateTemplate(std::string name);
+  bool isTemplate() const { return template_; }
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
@@ -114,7 +122,7 @@ class GameObject final : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
   // A copy of `original` and everything below it, under `parent` (a root of the active scene when
-  // none) with the original's local placement; the root is named with "(Clone)" appended. Every
+  // none) with the original's local placement (a copy made under a template is part of it); the root is named with "(Clone)" appended. Every
   // object is copied with its name, tag, layer, active flag and placement, every component with
   // its copy constructor (types deriving from NotCopied are left out). Then every copied component
   // re-points its references into the tree (RemapReferences), then the copies wake (Awake) in tree
@@ -142,6 +150,7 @@ class GameObject final : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  friend class Prefab;
   explicit GameObject(std::string name);
   void attach(std::unique_ptr<Component> component);
   // `attach` in two steps, so a copied tree is complete before any of it wakes.
@@ -151,6 +160,8 @@ class GameObject final : public Object {
   static std::unique_ptr<Component> copyOf(const Component& original) {
     return std::make_unique<T>(static_cast<const T&>(original));
   }
+  // Drops the components from `index` on, unwoken (templates only: they never ran).
+  void dropUnwokenComponents(size_t index);
   void refreshActive(bool parentActive);
   void markPendingDestroy();
   std::unique_ptr<GameObject> detach(GameObject* child);
@@ -160,6 +171,7 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  bool template_ = false;
   Transform* transform_ = nullptr;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

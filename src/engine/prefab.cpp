@@ -21,15 +21,29 @@ void reportMissing(const std::string& type, const std::string& prefab) {
 
 }  // namespace
 
-GameObject* Prefab::Instantiate(GameObject* parent) const {
+void Prefab::Stored::release() {
+  // The template goes with its description (an unloaded resource); it never woke, so nothing of
+  // it runs on the way out.
+  if (GameObject* t = root.get()) GameObject::Destroy(t);
+  root.reset();
+  perCopy.clear();
+}
+
+const GameObject* Prefab::Template() const {
+  if (GameObject* t = stored_.root.get(); t && !t->pendingDestroy()) return t;
+  return buildTemplate();
+}
+
+GameObject* Prefab::buildTemplate() const {
+  stored_.root.reset();
+  stored_.perCopy.clear();
   if (nodes.empty()) return nullptr;
   std::vector<GameObject*> made(nodes.size(), nullptr);
-  std::vector<bool> inactive;
-  // Nodes are built parent first; components come after the whole tree exists, so a component's
-  // Awake finds its children, and inactive nodes are switched off last, as a loaded scene does.
+  // Nodes are built parent first, the components once the whole tree exists, as a loaded scene
+  // does; nothing of it wakes.
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Node& n = nodes[i];
-    if (i == 0) made[0] = GameObject::Create(n.name, parent);
+    if (i == 0) made[0] = GameObject::CreateTemplate(n.name);
     if (!made[i]) continue;  // Validate keeps this from happening for packaged trees
     GameObject* go = made[i];
     go->setTag(n.tag);
@@ -41,6 +55,7 @@ GameObject* Prefab::Instantiate(GameObject* parent) const {
       if (c > 0 && static_cast<size_t>(c) < nodes.size() && !made[static_cast<size_t>(c)])
         made[static_cast<size_t>(c)] = GameObject::Create(nodes[static_cast<size_t>(c)].name, go);
   }
+  if (!made[0]) return nullptr;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Node& n = nodes[i];
     GameObject* go = made[i];
@@ -60,24 +75,50 @@ GameObject* Prefab::Instantiate(GameObject* parent) const {
     }
     for (const auto& c : n.components) {
       if (!ComponentRegistry::Has(c.type)) {
-        reportMissing(c.type, name);
+        stored_.perCopy.push_back({go, c});
         continue;
       }
+      // What a factory adds must all follow a copy; otherwise the factory runs on each copy.
+      const size_t before = go->componentCount();
       ComponentRegistry::Create(c.type, *go, c.params);
+      bool copied = true;
+      for (size_t k = before; k < go->componentCount(); ++k) copied = copied && go->componentAt(k)->copier_;
+      if (!copied) {
+        go->dropUnwokenComponents(before);
+        stored_.perCopy.push_back({go, c});
+      }
     }
   }
   for (size_t i = nodes.size(); i-- > 0;)
     if (made[i] && !nodes[i].active) made[i]->SetActive(false);
+  stored_.root = made[0];
   return made[0];
 }
 
+GameObject* Prefab::copy(GameObject* parent, const glm::vec3* position, const glm::quat* rotation) const {
+  const GameObject* t = Template();
+  if (!t) return nullptr;
+  CloneMap map;
+  return GameObject::Instantiate(*t, parent, &map, [&](GameObject& root) {
+    root.setName(t->name());
+    if (position) root.transform().setPosition(*position);
+    if (rotation) root.transform().setRotation(*rotation);
+    for (const auto& entry : stored_.perCopy) {
+      auto* node = dynamic_cast<GameObject*>(map.find(entry.node.get()));
+      if (!node) continue;
+      if (!ComponentRegistry::Has(entry.description.type)) {
+        reportMissing(entry.description.type, name);
+        continue;
+      }
+      ComponentRegistry::Create(entry.description.type, *node, entry.description.params);
+    }
+  });
+}
+
+GameObject* Prefab::Instantiate(GameObject* parent) const { return copy(parent, nullptr, nullptr); }
+
 GameObject* Prefab::Instantiate(glm::vec3 position, glm::quat rotation, GameObject* parent) const {
-  GameObject* root = Instantiate(parent);
-  if (root) {
-    root->transform().setPosition(position);
-    root->transform().setRotation(rotation);
-  }
-  return root;
+  return copy(parent, &position, &rotation);
 }
 
 bool Prefab::Validate(std::string& error) const {

@@ -5,10 +5,14 @@
 
 #include "engine/application.h"
 #include "engine/asset_bundle_writer.h"
+#include "engine/component_registry.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/skinned_mesh_renderer.h"
+#include "scene/animation_manager.h"
+#include "scene/avatar_components.h"
 #include "scene/character_generator.h"
+#include "scene/player_property.h"
 #include "support/client_statics.h"
 
 namespace lumivale {
@@ -243,6 +247,59 @@ TEST_F(CharacterGeneratorTest, ACopyOfAnAvatarIsBoundToItsOwnSkeletonAndOwnsItsM
   copied.materials().back()->setMainTexture(picture);
   EXPECT_NE(original.materials().back()->mainTexture(), picture);
   EXPECT_NE(copied.materials().back(), original.materials().back());
+}
+
+TEST_F(CharacterGeneratorTest, EveryAvatarIsACopyOfTheStoredBaseWithEveryComponentItCarries) {
+  engine::ComponentRegistry::Register("AnimationManager", &AnimationManager::FromScene);
+  AvatarComponents::registerAll();
+  ready();
+  auto g = dressed("boy", {"top"});
+  GameObject* a = g->Generate();
+  GameObject* b = g->Generate(glm::vec3(3, 0, 0), glm::quat(1, 0, 0, 0));
+  auto prefab = CharacterGenerator::characterBaseRequests.at("boy")->get<engine::Prefab>();
+  ASSERT_TRUE(prefab);
+  const GameObject* base = prefab->Template();
+  ASSERT_TRUE(base);
+  ASSERT_TRUE(g->Generate());
+  EXPECT_EQ(prefab->Template(), base);  // one stored base serves every build
+
+  // Node by node, the copy carries what the base carries.
+  const auto types = [](const GameObject& go) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < go.componentCount(); ++i) out.push_back(go.componentAt(i)->typeName());
+    return out;
+  };
+  const auto sameShape = [&](const auto& self, const GameObject& original, const GameObject& copy) -> void {
+    EXPECT_EQ(copy.name(), original.name());
+    EXPECT_EQ(types(copy), types(original)) << original.name();
+    ASSERT_EQ(copy.childCount(), original.childCount()) << original.name();
+    for (size_t i = 0; i < original.childCount(); ++i) self(self, *original.child(i), *copy.child(i));
+  };
+  for (GameObject* avatar : {a, b})
+    for (size_t i = 0; i < base->childCount(); ++i) sameShape(sameShape, *base->child(i), *avatar->child(i));
+  const std::vector<std::string> carried{"Transform", "SkinnedMeshRenderer", "PlayerProperty", "FlowerBar",
+                                         "CaiquanBar", "Animation", "AnimationManager", "NavMeshAgent",
+                                         "CapsuleCollider"};
+  EXPECT_EQ(types(*base), carried);
+  EXPECT_EQ(types(*a), carried);
+  EXPECT_EQ(a->tag(), "Player");
+  EXPECT_EQ(a->GetComponent<engine::Animation>()->GetClipCount(), base->GetComponent<engine::Animation>()->GetClipCount());
+  const auto& idle = a->GetComponent<AnimationManager>()->idle;
+  ASSERT_TRUE(idle);
+  EXPECT_EQ(idle->animation, a->GetComponent<engine::Animation>()->GetClip("idle"));
+
+  // The stored base stays out of the world and untouched by the merges onto its copies.
+  EXPECT_EQ(base->scene(), nullptr);
+  EXPECT_FALSE(base->activeInHierarchy());
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player").size(), 3u);
+  EXPECT_EQ(base->GetComponent<SkinnedMeshRenderer>()->sharedMesh, nullptr);
+  EXPECT_TRUE(base->GetComponent<SkinnedMeshRenderer>()->bones.empty());
+  EXPECT_NE(rendererOf(a).sharedMesh, rendererOf(b).sharedMesh);
+  for (const auto& bone : rendererOf(b).bones) {
+    GameObject* up = &bone->gameObject();
+    while (up->parent()) up = up->parent();
+    EXPECT_EQ(up, b) << bone->name();
+  }
 }
 
 TEST_F(CharacterGeneratorTest, GeneratingInPlaceKeepsTheRootAndReleasesWhatItReplaced) {
