@@ -188,9 +188,11 @@ TEST(LumivalePipes, AndroidCallsItsHostOnStandardOutputAndTheNewerSceneRequestWi
 TEST(LumivalePipes, PublicChatComesBackThroughTheSandboxAsABubbleAndAHostCall) {
   ClientProcess client({"--platform", "android", "--log-level", "debug"});
   ASSERT_TRUE(client.waitFor(kStdout, kRoomShown));
-  // In the room, with the own avatar, and past the scene reply (its follow-up "wc" has come back).
+  // In the room, with the own avatar, and past the room's scene reply (its follow-up "wc" has come
+  // back; the first "wc" answers the login's reply, before the start-up screen enters the room).
   ASSERT_TRUE(client.waitFor(kStderr, "SpawnPointHero: own avatar"));
-  ASSERT_TRUE(client.waitFor(kStderr, "msgID==wc"));
+  ASSERT_TRUE(client.waitFor(kStderr, R"("bc" into scene 1001)"));
+  ASSERT_TRUE(client.waitFor(kStderr, "msgID==wc", 2));
   client.write(nlohmann::json{{"object", "BaseData"},
                               {"method", "sendPubMsg"},
                               {"arg", R"({"receiver_id":0,"sender_nickname":"me","receiver_nickname":"","word":"hi [ff0000]all","msgType":0})"}}

@@ -277,8 +277,18 @@ TEST_F(CharacterGeneratorTest, EveryAvatarIsACopyOfTheStoredBaseWithEveryCompone
   };
   for (GameObject* avatar : {a, b})
     for (size_t i = 0; i < base->childCount(); ++i) sameShape(sameShape, *base->child(i), *avatar->child(i));
-  const std::vector<std::string> carried{"Transform", "SkinnedMeshRenderer", "PlayerProperty", "FlowerBar",
-                                         "CaiquanBar", "Animation", "AnimationManager", "NavMeshAgent",
+  const std::vector<std::string> carried{"Transform",
+                                         "SkinnedMeshRenderer",
+                                         "PlayerProperty",
+                                         "TitleBar",
+                                         "StatusBar",
+                                         "ShadowFake",
+                                         "TallmastDevelopment::Demos::SayRandomThingsBehaviour",
+                                         "FlowerBar",
+                                         "CaiquanBar",
+                                         "Animation",
+                                         "AnimationManager",
+                                         "NavMeshAgent",
                                          "CapsuleCollider"};
   EXPECT_EQ(types(*base), carried);
   EXPECT_EQ(types(*a), carried);
