@@ -20,6 +20,7 @@ packages=(
   libtinygltf-dev
   librecast-dev
   libsimdjson-dev
+  libjemalloc-dev
 )
 
 missing=()

@@ -270,7 +270,7 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
   out.save(w, character + "_characterbase.assetbundle");
 }
 
-// The worn items of one character on foot: the categories the sandbox hands out.
+// The worn items of one character on foot: the categories the sandbox hands out, and accessories.
 void makeWalker(Output& out, const std::string& who, const Skeleton& s, Color32 skin) {
   const std::string p = "Bip01";
   makeElement(out, s,
@@ -308,6 +308,19 @@ void makeWalker(Output& out, const std::string& who, const Skeleton& s, Color32 
                {},
                {p + " L Foot", p + " R Foot"},
                {{{p + " L Foot", p + " L Foot", 0.12f}}, {{p + " R Foot", p + " R Foot", 0.12f}}}});
+  // Accessories, so that a fully dressed avatar merges eight elements.
+  makeElement(out, s,
+              {who + "_hat.assetbundle", {{who + "_hat_1", {220, 180, 60, 255}}}, {}, {p + " Head", p + " Hair"},
+               {{{p + " Hair", p + " Hair", 0.32f}}}});
+  makeElement(out, s,
+              {who + "_gloves.assetbundle",
+               {{who + "_gloves_1", {250, 250, 250, 255}}},
+               {},
+               {p + " L Forearm", p + " R Forearm"},
+               {{{p + " L Forearm", p + " L Forearm", 0.1f}}, {{p + " R Forearm", p + " R Forearm", 0.1f}}}});
+  makeElement(out, s,
+              {who + "_glasses.assetbundle", {{who + "_glasses_1", {20, 20, 20, 255}}}, {}, {p + " Head"},
+               {{{p + " Head", p + " Head", 0.24f}}}});
 }
 
 }  // namespace

@@ -1,6 +1,22 @@
 #include "engine/skinned_mesh_renderer.h"
 
+#include "engine/clone_map.h"
+#include "engine/transform.h"
+
 namespace lumivale::engine {
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
+    : Behaviour(other),
+      sharedMesh(other.sharedMesh),
+      bones(other.bones),
+      rootBone(other.rootBone),
+      updateWhenOffscreen(other.updateWhenOffscreen),
+      shared_(other.shared_) {}
+
+void SkinnedMeshRenderer::RemapReferences(const CloneMap& map) {
+  for (auto& bone : bones) map.remapInPlace(bone);
+  map.remapInPlace(rootBone);
+}
 
 void SkinnedMeshRenderer::setSharedMaterials(std::vector<std::shared_ptr<const Material>> materials) {
   shared_ = std::move(materials);

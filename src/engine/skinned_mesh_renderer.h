@@ -17,6 +17,13 @@ namespace lumivale::engine {
 
 class SkinnedMeshRenderer final : public Behaviour {
  public:
+  SkinnedMeshRenderer() = default;
+  // A copy draws the same mesh with what the original draws with, and takes copies of its own on
+  // its first `materials()`: a picture set on the copy never shows on the original.
+  SkinnedMeshRenderer(const SkinnedMeshRenderer& other);
+  // Bones inside the copied tree are the copy's own skeleton.
+  void RemapReferences(const CloneMap& map) override;
+
   std::shared_ptr<const Mesh> sharedMesh;
   std::vector<Ref<Transform>> bones;
   Ref<Transform> rootBone;

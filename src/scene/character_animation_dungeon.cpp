@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/log4u.h"
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/nav_mesh.h"
@@ -29,6 +30,7 @@ void CharacterAnimationDungeon::Start() {
 void CharacterAnimationDungeon::report() {
   const engine::Transform& t = transform();
   const glm::vec3 pos = t.position();
+  Log4U::LogInfo("CharacterAnimationDungeon: joystick run at", pos.x, pos.y, pos.z);
   Json ca = Json::object();
   ca["speed"] = movement_report::Float(1);
   ca["t"] = "run";
@@ -60,7 +62,20 @@ void CharacterAnimationDungeon::LateUpdate() {
 void personControllerDungeon::Update() {
   const float v = Input::GetAxis("Vertical"), h = Input::GetAxis("Horizontal");
   if (v == 0 && h == 0) return;
-  engine::GameObject* player = engine::GameObject::FindWithTag("Player");
+  // While a panel hides the stick (UIShowController) nobody can push it: it gives no axes, and a
+  // push held from before must be made again once it shows.
+  if (engine::GameObject* stick = gameObject().FindChild("Joystick"); stick && !stick->activeInHierarchy()) {
+    Input::SetAxis("Vertical", 0);
+    Input::SetAxis("Horizontal", 0);
+    return;
+  }
+  // Kept between frames: a crowded room is not searched every frame of a push. The mount the user
+  // drives takes the tag over, so a target that lost it is looked up again.
+  engine::GameObject* player = player_.get();
+  if (!player || !player->activeInHierarchy() || !player->CompareTag("Player")) {
+    player = engine::GameObject::FindWithTag("Player");
+    player_ = player;
+  }
   engine::Camera* cam = engine::Camera::main();
   if (!player || !cam) return;
   glm::vec3 forward = cam->transform().forward(), right = cam->transform().right();

@@ -41,8 +41,14 @@ class personControllerDungeon : public engine::Behaviour {
  public:
   float speed = 4;  // units per second at a full push
 
+  personControllerDungeon() = default;
+  personControllerDungeon(const personControllerDungeon& other) : Behaviour(other), speed(other.speed) {}
+
  protected:
   void Update() override;
+
+ private:
+  engine::Ref<engine::GameObject> player_;
 };
 
 }  // namespace lumivale

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/log4u.h"
 #include "core/state/base_data.h"
 #include "core/state/user.h"
 #include "engine/application.h"
@@ -125,16 +126,23 @@ void PlayerControler::ClickToMove() {
 }
 
 void PlayerControler::seatReset() {
-  unselect(chairtargetHP);
-  unselect(chairObj);
-  chairtargetHP.reset();
-  chairObj.reset();
+  // A seat or bed that is no longer the walk's target stops showing itself selected, whichever tap
+  // dropped it.
+  for (auto* r : {&chairtargetHP, &chairObj, &bedObj}) {
+    unselect(*r);
+    r->reset();
+  }
+}
+
+void PlayerControler::clearPendingTargets(const engine::Ref<engine::GameObject>* keep) {
+  for (auto* r : {&hongbaoObj, &chestObj, &miningObj, &anserGameObj, &diceGameObj, &DDZGameObj, &BHGameObj, &FishGameObj,
+                  &MJGameObj})
+    if (r != keep) r->reset();
 }
 
 void PlayerControler::clearAllTargets() {
-  for (auto* r : {&chairtargetHP, &chairObj, &bedObj, &hongbaoObj, &chestObj, &miningObj, &anserGameObj, &diceGameObj,
-                  &DDZGameObj, &BHGameObj, &FishGameObj, &MJGameObj})
-    r->reset();
+  seatReset();
+  clearPendingTargets();
 }
 
 void PlayerControler::requestedWalk() {
@@ -142,7 +150,6 @@ void PlayerControler::requestedWalk() {
     a->updatePosition = true;
     a->updateRotation = true;
   }
-  seatReset();
   clearAllTargets();
   engine::Transform& t = transform();
   const glm::vec3 start = t.position();
@@ -255,6 +262,8 @@ void PlayerControler::sitOnTheWay(int type) {
 }
 
 void PlayerControler::arrivalStop() {
+  const glm::vec3 at = transform().position();
+  Log4U::LogInfo("PlayerControler: arrived at", at.x, at.y, at.z);
   if (auto* a = agent.get()) a->setEnabled(false);
   ctrlAnimState = State::Idle;
   updateLoveHeart();
@@ -327,6 +336,7 @@ void PlayerControler::sleep() {
 }
 
 void PlayerControler::updatePosistionToServer(glm::vec3 startPos, glm::vec3 endPos, float speed, glm::vec3 rotation) {
+  Log4U::LogInfo("PlayerControler: walk from", startPos.x, startPos.y, startPos.z, "to", endPos.x, endPos.y, endPos.z);
   Json ca = Json::object();
   ca["speed"] = movement_report::Float(speed);
   ca["path"] = Json::array({movement_report::Point(startPos), movement_report::Point(endPos)});
@@ -335,6 +345,7 @@ void PlayerControler::updatePosistionToServer(glm::vec3 startPos, glm::vec3 endP
 }
 
 void PlayerControler::updateActionToServer(glm::vec3 pos, glm::vec3 route, const std::string& act) {
+  Log4U::LogInfo("PlayerControler:", act, "at", pos.x, pos.y, pos.z);
   Json cb = Json::object();
   cb["pos"] = movement_report::Point(pos);
   cb["route"] = movement_report::Point(route);
@@ -379,12 +390,9 @@ void PlayerControler::updateMasterMark() {
       startFlagDict.erase(id);
       continue;
     }
-    // The mark is registered under the master's id followed by the disciple's: the list holds the
-    // user's masters, so that is the other's id first; the user's own id first is looked up too,
-    // for a pair where the user is the master.
-    const std::string own = std::to_string(user->user_id), theirs = std::to_string(id);
-    const bool marked = registry->GetCoupleMasterHeartObj(theirs + own).get() ||
-                        registry->GetCoupleMasterHeartObj(own + theirs).get();
+    // The list holds the user's masters, so the user is the disciple of each, and the mark is
+    // registered under the master's id followed by the disciple's.
+    const bool marked = registry->GetCoupleMasterHeartObj(std::to_string(id) + std::to_string(user->user_id)).get();
     if (startFlagDict[id] && marked) continue;
     Json body = Json::object();
     body["other_id"] = id;

@@ -72,8 +72,10 @@ class PlayerControler : public engine::Behaviour {
 
   // The walk start toward a tapped point (ground taps and the walk-then-act rows of the tap table).
   void walkStart(glm::vec3 h);
-  // Empties the seat targets (and clears their selection) or the pending targets.
+  // Empties the seat and bed targets, clearing their selection.
   void seatReset();
+  // Empties the pending targets but `keep`.
+  void clearPendingTargets(const engine::Ref<engine::GameObject>* keep = nullptr);
   void clearAllTargets();
 
  protected:

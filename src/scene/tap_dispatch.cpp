@@ -46,20 +46,8 @@ void tapMarker(PlayerControler& c, glm::vec3 at) {
 }
 
 void clearSeatsAndEnvelopes(PlayerControler& c) {
-  for (Ref* r : {&c.chairtargetHP, &c.chairObj, &c.bedObj, &c.hongbaoObj, &c.chestObj, &c.miningObj}) r->reset();
-}
-
-// Empties the seats and the pending targets other than `keep`.
-void clearOthers(PlayerControler& c, Ref* keep) {
-  for (Ref* r : {&c.chairtargetHP, &c.chairObj, &c.bedObj, &c.hongbaoObj, &c.chestObj, &c.miningObj, &c.anserGameObj,
-                 &c.diceGameObj, &c.DDZGameObj, &c.BHGameObj, &c.FishGameObj, &c.MJGameObj})
-    if (r != keep) r->reset();
-}
-
-void emptyPending(PlayerControler& c) {
-  for (Ref* r : {&c.hongbaoObj, &c.chestObj, &c.miningObj, &c.anserGameObj, &c.diceGameObj, &c.DDZGameObj, &c.BHGameObj,
-                 &c.FishGameObj, &c.MJGameObj})
-    r->reset();
+  c.seatReset();
+  for (Ref* r : {&c.hongbaoObj, &c.chestObj, &c.miningObj}) r->reset();
 }
 
 template <class Fn>
@@ -86,16 +74,12 @@ bool TapDispatch::Dispatch(PlayerControler& c, const engine::RaycastHit& hit) {
   const auto is = [&tag](std::string_view t) { return tag == t; };
 
   if (is("Ground") || is("diyobj")) {
-    c.seatReset();
     c.clearAllTargets();
     tapMarker(c, h);
     c.walkStart(h);
   }
   if (is("Chair") || is("chairobj")) {
-    c.seatReset();
-    (is("Chair") ? c.chairObj : c.chairtargetHP).reset();
-    c.bedObj.reset();
-    emptyPending(c);
+    c.clearAllTargets();
     (is("Chair") ? c.chairtargetHP : c.chairObj) = object;
     if (c.ctrlAnimState != State::Sit_Chair_Idle) {
       select(*object);
@@ -103,9 +87,7 @@ bool TapDispatch::Dispatch(PlayerControler& c, const engine::RaycastHit& hit) {
     }
   }
   if (is("bedobj")) {
-    c.chairtargetHP.reset();
-    c.chairObj.reset();
-    emptyPending(c);
+    c.clearAllTargets();
     c.bedObj = object;
     select(*object);
     c.walkStart(h);
@@ -140,7 +122,8 @@ bool TapDispatch::Dispatch(PlayerControler& c, const engine::RaycastHit& hit) {
         std::pair{"BHGame", &c.BHGameObj}, std::pair{"FishGame", &c.FishGameObj}})
     if (is(t)) {
       if (expired(*object)) return false;
-      clearOthers(c, field);
+      c.seatReset();
+      c.clearPendingTargets(field);
       *field = object;
       c.walkStart(h);
     }
@@ -163,7 +146,8 @@ bool TapDispatch::Dispatch(PlayerControler& c, const engine::RaycastHit& hit) {
   for (auto [t, field] : {std::pair{"hongbao", &c.hongbaoObj}, std::pair{"ChestBox", &c.chestObj},
                           std::pair{"MiningObj", &c.miningObj}})
     if (is(t)) {
-      for (Ref* r : {&c.chairtargetHP, &c.chairObj, &c.bedObj, &c.hongbaoObj, &c.chestObj, &c.miningObj})
+      c.seatReset();
+      for (Ref* r : {&c.hongbaoObj, &c.chestObj, &c.miningObj})
         if (r != field) r->reset();
       *field = object;
       c.walkStart(h);

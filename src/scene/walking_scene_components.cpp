@@ -15,6 +15,8 @@
 #include "scene/moving_platform.h"
 #include "scene/player_controler.h"
 #include "scene/singleton_common.h"
+#include "scene/spawn_point_hero.h"
+#include "core/widgets/game_setting.h"
 
 namespace lumivale {
 namespace {
@@ -49,7 +51,10 @@ void walkToPlayer(int32_t userId, int32_t toUserId) {
     engine::GameObject* mount = registry->getRidingGameObjById(userId).get();
     if (!mount) mount = registry->getTogeGameObjById(userId).get();
     if (!mount) mount = registry->getTogeGameObjById(registry->getSendIDByToID(userId)).get();
-    if (!mount) other->SetActive(true);
+    if (!mount) {
+      other->SetActive(true);
+      if (auto& show = ShownAgainSlot::decorations()) show(*other);
+    }
   }
   engine::GameObject* player = engine::GameObject::FindWithTag("Player");
   if (!player) return;
@@ -57,6 +62,11 @@ void walkToPlayer(int32_t userId, int32_t toUserId) {
 }
 
 }  // namespace
+
+std::function<void(engine::GameObject& avatar)>& ShownAgainSlot::decorations() {
+  static std::function<void(engine::GameObject&)> slot;
+  return slot;
+}
 
 void RegisterWalkingSceneComponents() {
   using engine::ComponentRegistry;
@@ -113,6 +123,27 @@ void RegisterWalkingSceneComponents() {
     j->speed = ParamFloat(p, "speed", j->speed);
     return j;
   });
+
+  // {"mousefxNormal": "<name>"}: the tap marker's template, an inactive child of that name (components
+  // are created before an object's children, so the template is made here, not looked up).
+  ComponentRegistry::Register("GameSetting", [](engine::GameObject& go, const Params& p) -> engine::Component* {
+    auto* s = go.AddComponent<GameSetting>();
+    if (const std::string name = text(p, "mousefxNormal"); !name.empty()) {
+      engine::GameObject* marker = engine::GameObject::Create(name, &go);
+      marker->SetActive(false);
+      s->mousefxNormal = marker;
+    }
+    return s;
+  });
+
+  // The own avatar walks and reports its joystick runs as soon as the spawner builds it.
+  auto& hero = SpawnPointHero::Features::slots();
+  hero.addPlayerControler = [](engine::GameObject& avatar) {
+    if (!avatar.GetComponent<PlayerControler>()) avatar.AddComponent<PlayerControler>();
+  };
+  hero.addCharacterAnimationDungeon = [](engine::GameObject& avatar) {
+    if (!avatar.GetComponent<CharacterAnimationDungeon>()) avatar.AddComponent<CharacterAnimationDungeon>();
+  };
 
   auto& slots = BaseDataFeatures::slots();
   slots.stopAvatar = [](engine::GameObject& avatar) {

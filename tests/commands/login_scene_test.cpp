@@ -287,10 +287,11 @@ TEST_F(LoginSceneTest, ThreeThousandPlayerMadeItemsLoadWithinTheSocketCapAndAllA
   size_t mostSockets = 0;
   int frames = 0;
   ASSERT_TRUE(stepUntilDone(engine, [&] {
-    // The kernel's table is long on a busy machine: read every few frames.
+    // The kernel's table is long on a busy machine: read every few frames. The limit is generous:
+    // 3,000 real transfers under the sanitizers on a loaded machine take most of a minute.
     if (frames++ % 4 == 0) mostSockets = std::max(mostSockets, socketsTo(web.port()));
     return arrived() == kPlayers * kItemsEach;
-  }, 60)) << arrived() << " of " << items.size() << " after " << frames << " frames";
+  }, 180)) << arrived() << " of " << items.size() << " after " << frames << " frames";
   EXPECT_GT(mostSockets, 0u);
   EXPECT_LE(mostSockets, DownloadHandle::transfersPerHost);
   EXPECT_EQ(web.requests().size() - web.count("/invoke/user/get_self_info"), size_t{kPlayers * kItemsEach});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/engine.h"
 #include "engine/material.h"
 #include "engine/mesh.h"
@@ -114,7 +116,7 @@ TEST(SkinnedMeshRenderer, TheFirstReadOfItsMaterialsGivesItCopiesOfItsOwn) {
   EXPECT_EQ(a->materials().front().get(), a->material());  // the copy is kept, not made again
 }
 
-TEST(Textures, DecodeAPngThroughThePlatformCodecAndRefuseGarbage) {
+TEST(Textures, DecodePngAndJpegThroughThePlatformCodecAndRefuseGarbage) {
   platform::Image image;
   image.width = 3;
   image.height = 2;
@@ -128,6 +130,25 @@ TEST(Textures, DecodeAPngThroughThePlatformCodecAndRefuseGarbage) {
   EXPECT_EQ(t->width(), 3);
   EXPECT_EQ(t->height(), 2);
   EXPECT_EQ(t->GetPixel(0, 1), (Color32{255, 0, 0, 255}));  // rows run bottom up
+
+  // Downloaded design pictures come as JPEG too: a 16 x 8 picture, white on the left, blue on the right.
+  platform::Image photo;
+  photo.width = 16;
+  photo.height = 8;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (uint8_t v : x < 8 ? std::array<uint8_t, 4>{255, 255, 255, 255} : std::array<uint8_t, 4>{0, 0, 255, 255})
+        photo.rgba.push_back(v);
+  auto jpeg = platform::encodeJpeg(photo, 95);
+  ASSERT_TRUE(jpeg);
+  auto decoded = Texture2D::Decode(jpeg->data(), jpeg->size());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width(), 16);
+  EXPECT_EQ(decoded->height(), 8);
+  EXPECT_GT(decoded->GetPixel(2, 4).r, 240);
+  EXPECT_LT(decoded->GetPixel(13, 4).r, 30);
+  EXPECT_GT(decoded->GetPixel(13, 4).b, 200);
+
   const uint8_t garbage[] = {1, 2, 3, 4};
   EXPECT_EQ(Texture2D::Decode(garbage, sizeof garbage), nullptr);
   auto kept = Texture2D::Create(4, 4);

@@ -58,7 +58,6 @@ class RasteriserTest : public ::testing::Test {
 TEST_F(RasteriserTest, TheNearerSurfaceWinsWhateverTheDrawOrderAndTheRestIsBackground) {
   // The far quad is created first in one run and last in the other: depth, not order, decides.
   for (bool farFirst : {true, false}) {
-    Engine local;
     auto* cam = camera();
     SkinnedMeshRenderer *nearQuad = nullptr, *farQuad = nullptr;
     if (farFirst) farQuad = quad("far", {0, 0, 8}, solid({0, 0, 255, 255}));
@@ -76,7 +75,9 @@ TEST_F(RasteriserTest, TheNearerSurfaceWinsWhateverTheDrawOrderAndTheRestIsBackg
     cam->Render();
     EXPECT_GT(centre(*target).b, 100);
     EXPECT_EQ(centre(*target).r, 0);
-    (void)farQuad;
+    for (Component* part : {static_cast<Component*>(cam), static_cast<Component*>(nearQuad), static_cast<Component*>(farQuad)})
+      GameObject::Destroy(&part->gameObject());
+    engine.step(0.016);
   }
 }
 

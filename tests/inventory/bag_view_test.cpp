@@ -121,8 +121,13 @@ class BagViewTest : public testing::ClientFixture {
   void enter() {
     buildScene();
     view->toChangeScene();
-    ASSERT_TRUE(runUntilAnswered([&] { return web.count("/invoke/item/find_items") >= 2 && ItemGrid2::Instance &&
-                                              ItemGrid2::Instance->allItemData.size() == wornReply["item_list"].size(); }));
+    // Both replies in: the order in which they come is the server's.
+    ASSERT_TRUE(runUntilAnswered([&] {
+      return web.count("/invoke/item/find_items") >= 2 && ItemGrid2::Instance && ItemGrid::Instance &&
+             ItemGrid2::Instance->allItemData.size() == wornReply["item_list"].size() &&
+             ItemGrid::Instance->allItemData[ItemType::Bag].size() == bagReply["item_list"].size() &&
+             ItemGrid::Instance->maxNumMap[ItemType::Bag] == bagReply["cloth_grid_num"].get<int>();
+    }));
   }
   bool previewBuilt() {
     return runUntilAnswered([&] { return view->character.get() && view->usingLatestConfig; }, 5);

@@ -222,6 +222,29 @@ TEST_F(CharacterGeneratorTest, EachAvatarOwnsItsMaterialCopies) {
   EXPECT_NE(rendererOf(a).sharedMesh, rendererOf(b).sharedMesh);
 }
 
+TEST_F(CharacterGeneratorTest, ACopyOfAnAvatarIsBoundToItsOwnSkeletonAndOwnsItsMaterials) {
+  ready();
+  auto g = dressed("boy", {"top"});
+  GameObject* avatar = g->Generate();
+  GameObject* copy = GameObject::Instantiate(*avatar);
+  auto& original = rendererOf(avatar);
+  auto& copied = rendererOf(copy);
+  ASSERT_EQ(copied.bones.size(), original.bones.size());
+  for (size_t i = 0; i < copied.bones.size(); ++i) {
+    ASSERT_TRUE(copied.bones[i].get());
+    EXPECT_NE(copied.bones[i].get(), original.bones[i].get()) << i;
+    EXPECT_EQ(copied.bones[i]->name(), original.bones[i]->name()) << i;
+    GameObject* up = &copied.bones[i]->gameObject();
+    while (up->parent()) up = up->parent();
+    EXPECT_EQ(up, copy) << copied.bones[i]->name();
+  }
+  EXPECT_EQ(copied.sharedMesh, original.sharedMesh);
+  auto picture = engine::Texture2D::Create(3, 3);
+  copied.materials().back()->setMainTexture(picture);
+  EXPECT_NE(original.materials().back()->mainTexture(), picture);
+  EXPECT_NE(copied.materials().back(), original.materials().back());
+}
+
 TEST_F(CharacterGeneratorTest, GeneratingInPlaceKeepsTheRootAndReleasesWhatItReplaced) {
   ready();
   auto g = dressed("boy", {"hair"});
@@ -321,6 +344,50 @@ TEST_F(BrokenPackageTest, AnElementBundleThatCannotBeOpenedIsReported) {
   EXPECT_FALSE(engine.runUntil([&] { return g->ConfigReady(); }, 1));
   EXPECT_TRUE(log.contains(engine::LogChannel::Error, "boy_characterbase.assetbundle"));
   EXPECT_EQ(log.count(CharacterGenerator::kStartupFailureToast), 1u);
+}
+
+TEST_F(BrokenPackageTest, ABoneTheBaseLacksKeepsItsPlaceSoLaterElementsStayBound) {
+  std::filesystem::copy(LUMIVALE_DEFAULT_BUNDLES, folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // A hair bound to the head and to a bone no base has; its vertices hang on the second bone.
+  engine::AssetBundleWriter w("boy_hair.assetbundle");
+  const int skeleton = w.addNode("skeleton");
+  const int head = w.addNode("Bip01 Head", skeleton), stray = w.addNode("Bip01 Ponytail", skeleton);
+  const int object = w.addNode("rendererobject");
+  engine::AssetBundleWriter::MaterialSpec ms;
+  ms.name = "boy_hair_1";
+  const int material = w.addMaterial(ms);
+  w.addMaterialAsset("boy_hair_1", material);
+  engine::Mesh mesh;
+  mesh.vertices = {{0, 1.6f, 0}, {0.1f, 1.6f, 0}, {0, 1.7f, 0}};
+  engine::BoneWeight onStray;
+  onStray.boneIndex = {1, 0, 0, 0};
+  onStray.weight = {1, 0, 0, 0};
+  mesh.boneWeights.assign(3, onStray);
+  mesh.bindposes.assign(2, glm::mat4(1.0f));
+  mesh.SetTriangles({0, 1, 2}, 0);
+  w.addSkinnedMesh(object, mesh, {material}, {head, stray}, skeleton);
+  w.addObject("rendererobject", object);
+  w.addRecord("bonenames", "StringHolder", {{"content", {"Bip01 Head", "Bip01 Ponytail"}}});
+  ASSERT_FALSE(w.write((folder / "boy_hair.assetbundle").string()));
+
+  ready();
+  auto g = dressed("boy", {"hair", "top"});
+  auto& r = rendererOf(g->Generate());
+  ASSERT_EQ(r.bones.size(), r.sharedMesh->bindposes.size());
+  // Ascending categories: hair (2 bones), hips, top. The missing bone's place holds the root, so
+  // the body's and the top's bones sit where their indices point.
+  EXPECT_EQ(r.bones[0]->name(), "Bip01 Head");
+  EXPECT_EQ(r.bones[1].get(), &r.gameObject().transform());
+  size_t at = 2;
+  for (const char* category : {"hips", "top"})
+    for (const auto& name : g->currentConfiguration.at(category)->GetBoneNames()) {
+      ASSERT_LT(at, r.bones.size());
+      EXPECT_EQ(r.bones[at++]->name(), name) << category;
+    }
+  EXPECT_EQ(at, r.bones.size());
+  std::string error;
+  EXPECT_TRUE(r.sharedMesh->Validate(error)) << error;
+  EXPECT_TRUE(log.contains(engine::LogChannel::Warning, "no bone \"Bip01 Ponytail\" in the base; the root stands in"));
 }
 
 }  // namespace

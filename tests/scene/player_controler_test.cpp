@@ -5,15 +5,18 @@
 
 #include <string>
 
+#include "core/host/host_entry.h"
 #include "core/state/base_data.h"
 #include "core/state/base_data_args.h"
 #include "core/state/user.h"
+#include "core/widgets/ui_show_controller.h"
 #include "inventory/obj_property.h"
 #include "scene/chair_click_check.h"
 #include "scene/character_animation_dungeon.h"
 #include "scene/singleton_common.h"
 #include "scene/tap_dispatch.h"
 #include "scene/tap_openers.h"
+#include "scene/walking_scene_components.h"
 #include "ui/graphic_raycaster.h"
 #include "ui/widgets.h"
 #include "support/ui_driver.h"
@@ -172,6 +175,27 @@ TEST_F(PlayerControlerTest, ChairSeatTurnsTowardTheSeatItselfWhereverItStands) {
   EXPECT_EQ(server.framesOf("cb").size(), sent) << "no seat target: nothing";
 }
 
+TEST_F(PlayerControlerTest, ASeatDroppedByAnyLaterTapNoLongerShowsItselfSelected) {
+  engine::GameObject* chair = prop("chair", "Chair", {9, 0, 9});
+  auto* check = chair->AddComponent<ChairClickCheck>();
+  struct Case {
+    const char* tag;
+    glm::vec3 at;
+  };
+  const Case cases[] = {{"OnlinePlayer", {-6, 0, 3}}, {"bedobj", {-6, 0, -3}}, {"hongbao", {6, 0, -3}},
+                        {"DiceGameTable", {0, 0, -6}}, {"baidaren", {-3, 0, -8}}};
+  for (const Case& k : cases) prop(k.tag, k.tag, k.at);
+  engine.step(kFrame);
+  for (const Case& k : cases) {
+    tapAt({9, 0.5f, 9});
+    ASSERT_TRUE(check->isClick);
+    ASSERT_EQ(controler->chairtargetHP.get(), chair);
+    tapAt(k.at + glm::vec3(0, 0.5f, 0));
+    EXPECT_FALSE(controler->chairtargetHP.get()) << k.tag;
+    EXPECT_FALSE(check->isClick) << k.tag << " dropped the chair: it shows unselected";
+  }
+}
+
 TEST_F(PlayerControlerTest, BedLaysTheAvatarAtTheBedsHeightPlusItsOffset) {
   engine::GameObject* bed = prop("bed", "bedobj", {-3, 0.4f, 5}, {0, 180, 0});
   bed->AddComponent<ChairClickCheck>();
@@ -184,6 +208,54 @@ TEST_F(PlayerControlerTest, BedLaysTheAvatarAtTheBedsHeightPlusItsOffset) {
   EXPECT_NEAR(player->transform().eulerAngles().y, 180, 1e-3);
   EXPECT_NE(bodies("cb").back().find(R"("action":"pingtang")"), std::string::npos);
   EXPECT_EQ(controler->ctrlAnimState, State::pingtang);
+}
+
+TEST_F(PlayerControlerTest, TagsThatOpenAtOnceOrWalkAndOpenCallTheirOpenerInTheTapsFrame) {
+  std::vector<std::string> opened;
+  auto& o = TapOpeners::slots();
+  const auto note = [&](const char* what) { return [&opened, what] { opened.push_back(what); }; };
+  o.openInteractionMenu = [&](engine::GameObject& a) { opened.push_back("menu:" + a.name()); };
+  o.openMyMenu = note("my menu");
+  o.openWashNPCGrid = note("wash");
+  o.openMarryPanel = note("marry");
+  o.openTreasureNpc = note("treasure npc");
+  o.openTreasureBox = note("treasure box");
+  o.openMoneyTree = note("money tree");
+  o.openLBNpc = note("gift pack");
+  o.openGameRanking = note("ranking");
+  struct Case {
+    const char* tag;
+    const char* opens;
+    bool walks;
+  };
+  const Case cases[] = {{"OnlinePlayer", "menu:OnlinePlayer", false}, {"WashNPC", "wash", false},
+                        {"baidaren", "marry", false},          {"TreasureNpc", "treasure npc", false},
+                        {"TreasureBox", "treasure box", false}, {"MoneyTree", "money tree", true},
+                        {"LBNPC", "gift pack", true},            {"JBNPC", "ranking", true}};
+  float x = -9;
+  for (const Case& k : cases) {
+    engine::GameObject* target = prop(k.tag, k.tag, {x, 0, 7});
+    const engine::Ref<engine::GameObject> marker = engine::GameObject::Create("marker", target);
+    engine.step(kFrame);
+    const size_t walks = server.framesOf("ca").size();
+    opened.clear();
+    engine::Input::Tap(screenOf({x, 0.5f, 7}), 0.1);
+    ASSERT_TRUE(runUntil([&] { return !opened.empty(); }, 1)) << k.tag;
+    EXPECT_EQ(opened, std::vector<std::string>{k.opens});
+    EXPECT_EQ(agent->enabled(), k.walks) << k.tag << ": walks from the same frame";
+    engine.step(kFrame);
+    EXPECT_EQ(marker.get() == nullptr, k.walks) << k.tag << ": its marker goes";
+    if (k.walks) {
+      EXPECT_TRUE(waitForFrames("ca", walks + 1, 1));
+    }
+    agent->setEnabled(false);
+    x += 2.5f;
+  }
+  engine.advance(0.2);
+  EXPECT_EQ(server.framesOf("ca").size(), 3u) << "only the three characters walk";
+  // The own avatar opens its menu.
+  engine::Input::Tap(screenOf({0, 1, 0}), 0.1);
+  ASSERT_TRUE(runUntil([&] { return !opened.empty() && opened.back() == "my menu"; }, 1));
 }
 
 TEST_F(PlayerControlerTest, ExpiredFurnitureIsRefusedAndAnExpiredTableEmptiesNothing) {
@@ -263,6 +335,70 @@ TEST_F(PlayerControlerTest, RequestedWalkReplacesATapWalkAndReportsItsPointUncha
   EXPECT_FALSE(check->isClick);
 }
 
+TEST_F(PlayerControlerTest, HostWalksTheAvatarNextToAnotherPlayerShowingItWhenNoMountCarriesIt) {
+  std::vector<std::string> shown;
+  ShownAgainSlot::decorations() = [&](engine::GameObject& a) { shown.push_back(a.name()); };
+  auto* registry = SingletonCommon::GetInstance();
+  auto* friendAvatar = engine::GameObject::Create("friend");
+  friendAvatar->transform().setPosition({4, 0, 5});
+  friendAvatar->SetActive(false);
+  registry->RegisterOnlineObj(4300, friendAvatar);
+
+  // A mount carries the user: the hidden avatar stays hidden, and the walk goes there all the same.
+  auto* mount = engine::GameObject::Create("mount");
+  registry->RegisterSingleRidingPlayer(kOwnId, mount);
+  HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":4100,"to_user_id":4300})");
+  ASSERT_TRUE(waitForFrames("ca", 1));
+  EXPECT_FALSE(friendAvatar->activeSelf());
+  EXPECT_EQ(bodies("ca").back(), R"({"speed":1,"path":[)" + xyz({0, 0, 0}) + "," + xyz({3.5f, 0, 5}) + "]}");
+  ASSERT_TRUE(runUntil([&] { return walkEnded(); }, 5));
+  EXPECT_NEAR(glm::distance(player->transform().position(), glm::vec3(3.5f, 0, 5)), 0, 0.01);
+
+  // No mount: shown again, with its decorations.
+  engine::GameObject::Destroy(mount);
+  engine.step(kFrame);
+  HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":4100,"to_user_id":4300})");
+  EXPECT_TRUE(friendAvatar->activeSelf());
+  EXPECT_EQ(shown, std::vector<std::string>{"friend"});
+  ShownAgainSlot::decorations() = nullptr;
+  // A player not in the scene: nothing.
+  HostEntry::Call("BaseData", "toOtherPosition", R"({"user_id":4100,"to_user_id":4999})");
+  engine.advance(0.2);
+  EXPECT_EQ(server.framesOf("ca").size(), 2u);
+}
+
+TEST_F(PlayerControlerTest, SuspendedOrDisabledControllerTakesNoTapUntilResumedOrEnabledAgain) {
+  tapAt({4, 0, 4});
+  ASSERT_TRUE(waitForFrames("ca", 1));
+  // A scene change starts: the walk stops where it is and taps go unheard.
+  controler->ResetStop();
+  EXPECT_EQ(controler->ctrlAnimState, State::Idle);
+  EXPECT_FALSE(agent->enabled());
+  const glm::vec3 stopped = player->transform().position();
+  tapAt({-4, 0, 2});
+  engine.advance(1);
+  EXPECT_EQ(server.framesOf("ca").size(), 1u);
+  EXPECT_EQ(player->transform().position(), stopped);
+  controler->resetStart();
+  tapAt({-4, 0, 2});
+  ASSERT_TRUE(waitForFrames("ca", 2));
+
+  // A panel switched the controller off; closing it switches the controller of "Player" on again.
+  auto* first = engine::GameObject::Create("SelfPlayerController")->AddComponent<SelfPlayerController>();
+  const engine::Ref<SelfPlayerController> second =
+      engine::GameObject::Create("copy")->AddComponent<SelfPlayerController>();
+  engine.step(kFrame);
+  EXPECT_EQ(SelfPlayerController::Instance.get(), first);
+  EXPECT_FALSE(second.get()) << "a second one removes itself";
+  controler->setEnabled(false);
+  tapAt({2, 0, -3});
+  engine.advance(0.5);
+  EXPECT_EQ(server.framesOf("ca").size(), 2u);
+  SelfPlayerController::enablePlayer();
+  tapAt({2, 0, -3});
+  ASSERT_TRUE(waitForFrames("ca", 3));
+}
+
 TEST_F(PlayerControlerTest, PrioritiesRunFromOneTo99) {
   BaseData::walkPriority = 99;
   tapAt({1, 0, 1});
@@ -298,13 +434,26 @@ TEST_F(PlayerControlerTest, MasterMarkIsNotAskedForAgainWhileItShows) {
   tapAt({-1, 0, 0});
   ASSERT_TRUE(waitForFrames("vm", 1, 10));
   EXPECT_EQ(bodies("vm").back(), R"({"other_id":5300})");
-  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("53004100", engine::GameObject::Create("mark"));
-  for (glm::vec3 p : {glm::vec3(-1, 0, 1), glm::vec3(-1, 0, -1)}) {
+  // Each point lies nearer the camera than the avatar, so no tap lands on the avatar itself.
+  const auto arriveAt = [&](glm::vec3 p) {
+    const size_t walks = server.framesOf("ca").size();
     tapAt(p);
+    ASSERT_TRUE(waitForFrames("ca", walks + 1, 1));
     ASSERT_TRUE(runUntil([&] { return walkEnded(); }, 5));
-  }
-  engine.advance(0.2);
-  EXPECT_EQ(server.framesOf("vm").size(), 1u);
+    engine.advance(0.2);
+  };
+  // A mark under the pair the other way round is not this pair's: asked for again.
+  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("41005300", engine::GameObject::Create("other mark"));
+  arriveAt({-1, 0, -1});
+  EXPECT_EQ(server.framesOf("vm").size(), 2u);
+  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("53004100", engine::GameObject::Create("mark"));
+  arriveAt({0, 0, -1.5f});
+  arriveAt({-1, 0, -2.5f});
+  EXPECT_EQ(server.framesOf("vm").size(), 2u) << "the mark shows";
+  // Gone 5 or more away and back: asked for again.
+  arriveAt({6, 0, -3});
+  arriveAt({-1, 0, -3.5f});
+  EXPECT_EQ(server.framesOf("vm").size(), 3u);
 }
 
 TEST_F(PlayerControlerTest, JoystickRunsAndReportsAndLeavesPosturesAlone) {
@@ -339,6 +488,22 @@ TEST_F(PlayerControlerTest, JoystickRunsAndReportsAndLeavesPosturesAlone) {
   engine.advance(0.3);
   EXPECT_EQ(controler->ctrlAnimState, State::zuodi);
   EXPECT_EQ(server.framesOf("ca").size(), 2u);
+
+  // A panel hides the stick: a push does nothing, and shown again the stick waits for a new push.
+  auto* shower = engine::GameObject::Create("UIShowController")->AddComponent<UIShowController>();
+  engine.step(kFrame);
+  shower->showMicOrNot(1);
+  const glm::vec3 still = player->transform().position();
+  engine::Input::SetAxis("Horizontal", 1);
+  engine.advance(1);
+  EXPECT_EQ(player->transform().position(), still);
+  EXPECT_EQ(controler->ctrlAnimState, State::zuodi);
+  shower->showMicOrNot(0);
+  engine.advance(0.5);
+  EXPECT_EQ(player->transform().position(), still);
+  engine::Input::SetAxis("Horizontal", 1);
+  engine.advance(0.5);
+  EXPECT_GT(player->transform().position().x, still.x + 1) << "pushed again";
 }
 
 }  // namespace

@@ -4,7 +4,14 @@
 #include "core/state/base_data.h"
 #include "core/state/base_data_features.h"
 #include "core/state/user.h"
+#include "engine/camera.h"
+#include "engine/collider.h"
+#include "engine/input.h"
+#include "engine/nav_mesh.h"
+#include "engine/nav_mesh_agent.h"
 #include "engine/skinned_mesh_renderer.h"
+#include "scene/character_animation_dungeon.h"
+#include "scene/player_controler.h"
 #include "scene/player_property.h"
 #include "scene/singleton_common.h"
 #include "scene/spawn_point_hero.h"
@@ -211,6 +218,8 @@ TEST_F(SpawnPointHeroTest, ReDressingAHiddenAvatarBuildsItWhereTheUserRides) {
   EXPECT_FALSE(walking.alive());
   EXPECT_FALSE(rebuilt->activeSelf());
   EXPECT_EQ(rebuilt->tag(), "Untagged");
+  EXPECT_EQ(rebuilt->GetComponents<PlayerControler>().size(), 1u);
+  EXPECT_EQ(rebuilt->GetComponents<CharacterAnimationDungeon>().size(), 1u);
   EXPECT_EQ(rebuilt->transform().position(), glm::vec3(5, 0, 7));
   EXPECT_EQ(rebuilt->name(), "小明");
   EXPECT_EQ(SingletonCommon::GetInstance()->getPlayerFromToge(1001).get(), rebuilt);
@@ -250,6 +259,49 @@ TEST_F(SpawnPointHeroTest, ProfileUpdatesReachTheAvatarAndExpiredItemsLeaveIt) {
   EXPECT_EQ(hero(), avatar);
   EXPECT_FALSE(wears("boy_top_red"));
   EXPECT_TRUE(wears("boy_hair_1"));
+}
+
+TEST_F(SpawnPointHeroTest, TheBuiltAvatarWalksWhereTheUserTapsAndTheServerHearsIt) {
+  ASSERT_TRUE(waitForFrames("bz", 1));
+  engine::GroundDescription ground;
+  ground.vertices = {{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+  ground.triangles = {{0, 2, 1}, {0, 3, 2}};
+  ASSERT_TRUE(engine::NavMesh::Build(ground));
+  auto* floor = GameObject::Create("Ground");
+  floor->setTag("Ground");
+  auto* collider = floor->AddComponent<engine::MeshCollider>();
+  collider->vertices = ground.vertices;
+  collider->triangles = ground.triangles;
+  auto* eye = GameObject::Create("Main Camera");
+  eye->setTag("MainCamera");
+  eye->transform().setPosition({0, 12, -12});
+  eye->transform().setEulerAngles({45, 0, 0});
+  auto* camera = eye->AddComponent<engine::Camera>();
+
+  BaseData::pos_y = 0;
+  signIn({item(1, "hair")});
+  ASSERT_TRUE(built());
+  GameObject* avatar = hero();
+  auto* controler = avatar->GetComponent<PlayerControler>();
+  ASSERT_TRUE(controler) << "the own avatar walks by the local player controller";
+  EXPECT_EQ(avatar->GetComponents<PlayerControler>().size(), 1u);
+  EXPECT_EQ(avatar->GetComponents<CharacterAnimationDungeon>().size(), 1u);
+  engine.stepFrames(2);  // the controller starts and finds the base's agent and clips
+
+  const glm::vec3 target(-2, 0, 1);
+  const size_t before = server.framesOf("ca").size();
+  engine::Input::Tap(glm::vec2(camera->WorldToScreenPoint(target)), 0.1);
+  ASSERT_TRUE(waitForFrames("ca", before + 1, 2));
+  const std::string walk = server.framesOf("ca").back().body;
+  EXPECT_NE(walk.find(R"("x":-2)"), std::string::npos) << walk;
+  ASSERT_TRUE(runUntil([&] { return glm::distance(avatar->transform().position(), target) < 0.1f; }, 10));
+
+  // A re-dress in place keeps the one controller and joystick reporter the avatar has.
+  spawner().AddElement(itemJson(2, "top"));
+  ASSERT_TRUE(built());
+  EXPECT_EQ(hero(), avatar);
+  EXPECT_EQ(avatar->GetComponents<PlayerControler>().size(), 1u);
+  EXPECT_EQ(avatar->GetComponents<CharacterAnimationDungeon>().size(), 1u);
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ class WalkFixture : public ClientFixture {
 
   void SetUp() override;
   void TearDown() override;
+  // No packaged avatars: the spawner builds no own avatar beside the one made here.
+  ClientSettings settings() const override {
+    ClientSettings s = ClientFixture::settings();
+    s.bundlesFolder = "no-bundles";
+    return s;
+  }
 
   // The screen point the main camera sees the world point at.
   glm::vec2 screenOf(glm::vec3 world) const;

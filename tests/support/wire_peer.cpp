@@ -14,8 +14,12 @@
 
 namespace lumivale::testing {
 
-WirePeer::WirePeer(uint16_t port) {
+WirePeer::WirePeer(uint16_t port) : WirePeer(port, 0) {}
+
+WirePeer::WirePeer(uint16_t port, int receiveBufferBytes) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ >= 0 && receiveBufferBytes > 0)
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);

@@ -24,6 +24,9 @@ class WirePeer {
   };
 
   explicit WirePeer(uint16_t port);
+  // With a receive buffer this small (set before connecting), so that a peer that stops reading
+  // fills the system's buffers quickly.
+  WirePeer(uint16_t port, int receiveBufferBytes);
   ~WirePeer();
   WirePeer(const WirePeer&) = delete;
   WirePeer& operator=(const WirePeer&) = delete;
@@ -39,6 +42,7 @@ class WirePeer {
   // Whether the server ends the connection within the limit.
   bool closedByServer(std::chrono::milliseconds limit = std::chrono::seconds(5));
   void close();
+  int fd() const { return fd_; }
 
  private:
   bool fill(std::chrono::steady_clock::time_point deadline);

@@ -64,11 +64,45 @@ void replaceAll(std::string& text, const std::string& pattern, std::string_view 
   text = std::move(out);
 }
 
+// The usual line in one pass: every "[" starts a tag (with no "[" inside it) or the closing of the
+// tag just before it, and no "]" stands between a closing and the next tag. On such a line the
+// steps below strip each non-colour tag exactly where it stands and nothing else, so the same
+// output comes from one copy that skips the tags. Any other line gets nothing here and goes the
+// long way.
+std::optional<std::string> stripInOnePass(std::string_view s) {
+  std::string out;
+  size_t from = 0;
+  for (size_t open; (open = s.find('[', from)) != std::string_view::npos;) {
+    if (open + 6 > s.size() || !codeAt(s, open + 1) || s[open + 3] != '=' || s[open + 4] == ']') return std::nullopt;
+    const size_t close = s.find(']', open + 5);
+    if (close == std::string_view::npos) return std::nullopt;
+    // The tag's own "]" must be the first one since the last closing, and "[" only start tags.
+    if (s.substr(from, open - from).find(']') != std::string_view::npos ||
+        s.substr(open + 1, close - open).find('[') != std::string_view::npos)
+      return std::nullopt;
+    const size_t ending = s.find('[', close + 1);
+    if (ending == std::string_view::npos || ending + 5 > s.size() || s[ending + 1] != '/' ||
+        s.substr(ending + 2, 2) != s.substr(open + 1, 2) || s[ending + 4] != ']')
+      return std::nullopt;
+    if (out.empty()) out.reserve(s.size());
+    if (s.substr(open + 1, 2) == "cl") {
+      out.append(s.substr(from, ending + 5 - from));
+    } else {
+      out.append(s.substr(from, open - from));
+      out.append(s.substr(close + 1, ending - close - 1));
+    }
+    from = ending + 5;
+  }
+  out.append(s.substr(from));
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> JM::appendUUBText(const std::optional<std::string>& text) {
   if (!text || text->empty()) return text;
   const std::string& input = *text;
+  if (auto stripped = stripInOnePass(input)) return stripped;
   std::string result = input;
   try {
     size_t searchStart = 0;

@@ -118,5 +118,26 @@ TEST(UubTextTest, TheScanFindsWhatTheTagPatternFinds) {
   EXPECT_GT(changed, 5000);
 }
 
+TEST(UubTextTest, LongBusyLinesComeOutAsTheTagPatternSays) {
+  // Room-chat lines of up to 48 well-formed tags between words, the kind a single pass strips,
+  // with now and then a stray bracket that sends the line the long way.
+  const std::vector<std::string> codes = {"uv", "sc", "ig", "sg", "tp", "cl"};
+  const std::vector<std::string> words = {"", "玩家", "对大家说：", "晚上好", " ", "a=b", "/", "]", "["};
+  std::mt19937 random(20240602);
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+  };
+  std::uniform_int_distribution<int> tags(1, 48), percent(0, 99);
+  for (int i = 0; i < 300; ++i) {
+    std::string line;
+    for (int n = tags(random); n > 0; --n) {
+      const std::string code = pick(codes);
+      const std::string word = percent(random) < 97 ? "好友" : pick(words);
+      line += pick({"", "说", "，"}) + "[" + code + "=" + std::to_string(2000100 + n) + "]" + word + "[/" + code + "]";
+    }
+    ASSERT_EQ(JM::appendUUBText(line), withRegex(line)) << line;
+  }
+}
+
 }  // namespace
 }  // namespace lumivale
