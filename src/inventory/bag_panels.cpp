@@ -10,6 +10,7 @@
 #include "engine/game_object.h"
 #include "inventory/bag_panel_controls.h"
 #include "inventory/bag_scene_manager.h"
+#include "inventory/change_gold_grid.h"
 #include "inventory/dress_item_grid.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/item_grid.h"
@@ -241,6 +242,7 @@ void BagSceneManager::RegisterComponent() {
   ItemDelSetting::Register();
   SplitInv::Register();
   ProduceInv::Register();
+  ChangeGoldGrid::Register();
 }
 
 // Confirm events of the bag's dialogs.

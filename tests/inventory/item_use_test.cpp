@@ -13,6 +13,9 @@
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "inventory/bag_scene_manager.h"
+#include "inventory/change_gold_grid.h"
+#include "commands/socket_base_model.h"
+#include "commands/confirm_events.h"
 #include "inventory/item_del_setting.h"
 #include "inventory/item_grid.h"
 #include "inventory/item_grid2.h"
@@ -228,6 +231,61 @@ TEST_F(ItemUseTest, AProduceOrderPricesTheCountAddsTheCopiesAndCloses) {
   EXPECT_EQ(copy->proItem->bind, 0);
   engine.stepFrames(30);
   EXPECT_FALSE(ProduceInv::Instance);
+}
+
+TEST_F(ItemUseTest, GoldExchangeNeedsAnIdAndSpendsTheItemOnlyOnSuccess) {
+  bagReply["prop_item_list"].push_back(item(18, "jb1", 40102, 0));
+  ItemGrid::Instance->allItemData[ItemType::Tool].clear();
+  view->LoadItems(2, false, false);
+  ASSERT_TRUE(runUntilAnswered([&] { return inBag(ItemType::Tool, 18); }));
+  GameObject::Create("Canvas");
+  tapBag(ItemType::Tool, 18);
+  ToolTipSetting::Instance->dress();
+  ChangeGoldGrid* grid = ChangeGoldGrid::Instance.get();
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(grid->userid_inputfield);
+  EXPECT_EQ(grid->itemid, 18);
+  grid->btn_confirm(1);
+  EXPECT_EQ(toastCount("用户ID不能为空"), 1u);
+  EXPECT_EQ(web.count("/invoke/item/gold_exchange"), 0u);
+  grid->userid_inputfield->setText("778");
+  web.answerOnce("/invoke/item/gold_exchange", "{}");
+  grid->btn_confirm(1);
+  EXPECT_TRUE(inBag(ItemType::Tool, 18)) << "a reply without success spends nothing";
+  ASSERT_TRUE(ChangeGoldGrid::Instance);
+  web.answer("/invoke/item/gold_exchange", R"({"success":"兑换成功"})");
+  grid->btn_confirm(2);
+  const auto posts = web.requestsTo("/invoke/item/gold_exchange");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[1].field("web_user_id"), "778");
+  EXPECT_EQ(posts[1].field("type"), "2");
+  EXPECT_EQ(toastCount("兑换成功"), 1u);
+  EXPECT_FALSE(inBag(ItemType::Tool, 18));
+  engine.stepFrames(2);
+  EXPECT_FALSE(ChangeGoldGrid::Instance);
+}
+
+TEST_F(ItemUseTest, ConfirmEventsReachOpenPanelsOnlyAndTheMazeMovesOn) {
+  SocketBaseModel* model = SocketBaseModel::GetInstance();
+  ASSERT_TRUE(model);
+  auto& slots = ConfirmEventSlots::slots();
+  std::vector<int32_t> quits;
+  bool familyOpen = false;
+  slots.familyOpen = [&] { return familyOpen; };
+  slots.quitGangHttp = [&](int32_t id) { quits.push_back(id); };
+  model->quitGang(EModelMessage::QUIT_GANG, std::any(int32_t{2000123}));
+  EXPECT_TRUE(quits.empty()) << "the family panel is closed";
+  familyOpen = true;
+  model->quitGang(EModelMessage::QUIT_GANG, std::any(int32_t{2000123}));
+  EXPECT_EQ(quits, std::vector<int32_t>{2000123});
+  ConfirmEventSlots::reset();
+
+  web.answer("/invoke/treasurehunt/enter_next", R"({"scene_id":"7001","level":3})");
+  model->treasureToNext(EModelMessage::Treasure_ToNext, {});
+  ASSERT_TRUE(runUntilAnswered([&] { return web.count("/invoke/treasurehunt/enter_next") == 1; }));
+  const auto post = web.requestsTo("/invoke/treasurehunt/enter_next")[0];
+  EXPECT_EQ(post.field("chance"), "0");
+  EXPECT_EQ(post.field("Token"), kToken);
 }
 
 }  // namespace
