@@ -11,6 +11,7 @@
 #include "inventory/bag_panel_controls.h"
 #include "inventory/bag_scene_manager.h"
 #include "inventory/change_gold_grid.h"
+#include "inventory/clear_score_grid.h"
 #include "inventory/dress_item_grid.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/item_grid.h"
@@ -243,6 +244,7 @@ void BagSceneManager::RegisterComponent() {
   SplitInv::Register();
   ProduceInv::Register();
   ChangeGoldGrid::Register();
+  ClearScoreGrid::Register();
 }
 
 // Confirm events of the bag's dialogs.

@@ -14,6 +14,7 @@
 #include "engine/game_object.h"
 #include "inventory/bag_scene_manager.h"
 #include "inventory/change_gold_grid.h"
+#include "inventory/clear_score_grid.h"
 #include "commands/socket_base_model.h"
 #include "commands/confirm_events.h"
 #include "inventory/item_del_setting.h"
@@ -286,6 +287,28 @@ TEST_F(ItemUseTest, ConfirmEventsReachOpenPanelsOnlyAndTheMazeMovesOn) {
   const auto post = web.requestsTo("/invoke/treasurehunt/enter_next")[0];
   EXPECT_EQ(post.field("chance"), "0");
   EXPECT_EQ(post.field("Token"), kToken);
+}
+
+TEST_F(ItemUseTest, ScoreClearingDefaultsToTheFirstGame) {
+  bagReply["prop_item_list"].push_back(item(19, "ql1", 40101, 0));
+  ItemGrid::Instance->allItemData[ItemType::Tool].clear();
+  view->LoadItems(2, false, false);
+  ASSERT_TRUE(runUntilAnswered([&] { return inBag(ItemType::Tool, 19); }));
+  web.answer("/invoke/game/get_game_type",
+             R"({"list":[{"game_type":4,"game_name":"你画我猜"},{"game_type":7,"game_name":"斗地主"},{"game_type":9,"game_name":"麻将"}]})");
+  web.answer("/invoke/game/game_score_clear", "{}");
+  tapBag(ItemType::Tool, 19);
+  ToolTipSetting::Instance->dress();
+  ClearScoreGrid* grid = ClearScoreGrid::Instance.get();
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(runUntilAnswered([&] { return grid->gameinfoItems[2]->gameType == 9; }));
+  EXPECT_EQ(grid->gameinfoItems[1]->nameText->text(), "斗地主");
+  EXPECT_EQ(grid->gameType, 4);
+  grid->btnOK();
+  ASSERT_TRUE(runUntilAnswered([&] { return toastCount(ClearScoreGrid::kCleared) == 1; }));
+  const auto post = web.requestsTo("/invoke/game/game_score_clear")[0];
+  EXPECT_EQ(post.field("game_type"), "4");
+  EXPECT_EQ(post.field("item_id"), "19");
 }
 
 }  // namespace
