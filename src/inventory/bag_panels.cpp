@@ -10,10 +10,17 @@
 #include "engine/game_object.h"
 #include "inventory/bag_panel_controls.h"
 #include "inventory/bag_scene_manager.h"
+#include "inventory/change_gold_grid.h"
+#include "inventory/clear_score_grid.h"
 #include "inventory/dress_item_grid.h"
 #include "inventory/inventory_manager.h"
 #include "inventory/item_grid.h"
+#include "inventory/item_del_setting.h"
 #include "inventory/item_grid2.h"
+#include "inventory/produce_inv.h"
+#include "inventory/split_inv.h"
+#include "inventory/tool_tip_setting.h"
+#include "inventory/tool_tip_setting2.h"
 #include "inventory/mouse_drag.h"
 #include "ui/button.h"
 #include "ui/prefabs.h"
@@ -59,6 +66,74 @@ Item* makeCell(engine::GameObject* parent, const char* name, glm::vec2 at, int32
   return cell;
 }
 
+// The bag item's and the worn item's tooltips, hidden until a cell is tapped.
+void buildTooltips(engine::GameObject& root, engine::GameObject* clothTab) {
+  engine::GameObject* panel = ui::Widgets::Object(&root, "ToolTip", {420, 560}, {0, 0});
+  panel->AddComponent<ui::Image>();
+  auto* tip = panel->AddComponent<ToolTipSetting>();
+  tip->toolTip = panel;
+  tip->cloth_panel = ui::Widgets::Object(panel, "ClothPanel", {420, 360}, {0, 60});
+  tip->other_panel = ui::Widgets::Object(panel, "OtherPanel", {420, 360}, {0, 60});
+  tip->title = ui::Widgets::Label(panel, "Title", {}, {400, 40}, {0, 250});
+  tip->price = ui::Widgets::Label(panel, "Price", {}, {400, 40}, {0, 210});
+  engine::GameObject* cloth = tip->cloth_panel.get();
+  tip->type = ui::Widgets::Label(cloth, "Type", {}, {400, 30}, {0, 150});
+  tip->design = ui::Widgets::Label(cloth, "Design", {}, {400, 30}, {0, 120});
+  tip->timeout = ui::Widgets::Label(cloth, "Timeout", {}, {400, 30}, {0, 90});
+  tip->makeDate = ui::Widgets::Label(cloth, "MakeDate", {}, {400, 30}, {0, 60});
+  tip->property = ui::Widgets::Label(cloth, "Property", {}, {400, 30}, {0, 30});
+  tip->decription_panel = ui::Widgets::Object(cloth, "Description", {400, 100}, {0, -40});
+  tip->describe = ui::Widgets::Label(tip->decription_panel.get(), "Describe", {}, {400, 100});
+  tip->clothset_panel = ui::Widgets::Object(cloth, "ClothSet", {400, 100}, {0, -40});
+  for (int i = 0; i < 5; ++i) tip->itemImgDic.push_back(ui::Widgets::MakeImage(tip->clothset_panel.get(), "Part", {70, 70}, {-160.0f + 80 * i, 0}));
+  engine::GameObject* other = tip->other_panel.get();
+  tip->other_type = ui::Widgets::Label(other, "Type", {}, {400, 30}, {0, 150});
+  tip->other_labeldate = ui::Widgets::Label(other, "LabelDate", "有效期至", {120, 30}, {-140, 120});
+  tip->other_date = ui::Widgets::Label(other, "Date", {}, {280, 30}, {60, 120});
+  tip->other_labelmakedate = ui::Widgets::Label(other, "LabelMakeDate", "生产日期", {120, 30}, {-140, 90});
+  tip->other_makedate = ui::Widgets::Label(other, "MakeDate", {}, {280, 30}, {60, 90});
+  tip->other_description = ui::Widgets::Label(other, "Description", {}, {400, 100}, {0, -20});
+  tip->text_bind = ui::Widgets::Label(panel, "Bind", "已绑定", {120, 30}, {140, 250});
+  const auto button = [&](const char* name, const char* label, glm::vec2 at, void (ToolTipSetting::*fn)()) {
+    ui::Button* b = ui::Widgets::MakeButton(panel, name, label, {120, 60}, at);
+    onClick(b, tip, [fn](ToolTipSetting& t) { (t.*fn)(); });
+    return &b->gameObject();
+  };
+  tip->btn_use = button("BtnUse", "使用", {-140, -230}, &ToolTipSetting::dress);
+  tip->btn_open = button("BtnOpen", "打开", {-140, -230}, &ToolTipSetting::open);
+  tip->btn_xunbao = button("BtnXunbao", "寻宝", {-140, -230}, &ToolTipSetting::xunbao);
+  tip->btn_split = button("BtnSplit", "拆分", {0, -230}, &ToolTipSetting::split);
+  tip->btn_produce = button("BtnProduce", "生产", {140, -160}, &ToolTipSetting::produce);
+  button("BtnDelete", "删除", {140, -230}, &ToolTipSetting::delete_);
+  tip->panel_vote = ui::Widgets::Object(panel, "VotePanel", {400, 60}, {0, -160});
+  onClick(ui::Widgets::MakeButton(tip->panel_vote.get(), "BtnVote", "投票", {120, 60}, {-140, 0}), tip, [](ToolTipSetting& t) { t.Vote(); });
+  onClick(ui::Widgets::MakeButton(tip->panel_vote.get(), "BtnEditVote", "编辑", {120, 60}, {0, 0}), tip, [](ToolTipSetting& t) { t.EditVote(); });
+  onClick(ui::Widgets::MakeButton(tip->panel_vote.get(), "BtnViewVote", "查看", {120, 60}, {140, 0}), tip, [](ToolTipSetting& t) { t.ViewVote(); });
+  panel->SetActive(false);
+
+  engine::GameObject* panel2 = ui::Widgets::Object(&root, "ToolTip2", {420, 460}, {0, 0});
+  panel2->AddComponent<ui::Image>();
+  auto* tip2 = panel2->AddComponent<ToolTipSetting2>();
+  tip2->toolTip = panel2;
+  tip2->title = ui::Widgets::Label(panel2, "Title", {}, {400, 40}, {0, 200});
+  tip2->type = ui::Widgets::Label(panel2, "Type", {}, {400, 30}, {0, 160});
+  tip2->design = ui::Widgets::Label(panel2, "Design", {}, {400, 30}, {0, 130});
+  tip2->timeout = ui::Widgets::Label(panel2, "Timeout", {}, {400, 30}, {0, 100});
+  tip2->price = ui::Widgets::Label(panel2, "Price", {}, {400, 30}, {0, 70});
+  tip2->make_date = ui::Widgets::Label(panel2, "MakeDate", {}, {400, 30}, {0, 40});
+  tip2->property = ui::Widgets::Label(panel2, "Property", {}, {400, 30}, {0, 10});
+  tip2->text_bind = ui::Widgets::Label(panel2, "Bind", "已绑定", {120, 30}, {140, 200});
+  tip2->decription_panel = ui::Widgets::Object(panel2, "Description", {400, 100}, {0, -70});
+  tip2->describe = ui::Widgets::Label(tip2->decription_panel.get(), "Describe", {}, {400, 100});
+  tip2->clothset_panel = ui::Widgets::Object(panel2, "ClothSet", {400, 100}, {0, -70});
+  onClick(ui::Widgets::MakeButton(panel2, "BtnTakeOff", "脱下", {120, 60}, {-100, -180}), tip2, [](ToolTipSetting2& t) { t.takeOff(); });
+  ui::Button* repair = ui::Widgets::MakeButton(panel2, "BtnClear", "修复", {120, 60}, {100, -180});
+  onClick(repair, tip2, [](ToolTipSetting2& t) { t.clear(); });
+  tip2->clearBtn = &repair->gameObject();
+  (void)clothTab;
+  panel2->SetActive(false);
+}
+
 void buildBagPanel(engine::GameObject& root) {
   ui::RectTransform& rootRect = ui::RectTransform::Of(root);
   rootRect.setSizeDelta({1080, 1600});
@@ -95,6 +170,8 @@ void buildBagPanel(engine::GameObject& root) {
   worn->scrollView = scroll;
   for (int i = 0; i < ItemGrid2::kPositions; ++i)
     worn->itemList.push_back(makeCell(content, MouseDrag::kSecondPanelCell, {110.0f + 220 * (i / 8), -55.0f - 110 * (i % 8)}, 2, &rootRect));
+
+  buildTooltips(root, bag);
 
   // The floating picture of a drag; it never takes the touch itself.
   engine::GameObject* dragObject = ui::Widgets::Object(&root, "DragItem", {1080, 1600});
@@ -163,6 +240,11 @@ void BagSceneManager::RegisterComponent() {
     return view;
   });
   registerGuide();
+  ItemDelSetting::Register();
+  SplitInv::Register();
+  ProduceInv::Register();
+  ChangeGoldGrid::Register();
+  ClearScoreGrid::Register();
 }
 
 // Confirm events of the bag's dialogs.
