@@ -4,7 +4,7 @@
 // vertex data (the eight element meshes, every array) and the merge alone. Before the timings the
 // program prints what one avatar holds in memory once its temporary element copies are gone.
 
-#include <malloc.h>
+#include <jemalloc/jemalloc.h>
 
 #include <cstdio>
 #include <memory>
@@ -120,6 +120,18 @@ void BM_CopyTheEightMeshes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyTheEightMeshes);
 
+// Bytes the program holds on the heap. The benchmarks allocate with jemalloc, which glibc's
+// mallinfo does not see; its statistics are refreshed by advancing the epoch.
+size_t heapBytes() {
+  uint64_t epoch = 1;
+  size_t size = sizeof(epoch);
+  mallctl("epoch", &epoch, &size, &epoch, size);
+  size_t allocated = 0;
+  size = sizeof(allocated);
+  if (mallctl("stats.allocated", &allocated, &size, nullptr, 0) != 0) return 0;
+  return allocated;
+}
+
 // Heap bytes that stay with each of `count` avatars once the frame has freed the element copies,
 // beside what their renderers hold (the merged mesh and the material copies).
 void printMemoryPerAvatar(int count) {
@@ -129,11 +141,11 @@ void printMemoryPerAvatar(int count) {
     return;
   }
   r.engine.step(kFrame);
-  const size_t before = mallinfo2().uordblks;
+  const size_t before = heapBytes();
   std::vector<engine::GameObject*> avatars;
   for (int i = 0; i < count; ++i) avatars.push_back(r.generator->Generate(glm::vec3(i, 0, 0), glm::quat(1, 0, 0, 0)));
   r.engine.step(kFrame);
-  const size_t after = mallinfo2().uordblks;
+  const size_t after = heapBytes();
   size_t renderer = 0, objects = 0;
   for (engine::GameObject* a : avatars) {
     renderer += a->GetComponent<engine::SkinnedMeshRenderer>()->ownedMemoryBytes();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Everything from a fresh clone: install, build the normal and the sanitizer builds, run both test suites,
 # then the thread sanitizer over the threaded parts (transport, web and downloads, the bus, the host-line
-# reader, the sandbox: the core and platform tests; only those two programs are built).
+# reader, the sandbox: the core, platform and sandbox tests; only those programs are built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

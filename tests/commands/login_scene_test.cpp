@@ -292,6 +292,8 @@ TEST_F(LoginSceneTest, ThreeThousandPlayerMadeItemsLoadWithinTheSocketCapAndAllA
   reply += "]}";
   enterScene();
   EXPECT_FALSE(fs::exists(stale));
+  // The web posts of the login may still hold a kept-alive connection: those are not downloads.
+  const size_t idle = socketsTo(web.port());
   deliver("bc", reply);
 
   std::vector<ProdutItemPtr> items;
@@ -310,7 +312,7 @@ TEST_F(LoginSceneTest, ThreeThousandPlayerMadeItemsLoadWithinTheSocketCapAndAllA
     return arrived() == kPlayers * kItemsEach;
   }, 180)) << arrived() << " of " << items.size() << " after " << frames << " frames";
   EXPECT_GT(mostSockets, 0u);
-  EXPECT_LE(mostSockets, DownloadHandle::transfersPerHost);
+  EXPECT_LE(mostSockets, DownloadHandle::transfersPerHost + idle);
   EXPECT_EQ(web.requests().size() - web.count("/invoke/user/get_self_info"), size_t{kPlayers * kItemsEach});
 }
 
