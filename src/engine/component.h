@@ -9,6 +9,7 @@
 // Every hook is guarded by the engine: an exception is logged with the component and object, and
 // the frame goes on.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,11 +85,14 @@ class Behaviour : public Component {
   virtual void Start() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults note that the type has no hook of its own, so the frame stops calling it: a crowded
+  // room holds thousands of behaviours and most have no Update, LateUpdate or OnGUI. (An override
+  // therefore never calls these defaults.)
+  virtual void Update() { skippedHooks_ |= kSkipUpdate; }
+  virtual void LateUpdate() { skippedHooks_ |= kSkipLateUpdate; }
   virtual void OnApplicationQuit() {}
   // The immediate-mode drawing pass (see immediate_gui.h), at the end of every frame.
-  virtual void OnGUI() {}
+  virtual void OnGUI() { skippedHooks_ |= kSkipGUI; }
 
  private:
   friend class GameObject;
@@ -96,6 +100,8 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool started_ = false;
   bool enableDelivered_ = false;  // OnEnable ran and no OnDisable since
+  static constexpr uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipGUI = 4;
+  uint8_t skippedHooks_ = 0;
 };
 
 }  // namespace lumivale::engine

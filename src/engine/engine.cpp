@@ -153,9 +153,11 @@ void Engine::runGUI() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy() || !b->gameObject_->activeInHierarchy()) continue;
+    if (!b || (b->skippedHooks_ & Behaviour::kSkipGUI) || !b->started_ || !b->enabled_ || b->pendingDestroy() ||
+        !b->gameObject_->activeInHierarchy())
+      continue;
     GUI::setDrawer(b);
-    guard(b, "OnGUI", [b] { b->OnGUI(); });
+    guardHook(b, "OnGUI", [b] { b->OnGUI(); });
   }
   GUI::endPass();
 }
@@ -164,11 +166,14 @@ void Engine::runUpdates(bool late) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b || !b->started_ || !b->enabled_ || b->pendingDestroy() || !b->gameObject_->activeInHierarchy()) continue;
+    const uint8_t skip = late ? Behaviour::kSkipLateUpdate : Behaviour::kSkipUpdate;
+    if (!b || (b->skippedHooks_ & skip) || !b->started_ || !b->enabled_ || b->pendingDestroy() ||
+        !b->gameObject_->activeInHierarchy())
+      continue;
     if (late)
-      guard(b, "LateUpdate", [b] { b->LateUpdate(); });
+      guardHook(b, "LateUpdate", [b] { b->LateUpdate(); });
     else
-      guard(b, "Update", [b] { b->Update(); });
+      guardHook(b, "Update", [b] { b->Update(); });
   }
 }
 

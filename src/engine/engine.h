@@ -79,6 +79,16 @@ class Engine {
 
   // Runs `fn`, logging anything it throws with `who` and `what`; answers whether it returned.
   static bool guard(const Object* who, const char* what, const std::function<void()>& fn);
+  // The same for the per-frame hooks, without wrapping each call in a std::function.
+  template <class Fn>
+  static bool guardHook(const Object* who, const char* what, Fn&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (...) {
+      return guard(who, what, [] { throw; });
+    }
+  }
 
   size_t taskCount() const { return tasks_.size(); }
 
