@@ -35,6 +35,25 @@ bool move(Json& from, Json& to, int32_t id) {
   return true;
 }
 
+Json::iterator findEntry(Json& list, int32_t id) {
+  return std::find_if(list.begin(), list.end(), [id](const Json& e) { return e.value("id", 0) == id; });
+}
+
+Json prop(int32_t id, const char* sp, const char* name, int32_t category, int32_t amount) {
+  return Json{{"id", id},          {"fma_id", 0},    {"fm_id", 0},          {"sp_id", sp},
+              {"is_diy", 0},       {"name", name},   {"category_id", category}, {"amount", amount},
+              {"duration", 0},     {"max_duration", 0}, {"gold", 5},        {"money", 20},
+              {"description", name}, {"make_date", "2016-11-08 10:00:00"}};
+}
+
+// The games whose negative scores a clearing card resets, in the order they are listed.
+const Json& games() {
+  static const Json list = Json::array({Json{{"game_type", 1}, {"game_name", "斗地主"}},
+                                        Json{{"game_type", 2}, {"game_name", "五子棋"}},
+                                        Json{{"game_type", 3}, {"game_name", "拔河"}}});
+  return list;
+}
+
 int32_t number(const std::string& text) {
   try {
     size_t used = 0;
@@ -63,6 +82,19 @@ SandboxBag::State& SandboxBag::state(int32_t userId) {
   suit["amount"] = 2;
   suit["custom_def"] = Json::array({Json{{"id", base + 64}, {"sp_id", "top"}}, Json{{"id", base + 65}, {"sp_id", "bottom"}}}).dump();
   s.bag.push_back(suit);
+  // The props that are used up, split, exchanged or spent on a score clearing.
+  s.bag.push_back(prop(base + 66, "yh1", "烟花", 40106, 5));
+  s.bag.push_back(prop(base + 67, "ql1", "负分清零卡", 40106, 2));
+  s.bag.push_back(prop(base + 68, "jb1", "金币兑换券", 40102, 1));
+  // A design of the user's own, bound to them: it can be produced in copies.
+  Json design = cloth(base + 69, "diy1", "我的设计", 20001, dressSex);
+  design["is_diy"] = 1;
+  design["bind"] = 1;
+  design["maker_id"] = userId;
+  design["maker_name"] = WebCatalog::nickname(userId);
+  design["gold"] = 10;
+  design["money"] = 25;
+  s.bag.push_back(design);
   return s;
 }
 
@@ -140,6 +172,81 @@ std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, 
     return Json{{"gold", 120 * expired}, {"money", 30 * expired}};
   }
   if (path == "/invoke/upload/ask_render") return Json{{"result", "ok"}};
+  if (auto reply = spend(s, userId, path, field)) return reply;
+  return std::nullopt;
+}
+
+std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::string& path, const Field& field) {
+  if (path == "/invoke/game/get_game_type") return Json{{"list", games()}};
+  const int32_t id = number(field("item_id"));
+  auto it = findEntry(s.bag, id);
+  const bool inBag = id > 0 && it != s.bag.end();
+  // Takes n units off the entry, and the entry itself with its last unit.
+  const auto takeUnits = [&](int32_t n) {
+    const int32_t left = it->value("amount", 1) - n;
+    if (left > 0) (*it)["amount"] = left;
+    else s.bag.erase(it);
+  };
+  if (path == "/invoke/shop/sell") {
+    if (!inBag) return Json{{"error", "物品不存在"}};
+    s.bag.erase(it);
+    return Json{{"result", "ok"}};
+  }
+  if (path == "/invoke/item/item_split") {
+    if (!inBag) return Json{{"error", "物品不存在"}};
+    const int32_t amount = it->value("amount", 1);
+    const int32_t n = number(field("split_amount"));
+    if (isSuit(*it) || n <= 0 || n >= amount) return Json{{"error", "不可拆分"}};
+    Json part = *it;
+    part["id"] = s.nextId++;
+    part["amount"] = n;
+    (*it)["amount"] = amount - n;
+    s.bag.push_back(part);
+    return Json{{"item_id", part["id"]}};
+  }
+  if (path == "/invoke/upload/produce") {
+    if (!inBag) return Json{{"error", "物品不存在"}};
+    if (it->value("is_diy", 0) != 1 || it->value("maker_id", 0) != userId)
+      return Json{{"error", "只能生产自己设计的服装"}};
+    const int32_t n = number(field("amount"));
+    if (n <= 0 || n > 98) return Json{{"error", "生产数量错误"}};
+    Json copy = *it;
+    copy["id"] = s.nextId++;
+    copy["amount"] = n;
+    copy["bind"] = 0;
+    // The copies are put on the flea market under a product number of their own.
+    copy["fm_id"] = s.nextId++;
+    s.bag.push_back(copy);
+    return Json{{"item_id", copy["id"]}, {"fm_id", copy["fm_id"]}};
+  }
+  if (path == "/invoke/item/gold_exchange") {
+    if (!inBag || it->value("category_id", 0) != 40102) return Json{{"error", "物品不存在"}};
+    if (field("web_user_id").empty()) return Json{{"error", "用户ID不能为空"}};
+    const int32_t target = number(field("web_user_id"));
+    if (target <= 0) return Json{{"error", "用户ID错误"}};
+    const int32_t type = number(field("type"));
+    if (type < 0) return Json{{"error", "参数错误"}};
+    s.bag.erase(it);
+    return Json{{"success", "兑换成功，金币已发放给用户" + std::to_string(target)}};
+  }
+  if (path == "/invoke/game/game_score_clear") {
+    if (!inBag || it->value("sp_id", "") != "ql1") return Json{{"error", "物品不存在"}};
+    const int32_t type = number(field("game_type"));
+    if (std::none_of(games().begin(), games().end(), [type](const Json& g) { return g["game_type"] == type; }))
+      return Json{{"error", "请选择游戏"}};
+    takeUnits(1);
+    return Json{{"result", "ok"}};
+  }
+  if (path == "/invoke/item/use") {
+    // The action panels' own goods are not in the bag: they answer those.
+    if (!inBag) return std::nullopt;
+    if (field("key_info").empty()) return Json{{"error", "参数错误"}};
+    const int32_t n = number(field("amount"));
+    if (n <= 0 || n > it->value("amount", 1)) return Json{{"error", "数量不足"}};
+    const std::string name = it->value("name", "");
+    takeUnits(n);
+    return Json{{"message", "您使用了" + name}};
+  }
   return std::nullopt;
 }
 

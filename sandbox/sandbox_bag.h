@@ -21,7 +21,8 @@ class SandboxBag {
   static std::string picturePath(int32_t userId) { return "/user_character/" + std::to_string(userId) + ".png"; }
 
   // Answers the bag's requests ("/invoke/item/...", "/invoke/model/get_items_from_suit",
-  // "/invoke/shop/repair_price", "/invoke/upload/ask_render"); nothing for other paths.
+  // "/invoke/shop/repair_price", "/invoke/shop/sell", "/invoke/upload/ask_render", "/invoke/upload/produce",
+  // "/invoke/game/..."); nothing for other paths, nor for "/invoke/item/use" of an item not in the bag.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // Keeps an uploaded avatar picture and answers where it is served.
   Json upload(int32_t userId, std::string bytes);
@@ -38,6 +39,8 @@ class SandboxBag {
   };
   State& state(int32_t userId);
   Json findItems(State& s, int32_t status) const;
+  // Deleting, splitting, producing, exchanging and spending the bag's items.
+  std::optional<Json> spend(State& s, int32_t userId, const std::string& path, const Field& field);
 
   mutable std::mutex mutex_;
   std::map<int32_t, State> users_;

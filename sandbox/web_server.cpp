@@ -11,6 +11,11 @@ namespace lumivale::sandbox {
 
 namespace {
 std::string text(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The bag view names the clothing categories when it lists the bag; the action panels never do.
+bool listsTheBag(const std::string& categories) {
+  return ("," + categories + ",").find(",100,") != std::string::npos;
+}
 }  // namespace
 
 SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
@@ -25,6 +30,9 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (!user) return Json{{"error", GameWorld::refusal(token).value_or("登录已过期，请重新登录")}};
   if (path == "/invoke/user/get_self_info") return WebCatalog::selfInfo(*user);
   // The panels answer item lists asked by category; the bag answers the rest.
+  // The bag lists and spends its own items; the panels answer for their goods.
+  if (path == "/invoke/item/use" || (path == "/invoke/item/find_items" && listsTheBag(field("category_ids"))))
+    if (auto reply = bag_->invoke(*user, path, field)) return *reply;
   if (auto answer = WebCatalog::scenePanels(path, *user, field)) return *answer;
   if (auto reply = bag_->invoke(*user, path, field)) return *reply;
   return Json{{"error", "未知请求"}};
