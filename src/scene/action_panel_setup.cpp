@@ -13,6 +13,7 @@
 #include "scene/tap_openers.h"
 #include "scene/receive_invite.h"
 #include "scene/riding_invite_slot.h"
+#include "scene/try_cloth.h"
 
 namespace lumivale {
 
@@ -26,6 +27,7 @@ void RegisterScenePanels() {
   ComponentRegistry::Register<DownRiding>("DownRiding");
   ComponentRegistry::Register<MyMenuOpener>("MyMenuOpener");
   ComponentRegistry::Register<DiyActionOpener>("DiyActionOpener");
+  tryCloth::Register();
   InventorySystem::ActionItemGrid::RegisterPanels();
   ClearPersonGrid::RegisterPanels();
   InventorySystem::DoubleActionItemGrid::RegisterPanels();
