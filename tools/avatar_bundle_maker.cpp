@@ -263,6 +263,9 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
     if (c.kind == 2) r["speedTuning"] = c.speedTuning;
     records[c.name] = r;
   }
+  // The dressing view and the fitting room play the change clips under the character's name.
+  w.addClipAsset(character + "_change_idle", w.addClip(character + "_change_idle", 2.0f, "Loop", joints.front()));
+  w.addClipAsset(character + "_change_action", w.addClip(character + "_change_action", 1.0f, "Once", joints.front()));
   // The clips come from the glTF animations of this bundle (names, lengths, wrap modes).
   w.addComponent(root, {{"type", "Animation"}, {"playAutomatically", false}});
   w.addComponent(root, records);
