@@ -10,6 +10,7 @@
 #include "scene/face_speech.h"
 #include "scene/player_property.h"
 #include "scene/ratio_layout_fitter.h"
+#include "scene/remote_avatar.h"
 #include "scene/say_random_things.h"
 #include "scene/speech_bubble.h"
 #include "scene/status_bar.h"
@@ -181,6 +182,24 @@ void fillSlots() {
   };
   BaseDataFeatures::slots().landNamePlate = [](engine::GameObject& avatar) {
     if (auto* bar = avatar.GetComponent<TitleBar>()) bar->setIsFly(false);
+  };
+
+  // What the other players' code shows and hides on an avatar as it arrives, rides and changes status.
+  auto& shown = AvatarDecorationSlots::slots();
+  shown.showNamePlate = [](engine::GameObject& avatar, bool on) {
+    if (auto* bar = avatar.GetComponent<TitleBar>()) bar->showOrNot(on);
+  };
+  shown.setPlateFlying = [](engine::GameObject& avatar, bool on) {
+    if (auto* bar = avatar.GetComponent<TitleBar>()) bar->setIsFly(on);
+  };
+  shown.showShadow = [](engine::GameObject& avatar, bool on) {
+    if (auto* shadow = avatar.GetComponent<ShadowFake>()) shadow->showOrNot(on);
+  };
+  shown.showMicStatus = [](engine::GameObject& avatar, bool on) {
+    if (auto* bar = avatar.GetComponent<StatusBar>()) on ? bar->ShowMicStatus() : bar->HideMicStatus();
+  };
+  shown.showGameStatus = [](engine::GameObject& avatar, bool on) {
+    if (auto* bar = avatar.GetComponent<StatusBar>()) on ? bar->ShowGameStatus() : bar->HideGameStatus();
   };
 }
 

@@ -10,6 +10,7 @@
 #include "commands/socket_base_model.h"
 #include "core/state/base_data.h"
 #include "core/services/client_boot.h"
+#include "scene/status_bar.h"
 #include "core/state/user.h"
 #include "engine/animation.h"
 #include "engine/camera.h"
@@ -394,6 +395,22 @@ TEST_F(OtherPlayersTest, StatusReportsAndHidingReachTheShownAvatar) {
   deliver("bs", R"({"users":[{"user_id":2000002},{"user_id":2000099}]})");
   EXPECT_FALSE(walker(2000002)->activeSelf());
   EXPECT_EQ(plates, -1);
+}
+
+TEST_F(OtherPlayersTest, AStatusReportShowsTheRealIconsOverTheAvatar) {
+  spawnWalker(2000002);
+  auto* bar = walker(2000002)->GetComponent<StatusBar>();
+  ASSERT_NE(bar, nullptr);
+  const auto shown = [](const auto& icon) { return icon.get() && icon.get()->activeSelf(); };
+  deliver("bf", R"({"user_id":2000002,"status":6})");
+  EXPECT_TRUE(shown(bar->micGo));
+  EXPECT_FALSE(shown(bar->gameGo));
+  deliver("bf", R"({"user_id":2000002,"status":2})");
+  EXPECT_FALSE(shown(bar->micGo));
+  EXPECT_TRUE(shown(bar->gameGo));
+  deliver("bf", R"({"user_id":2000002,"status":3})");
+  EXPECT_FALSE(shown(bar->micGo));
+  EXPECT_FALSE(shown(bar->gameGo));
 }
 
 TEST_F(OtherPlayersTest, ARedressSwapsTheAvatarInPlaceWhenThePictureArrivesAndTheNewestOutfitWins) {
