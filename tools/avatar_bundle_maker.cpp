@@ -151,15 +151,15 @@ std::shared_ptr<Texture2D> picture(Color32 colour) {
 
 // ---- bundles ----
 
-struct MaterialSpec {
+struct MaterialDesc {
   std::string name;
   Color32 colour;
 };
 
-struct ElementSpec {
+struct ElementDesc {
   std::string bundle;                       // file name
-  std::vector<MaterialSpec> elements;       // one element per material (they share the bundle)
-  std::vector<MaterialSpec> extraMaterials; // further sub-mesh materials (the face of a body)
+  std::vector<MaterialDesc> elements;       // one element per material (they share the bundle)
+  std::vector<MaterialDesc> extraMaterials; // further sub-mesh materials (the face of a body)
   std::vector<std::string> bones;
   std::vector<std::vector<Part>> subMeshes;
 };
@@ -174,16 +174,16 @@ struct Output {
   }
 };
 
-void makeElement(Output& out, const Skeleton& skeleton, const ElementSpec& spec) {
-  AssetBundleWriter w(spec.bundle);
+void makeElement(Output& out, const Skeleton& skeleton, const ElementDesc& desc) {
+  AssetBundleWriter w(desc.bundle);
   // The skeleton is written too, so the element's skin names real joints and any glTF viewer shows
   // the element in place; the client binds it to the base's skeleton by the bone names.
   const int skeletonRoot = w.addNode("skeleton");
   const std::vector<int> joints = skeleton.write(w, skeletonRoot);
   const int object = w.addNode("rendererobject");
   std::vector<int> materials;
-  for (const auto& m : spec.elements) {
-    AssetBundleWriter::MaterialSpec ms;
+  for (const auto& m : desc.elements) {
+    AssetBundleWriter::MaterialDesc ms;
     ms.name = m.name;
     ms.mainPicture = w.addPicture(m.name, *picture(m.colour));
     ms.colors = {{"_RimColor", glm::vec4(0.4f, 0.4f, 0.5f, 1.0f)}};
@@ -191,26 +191,26 @@ void makeElement(Output& out, const Skeleton& skeleton, const ElementSpec& spec)
     w.addMaterialAsset(m.name, materials.back());
   }
   std::vector<int> subMaterials{materials.front()};
-  for (const auto& m : spec.extraMaterials) {
-    AssetBundleWriter::MaterialSpec ms;
+  for (const auto& m : desc.extraMaterials) {
+    AssetBundleWriter::MaterialDesc ms;
     ms.name = m.name;
     ms.mainPicture = w.addPicture(m.name, *picture(m.colour));
     subMaterials.push_back(w.addMaterial(ms));
   }
   // One material per sub-mesh: the sub-meshes past the named ones wear the element's material.
-  while (subMaterials.size() < spec.subMeshes.size()) subMaterials.push_back(materials.front());
+  while (subMaterials.size() < desc.subMeshes.size()) subMaterials.push_back(materials.front());
   std::vector<int> boneNodes;
-  for (const auto& b : spec.bones) boneNodes.push_back(joints[static_cast<size_t>(skeleton.find(b))]);
-  const Mesh mesh = elementMesh(spec.bundle, skeleton, spec.bones, spec.subMeshes);
+  for (const auto& b : desc.bones) boneNodes.push_back(joints[static_cast<size_t>(skeleton.find(b))]);
+  const Mesh mesh = elementMesh(desc.bundle, skeleton, desc.bones, desc.subMeshes);
   w.addSkinnedMesh(object, mesh, subMaterials, boneNodes, skeletonRoot);
   w.addObject("rendererobject", object);
-  w.addRecord("bonenames", "StringHolder", json{{"content", spec.bones}});
-  out.save(w, spec.bundle);
-  for (const auto& m : spec.elements) out.database.push_back(json{{"name", m.name}, {"bundleName", spec.bundle}});
+  w.addRecord("bonenames", "StringHolder", json{{"content", desc.bones}});
+  out.save(w, desc.bundle);
+  for (const auto& m : desc.elements) out.database.push_back(json{{"name", m.name}, {"bundleName", desc.bundle}});
 }
 
 // The clip records of the animation-state component: name -> (kind, length, wrap mode).
-struct ClipSpec {
+struct ClipDesc {
   const char* name;
   int kind;  // 1: cross-faded record, 2: played record
   float length;
@@ -218,7 +218,7 @@ struct ClipSpec {
   float speed = 1.0f;
   bool speedTuning = false;
 };
-const ClipSpec kClips[] = {
+const ClipDesc kClips[] = {
     {"idle", 1, 2.0f, "Loop"},          {"sit_chair_idle", 1, 2.0f, "Loop"},  {"change_idle", 1, 2.0f, "Loop"},
     {"handstand", 1, 1.5f, "Loop"},     {"hug", 1, 1.5f, "Loop"},             {"thomas_prepare", 1, 0.8f, "Once"},
     {"thomas_finish", 1, 0.8f, "Once"}, {"pushup_prepare", 1, 0.8f, "Once"},  {"pushup_finish", 1, 0.8f, "Once"},

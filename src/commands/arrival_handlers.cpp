@@ -183,7 +183,7 @@ void SocketBaseModel::OnReceiveBi(const std::string&, const std::any& param) {
     const int32_t sex = b.asInt("sex");
     std::string sceneName;
     bool isPrivate = false;
-    int32_t houseId = 0, spec = 0;
+    int32_t houseId = 0, houseKind = 0;
     if (b.has("private")) {
       const Json& v = b.value("private");
       if (!v.is_boolean()) throw BodyError("\"private\" is not a bool");
@@ -191,12 +191,12 @@ void SocketBaseModel::OnReceiveBi(const std::string&, const std::any& param) {
     } else if (b.has("scene_name")) {
       sceneName = b.asText("scene_name");
       houseId = b.asInt("house_id");
-      spec = b.asInt("spec");
+      houseKind = b.asInt("spec");
     }
     const float x = static_cast<float>(b.optReal("pos_x", 0));
     const float y = static_cast<float>(b.optReal("pos_y", 0));
     const float z = static_cast<float>(b.optReal("pos_z", 0));
-    HostMessage::getOtherPosition(userId, scene, sceneName, isPrivate, houseId, spec, homeId, isFriend, isBlack,
+    HostMessage::getOtherPosition(userId, scene, sceneName, isPrivate, houseId, houseKind, homeId, isFriend, isBlack,
                                   createTime, age, area, vipType, level, sex, x, y, z);
   });
 }

@@ -19,7 +19,7 @@ std::string escapeBrackets(std::string_view text);
 std::string userName(int32_t userId, std::string_view nickname);
 
 // Breaks a text into lines of `len` characters for a bubble: a text of at most `len` bytes comes
-// back as it is; otherwise each full piece of `len` characters is followed by "\r\n" and the rest
+// back as it is; otherwise each full run of `len` characters is followed by "\r\n" and the rest
 // (possibly nothing) ends the text.
 std::string CutStr(std::string_view str, size_t len);
 

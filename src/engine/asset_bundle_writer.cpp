@@ -105,17 +105,17 @@ int AssetBundleWriter::addPicture(const std::string& name, const Texture2D& pict
   return t.source;
 }
 
-int AssetBundleWriter::addMaterial(const MaterialSpec& spec) {
+int AssetBundleWriter::addMaterial(const MaterialDesc& desc) {
   tinygltf::Material m;
-  m.name = spec.name;
+  m.name = desc.name;
   // Textures and images are added in pairs, so an image's index is its texture's.
-  m.pbrMetallicRoughness.baseColorTexture.index = spec.mainPicture;
-  m.pbrMetallicRoughness.baseColorFactor = {spec.color.r, spec.color.g, spec.color.b, spec.color.a};
+  m.pbrMetallicRoughness.baseColorTexture.index = desc.mainPicture;
+  m.pbrMetallicRoughness.baseColorFactor = {desc.color.r, desc.color.g, desc.color.b, desc.color.a};
   m.pbrMetallicRoughness.metallicFactor = 0;
   model_->gltf.materials.push_back(m);
-  json info{{"shader", spec.shader}};
-  for (const auto& [k, c] : spec.colors) info["colors"][k] = {c.r, c.g, c.b, c.a};
-  for (const auto& [k, p] : spec.pictures) info["textures"][k] = p;
+  json info{{"shader", desc.shader}};
+  for (const auto& [k, c] : desc.colors) info["colors"][k] = {c.r, c.g, c.b, c.a};
+  for (const auto& [k, p] : desc.pictures) info["textures"][k] = p;
   model_->materials.push_back(std::move(info));
   return static_cast<int>(model_->gltf.materials.size() - 1);
 }

@@ -29,7 +29,7 @@ class AssetBundleWriter {
 
   // A picture, stored as PNG; answers its image index.
   int addPicture(const std::string& name, const Texture2D& picture);
-  struct MaterialSpec {
+  struct MaterialDesc {
     std::string name;
     std::string shader = "Lumivale/SkinnedAvatar";
     int mainPicture = -1;  // image index
@@ -37,7 +37,7 @@ class AssetBundleWriter {
     std::vector<std::pair<std::string, glm::vec4>> colors;
     std::vector<std::pair<std::string, int>> pictures;  // named textures besides the main one
   };
-  int addMaterial(const MaterialSpec& spec);
+  int addMaterial(const MaterialDesc& desc);
 
   // A node under `parent` (-1: a root); answers its index.
   int addNode(const std::string& name, int parent = -1, glm::vec3 position = glm::vec3(0.0f),

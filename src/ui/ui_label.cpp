@@ -77,12 +77,12 @@ void UILabel::process() const {
   runs_.clear();
   const std::string_view s = text_;
   std::vector<Color> colours{color_};
-  auto appendText = [&](std::string_view piece) {
-    printed_.append(piece);
+  auto appendText = [&](std::string_view chunk) {
+    printed_.append(chunk);
     if (!runs_.empty() && runs_.back().kind == LabelRun::Kind::Text && runs_.back().color == colours.back())
-      runs_.back().text.append(piece);
+      runs_.back().text.append(chunk);
     else
-      runs_.push_back({LabelRun::Kind::Text, std::string(piece), colours.back(), {}});
+      runs_.push_back({LabelRun::Kind::Text, std::string(chunk), colours.back(), {}});
   };
   for (size_t pos = 0; pos < s.size();) {
     if (s[pos] == '[' && supportEncoding_) {

@@ -60,12 +60,12 @@ std::vector<uint8_t> sampleBundle() {
 
   auto picture = Texture2D::Create(2, 2);
   picture->SetPixel(1, 0, {10, 20, 30, 255});
-  AssetBundleWriter::MaterialSpec skin;
+  AssetBundleWriter::MaterialDesc skin;
   skin.name = "skin";
   skin.mainPicture = w.addPicture("skin", *picture);
   skin.colors = {{"_RimColor", {0.25f, 0.5f, 0.75f, 1}}};
   const int m0 = w.addMaterial(skin);
-  AssetBundleWriter::MaterialSpec odd;
+  AssetBundleWriter::MaterialDesc odd;
   odd.name = "odd";
   odd.shader = "Custom/NotShipped";
   const int m1 = w.addMaterial(odd);

@@ -184,7 +184,7 @@ TEST_F(BagViewTest, EnteringLoadsBothListsRepairsTheExpiredAndBuildsThePreview) 
   EXPECT_EQ(bagCell(0)->id, 11);
   EXPECT_EQ(bagCell(4)->GridIndex(), -1);
   EXPECT_TRUE(bagCell(4)->IsNull());
-  // The expired piece stays in the worn grid but is off the user and the repair is offered.
+  // The expired item stays in the worn grid but is off the user and the repair is offered.
   EXPECT_EQ(wornCell(1)->id, 22);
   ASSERT_EQ(user->itemList.size(), 1u);
   EXPECT_EQ(user->itemList[0]->item_id, 21);
@@ -271,10 +271,10 @@ TEST_F(BagViewTest, RefusedDropsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
   drag(bagCell(2), wornCell(2));  // a girl's shirt on a boy
   EXPECT_EQ(snapshot(), before);
-  drag(bagCell(0), wornCell(1));  // onto a worn piece
+  drag(bagCell(0), wornCell(1));  // onto a worn item
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(bagCell(0)->id, 11) << "the dragged cell keeps its item";
-  // Eight cells for a user without VIP and without bought cells: the ninth piece stays in the bag.
+  // Eight cells for a user without VIP and without bought cells: the ninth item stays in the bag.
   for (int32_t id = 100; id < 106; ++id) ItemGrid2::Instance->AddItem(BuildItemData([&] {
     auto p = std::make_shared<ProdutItem>();
     p->item_id = id;

@@ -147,7 +147,7 @@ TEST_F(SandboxBagTest, ListsMovesTidiesExtendsUnpacksAndKeepsTheAvatarPicture) {
   EXPECT_TRUE(post("/invoke/item/find_items", {{"status", "13"}})["item_list"].empty());
   EXPECT_TRUE(post("/invoke/item/find_items", {{"status", "x"}}).contains("error"));
 
-  // Putting on a piece of the bag moves it to the worn list and back.
+  // Putting on an item of the bag moves it to the worn list and back.
   const int32_t shirt = bag["item_list"][0]["id"];
   post("/invoke/item/status_update2", {{"status_1", std::to_string(shirt)}});
   EXPECT_EQ(post("/invoke/item/find_items", {{"status", "1"}})["item_list"].size(), wornCount + 1);

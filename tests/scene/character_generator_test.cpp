@@ -420,7 +420,7 @@ TEST_F(BrokenPackageTest, ABoneTheBaseLacksKeepsItsPlaceSoLaterElementsStayBound
   const int skeleton = w.addNode("skeleton");
   const int head = w.addNode("Bip01 Head", skeleton), stray = w.addNode("Bip01 Ponytail", skeleton);
   const int object = w.addNode("rendererobject");
-  engine::AssetBundleWriter::MaterialSpec ms;
+  engine::AssetBundleWriter::MaterialDesc ms;
   ms.name = "boy_hair_1";
   const int material = w.addMaterial(ms);
   w.addMaterialAsset("boy_hair_1", material);

@@ -71,10 +71,10 @@ void HostMessage::userOutRoom(int32_t userId, int32_t toSceneId, const std::stri
 }
 
 void HostMessage::getOtherPosition(int32_t userId, int32_t scene, const std::string& sceneName, bool isPrivate,
-                                   int32_t houseId, int32_t houseSpec, int32_t homeId, int32_t isFriend, int32_t isBlack,
+                                   int32_t houseId, int32_t houseKind, int32_t homeId, int32_t isFriend, int32_t isBlack,
                                    const Json& createTime, const Json& age, const Json& area, int32_t vipType,
                                    int32_t level, int32_t sex, float x, float y, float z) {
-  call("getOtherPosition", {userId, scene, sceneName, isPrivate, houseId, houseSpec, homeId, isFriend, isBlack,
+  call("getOtherPosition", {userId, scene, sceneName, isPrivate, houseId, houseKind, homeId, isFriend, isBlack,
                             received(createTime), received(age), received(area), vipType, level, sex, x, y, z});
 }
 

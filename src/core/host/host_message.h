@@ -37,7 +37,7 @@ class HostMessage {
                          const Json& honorName);
   static void userOutRoom(int32_t userId, int32_t toSceneId, const std::string& toSceneName);
   static void getOtherPosition(int32_t userId, int32_t scene, const std::string& sceneName, bool isPrivate,
-                               int32_t houseId, int32_t houseSpec, int32_t homeId, int32_t isFriend, int32_t isBlack,
+                               int32_t houseId, int32_t houseKind, int32_t homeId, int32_t isFriend, int32_t isBlack,
                                const Json& createTime, const Json& age, const Json& area, int32_t vipType,
                                int32_t level, int32_t sex, float x, float y, float z);
   static void inviteUser(int32_t userId, const std::string& nickname, int32_t sex, int32_t sceneId,
