@@ -116,6 +116,7 @@ bool Engine::runUntil(const std::function<bool()>& predicate, double limitSecond
 
 void Engine::registerBehaviour(Behaviour* b) {
   behaviours_.push_back(b);
+  for (auto* list : {&updaters_, &lateUpdaters_, &drawers_}) list->push_back(b);
   pendingStart_.push_back(b);
 }
 
@@ -148,33 +149,36 @@ void Engine::runStarts() {
   }
 }
 
+template <class Call>
+void Engine::runHook(std::vector<Behaviour*>& list, uint8_t skip, const Call& call) {
+  const size_t n = list.size();
+  size_t kept = 0;
+  // Index access: a hook may add behaviours and so grow the list.
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
+    if (!b || (b->skippedHooks_ & skip)) continue;
+    list[kept++] = b;
+    if (!b->started_ || !b->enabled_ || !b->gameObject_->activeInHierarchy() || b->pendingDestroy()) continue;
+    call(b);
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 void Engine::runGUI() {
   GUI::beginPass();
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (!b || (b->skippedHooks_ & Behaviour::kSkipGUI) || !b->started_ || !b->enabled_ || b->pendingDestroy() ||
-        !b->gameObject_->activeInHierarchy())
-      continue;
+  runHook(drawers_, Behaviour::kSkipGUI, [](Behaviour* b) {
     GUI::setDrawer(b);
     guardHook(b, "OnGUI", [b] { b->OnGUI(); });
-  }
+  });
   GUI::endPass();
 }
 
 void Engine::runUpdates(bool late) {
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    const uint8_t skip = late ? Behaviour::kSkipLateUpdate : Behaviour::kSkipUpdate;
-    if (!b || (b->skippedHooks_ & skip) || !b->started_ || !b->enabled_ || b->pendingDestroy() ||
-        !b->gameObject_->activeInHierarchy())
-      continue;
-    if (late)
-      guardHook(b, "LateUpdate", [b] { b->LateUpdate(); });
-    else
-      guardHook(b, "Update", [b] { b->Update(); });
-  }
+  if (late)
+    runHook(lateUpdaters_, Behaviour::kSkipLateUpdate,
+            [](Behaviour* b) { guardHook(b, "LateUpdate", [b] { b->LateUpdate(); }); });
+  else
+    runHook(updaters_, Behaviour::kSkipUpdate, [](Behaviour* b) { guardHook(b, "Update", [b] { b->Update(); }); });
 }
 
 void Engine::quit() {
@@ -309,10 +313,23 @@ void Engine::beginDestroyHooks(GameObject* object) {
   }
 }
 
+namespace {
+void collectBehaviours(GameObject* object, std::vector<Behaviour*>& out) {
+  for (size_t i = 0; i < object->childCount(); ++i) collectBehaviours(object->child(i), out);
+  for (size_t i = 0; i < object->componentCount(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(object->componentAt(i))) out.push_back(b);
+}
+}  // namespace
+
 void Engine::forgetBehaviours(GameObject* object) {
-  for (auto& ch : object->children_) forgetBehaviours(ch.get());
-  for (auto& c : object->components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  std::vector<Behaviour*> gone;
+  collectBehaviours(object, gone);
+  if (gone.empty()) return;
+  std::sort(gone.begin(), gone.end());
+  // One pass over each list, however large the destroyed tree.
+  for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &drawers_})
+    for (Behaviour*& b : *list)
+      if (b && std::binary_search(gone.begin(), gone.end(), b)) b = nullptr;
 }
 
 void Engine::destroyNow(GameObject* object) {
@@ -341,7 +358,8 @@ void Engine::destroyComponentNow(Component* component) {
     stopTasks(b);
     cancelTimers(b);
     std::erase_if(tasks_, [b](const std::unique_ptr<TaskEntry>& e) { return e->ownerKey == b; });
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &drawers_})
+      std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
   }
   GameObject& go = component->gameObject();
   if (!go.template_) guard(component, "OnDestroy", [component] { component->OnDestroy(); });

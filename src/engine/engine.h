@@ -121,6 +121,11 @@ class Engine {
   bool waitSatisfied(const Wait& w) const;
   void resumeEntry(TaskEntry& entry);
   void runStarts();
+  // Calls the hook on the started, enabled and active behaviours of `list` in creation order. The
+  // behaviours whose type has no such hook (their bit in `skip` set by the default hook) and the
+  // deleted ones leave the list as it is walked; those registered meanwhile wait for the next frame.
+  template <class Call>
+  void runHook(std::vector<Behaviour*>& list, uint8_t skip, const Call& call);
   void runUpdates(bool late);
   void runGUI();
   void runTimers();
@@ -152,6 +157,9 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::vector<std::unique_ptr<GameObject>> templates_;  // roots kept out of every scene
   std::vector<Behaviour*> behaviours_;      // creation order; nullptr once deleted
+  // The same order for each per-frame hook, holding only the behaviours that may have it: a crowded
+  // room holds thousands of behaviours and most have one hook at most.
+  std::vector<Behaviour*> updaters_, lateUpdaters_, drawers_;
   std::vector<Ref<Behaviour>> pendingStart_;
   std::vector<std::unique_ptr<TaskEntry>> tasks_;
   std::vector<Timer> timers_;

@@ -84,6 +84,17 @@ class GameObject final : public Object {
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  // GetComponent through a handle the caller keeps, for lookups made every frame: looked up again
+  // only when the component kept is gone, marked for destruction or on another object (the caller
+  // was copied with its object).
+  template <class T>
+  T* GetComponent(Ref<T>& kept) const {
+    T* t = kept.get();
+    if (t && !t->pendingDestroy() && t->gameObject_ == this) return t;
+    t = GetComponent<T>();
+    kept = t;
+    return t;
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;

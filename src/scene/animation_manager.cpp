@@ -115,7 +115,7 @@ bool isLoopState(ControlAnimationState s) {
 }
 }  // namespace
 
-engine::Animation* AnimationManager::clips() const { return gameObject().GetComponent<engine::Animation>(); }
+engine::Animation* AnimationManager::clips() const { return gameObject().GetComponent(clips_); }
 
 engine::AnimationState* AnimationManager::stateOf(engine::Animation& anim, const engine::AnimationClip& clip) {
   if (cache_.version != anim.clipsVersion()) {

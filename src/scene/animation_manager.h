@@ -128,6 +128,7 @@ class AnimationManager : public engine::Behaviour {
   };
   engine::AnimationState* stateOf(engine::Animation& anim, const engine::AnimationClip& clip);
   StateCache cache_;
+  mutable engine::Ref<engine::Animation> clips_;
   engine::Animation* clips() const;
   void crossFade(const std::optional<AnimationType01>& record);
   void play(const std::optional<AnimationType02>& record);

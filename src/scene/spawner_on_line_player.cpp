@@ -21,20 +21,25 @@ using Behavior = NetPlayerControler::MoveAroundBehavior;
 glm::quat identity() { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); }
 glm::vec3 positionOf(const User& u) { return {u.pos_x, u.pos_y, u.pos_z}; }
 
+// What the plate of a player shows beside the name, on a walking avatar and on a single mount.
+void fillShown(PlayerProperty& p, const User& u) {
+  p.special_type = u.special_type;
+  p.vip_type = u.vip_type;
+  p.honor = u.honor;
+  p.sign = u.sign;
+  p.gang_id = u.gang_id;
+  p.gang_name = u.gang_name;
+}
+
 void fillWalker(PlayerProperty& p, const User& u) {
   p.user_id = u.user_id;
   p.nickname = u.nickname;
   p.sex = u.sex;
   p.itemList = std::make_shared<PlayerProperty::ItemList>(u.itemList);
-  p.special_type = u.special_type;
+  fillShown(p, u);
   p.admin_level = u.admin_level;
-  p.vip_type = u.vip_type;
   p.dress_effects = u.dress_effects;
-  p.honor = u.honor;
   p.talk_box_color = u.talk_box_color;
-  p.sign = u.sign;
-  p.gang_id = u.gang_id;
-  p.gang_name = u.gang_name;
   p.status = u.status;
 }
 
@@ -55,6 +60,28 @@ engine::GameObject* activeWalker(int32_t userId) {
 void placeMount(engine::GameObject& mount, const User& rider) {
   mount.transform().setPosition(positionOf(rider));
   if (auto rotation = facing(rider.rouat_x, rider.rouat_y, rider.rouat_z)) mount.transform().setRotation(*rotation);
+}
+
+// Waits for the generator's pieces, then builds the mount, unless a newer build of the rider's
+// mount began meanwhile (`mount` stays null then).
+engine::Task generateMount(CharacterGenerator& generator, BuildSequence::Kind kind, int32_t riderId, uint64_t ticket,
+                           const CharacterGenerator::TextureTable& pictures, engine::GameObject*& mount) {
+  CharacterGenerator* g = &generator;
+  co_await engine::until([g] { return g->ConfigReady(); });
+  if (BuildSequence::isLatest(kind, riderId, ticket)) mount = generator.Generate(pictures);
+}
+
+// The mount stands where its rider stood and carries the rider's name and ride.
+PlayerProperty& nameMount(engine::GameObject& mount, const User& rider, const RideChoice& ride) {
+  placeMount(mount, rider);
+  PlayerProperty& p = propertyOf(mount);
+  p.user_id = rider.user_id;
+  p.nickname = rider.nickname;
+  p.sex = rider.sex;
+  p.charcter = ride.charcter;
+  p.riding = ride.riding.value_or("");
+  mount.setName(rider.nickname);
+  return p;
 }
 
 }  // namespace
@@ -182,25 +209,10 @@ engine::Task SpawnerOnLinePlayer::initSingleDriverPlayer(User rider) {
   const int32_t sex = rider.sex;
   co_await dress(*this, *generator, rider.itemList, CharacterOf::bySex(sex), pictures,
                  wait);
-  CharacterGenerator* g = generator.get();
-  co_await engine::until([g] { return g->ConfigReady(); });
-  if (!Seq::isLatest(Seq::Kind::SingleMount, rider.user_id, ticket)) co_return;
-  engine::GameObject* mount = generator->Generate(pictures);
+  engine::GameObject* mount = nullptr;
+  co_await generateMount(*generator, Seq::Kind::SingleMount, rider.user_id, ticket, pictures, mount);
   if (!mount) co_return;
-  placeMount(*mount, rider);
-  PlayerProperty& p = propertyOf(*mount);
-  p.user_id = rider.user_id;
-  p.nickname = rider.nickname;
-  p.sex = rider.sex;
-  p.charcter = ride.charcter;
-  p.riding = ride.riding.value_or("");
-  p.vip_type = rider.vip_type;
-  p.special_type = rider.special_type;
-  p.honor = rider.honor;
-  p.sign = rider.sign;
-  p.gang_id = rider.gang_id;
-  p.gang_name = rider.gang_name;
-  mount->setName(rider.nickname);
+  fillShown(nameMount(*mount, rider, ride), rider);
   equipMount(*mount, rider.user_id, 0);
   showStatus(*mount, rider.status);
   SingletonCommon* r = registry();
@@ -226,19 +238,10 @@ engine::Task SpawnerOnLinePlayer::initDoubleDriverPlayer(User rider, User partne
   DesignPictureWait wait;
   co_await dress(*this, *generator, rider.itemList, CharacterOf::coupleHalves(), pictures, wait);
   co_await dress(*this, *generator, partner.itemList, CharacterOf::coupleHalves(), pictures, wait);
-  CharacterGenerator* g = generator.get();
-  co_await engine::until([g] { return g->ConfigReady(); });
-  if (!Seq::isLatest(Seq::Kind::DoubleMount, rider.user_id, ticket)) co_return;
-  engine::GameObject* mount = generator->Generate(pictures);
+  engine::GameObject* mount = nullptr;
+  co_await generateMount(*generator, Seq::Kind::DoubleMount, rider.user_id, ticket, pictures, mount);
   if (!mount) co_return;
-  placeMount(*mount, rider);
-  PlayerProperty& p = propertyOf(*mount);
-  p.user_id = rider.user_id;
-  p.nickname = rider.nickname;
-  p.sex = rider.sex;
-  p.charcter = ride.charcter;
-  p.riding = ride.riding.value_or("");
-  mount->setName(rider.nickname);
+  PlayerProperty& p = nameMount(*mount, rider, ride);
   equipMount(*mount, rider.user_id, partner.user_id);
   if (rider.status == kStatusMic || partner.status == kStatusMic)
     showStatus(*mount, kStatusMic);

@@ -101,6 +101,39 @@ void PlateParts::fill(const std::string& nameText, const std::string& honorText,
   if (familyText) setLabel(family.get(), *familyText);
 }
 
+namespace {
+int changesOf(const engine::Ref<ui::UILabel>& label) {
+  const ui::UILabel* l = label.get();
+  return l ? l->changeCount() : -1;
+}
+}  // namespace
+
+bool PlateParts::lit(int honorValue, const engine::Material* light) const {
+  const bool flowing = TitleText::flowingLight(honorValue);
+  const PlateTexture* texture = icon.get();
+  const engine::GameObject* g = glow.get();
+  return (!texture || texture->material.get() == (flowing ? light : nullptr)) && (!g || g->activeSelf() == flowing);
+}
+
+bool PlateParts::showing(const PlateFields& f, const engine::Material* light) const {
+  if (!shown_) return false;
+  const Shown& s = *shown_;
+  return s.light == light && s.vipType == f.vipType && s.specialType == f.specialType && s.honor == f.honor &&
+         s.inAsset == f.inAsset && s.spacedHonor == f.spacedHonor && s.nickname == f.nickname && s.sign == f.sign &&
+         s.gangName == f.gangName && s.sexColour == f.sexColour && s.nameChanges == changesOf(name) &&
+         s.honorChanges == changesOf(honor) && s.familyChanges == changesOf(family) && lit(f.honor, light);
+}
+
+void PlateParts::show(const PlateFields& f, const std::shared_ptr<const engine::Material>& light) {
+  if (showing(f, light.get())) return;
+  const std::string familyText = TitleText::family(f.gangName);
+  fill(TitleText::name(f.nickname, f.sign, f.vipType, f.specialType, f.sexColour, f.inAsset),
+       TitleText::honor(f.honor) + (f.spacedHonor ? " " : ""), f.inAsset ? nullptr : &familyText, f.honor, light);
+  shown_ = Shown{std::string(f.nickname), std::string(f.sign), std::string(f.gangName), std::string(f.sexColour),
+                 f.vipType, f.specialType, f.honor, f.inAsset, f.spacedHonor, light.get(),
+                 changesOf(name), changesOf(honor), changesOf(family)};
+}
+
 void TitleBar::FaceCamera(engine::GameObject& object, const engine::Camera* camera) {
   if (camera) object.transform().setRotation(camera->transform().rotation());
 }
@@ -120,6 +153,7 @@ engine::GameObject* TitleBar::makePlate(PlateParts& parts) {
 }
 
 void TitleBar::ensurePlates() {
+  if (playerType == PlayerType::Single ? titleGo.alive() : boyTitleGo.alive() && girlTitleGo.alive()) return;
   if (!ui::Prefabs::Has(titleObj)) return;
   if (playerType == PlayerType::Single) {
     if (!titleGo) titleGo = makePlate(single_);
@@ -153,30 +187,26 @@ void TitleBar::LateUpdate() {
     engine::GameObject* plate = titleGo.get();
     if (!plate) return;
     if (!plate->activeSelf()) plate->SetActive(true);
-    const std::string family = TitleText::family(record->gang_name);
-    single_.fill(TitleText::name(record->nickname, record->sign, record->vip_type, record->special_type,
-                                 record->sex != 0 ? TitleText::kBoy : TitleText::kGirl),
-                 TitleText::honor(record->honor), &family, record->honor, liuguangMtr);
+    single_.show({record->nickname, record->sign, record->gang_name, record->vip_type, record->special_type, record->honor,
+                  record->sex != 0 ? TitleText::kBoy : TitleText::kGirl},
+                 liuguangMtr);
     plate->transform().setPosition(at + (isFly ? fly_offset : offset));
     FaceCamera(*plate, camera);
     return;
   }
-  const auto couple = [&](engine::GameObject* plate, const PlateParts& parts, const glm::vec3& off,
-                          const std::string& nameText, const std::string& honorText, const std::string& family,
-                          int honor) {
+  const auto couple = [&](engine::GameObject* plate, PlateParts& parts, const glm::vec3& off, const PlateFields& fields) {
     if (!plate) return;
-    parts.fill(nameText, honorText, &family, honor, LoadFlowingLight());
+    parts.show(fields, LoadFlowingLight());
     plate->transform().setPosition(at + off);
     FaceCamera(*plate, camera);
   };
-  couple(boyTitleGo.get(), boy_, boy_offset,
-         TitleText::name(record->boyNickname, record->boy_sign, record->boy_vip_type, record->boy_special_type,
-                         TitleText::kBoy),
-         TitleText::honor(record->boy_honor) + " ", TitleText::family(record->boy_gang_name), record->boy_honor);
+  PlateFields boy{record->boyNickname, record->boy_sign, record->boy_gang_name, record->boy_vip_type,
+                  record->boy_special_type, record->boy_honor, TitleText::kBoy};
+  boy.spacedHonor = true;
+  couple(boyTitleGo.get(), boy_, boy_offset, boy);
   couple(girlTitleGo.get(), girl_, girl_offset,
-         TitleText::name(record->girlNickname, record->girl_sign, record->girl_vip_type, record->girl_special_type,
-                         TitleText::kGirl),
-         TitleText::honor(record->girl_honor), TitleText::family(record->girl_gang_name), record->girl_honor);
+         {record->girlNickname, record->girl_sign, record->girl_gang_name, record->girl_vip_type,
+          record->girl_special_type, record->girl_honor, TitleText::kGirl});
 }
 
 void TitleBar::showOrNot(bool isShow) {
@@ -240,25 +270,21 @@ void LookAtCamera::Start() {
 void LookAtCamera::LateUpdate() {
   PlayerProperty* r = pp.get();
   if (!r) return;
-  std::string nameText;
-  int honor = 0;
+  PlateFields fields;
   switch (who_) {
     case Who::Single:
-      nameText = TitleText::name(r->nickname, r->sign, r->vip_type, r->special_type,
-                                 r->sex != 0 ? TitleText::kBoy : TitleText::kGirl, true);
-      honor = r->honor;
+      fields = {r->nickname, r->sign, {}, r->vip_type, r->special_type, r->honor,
+                r->sex != 0 ? TitleText::kBoy : TitleText::kGirl};
       break;
     case Who::Boy:
-      nameText = TitleText::name(r->boyNickname, r->boy_sign, r->boy_vip_type, r->boy_special_type, TitleText::kBoy, true);
-      honor = r->boy_honor;
+      fields = {r->boyNickname, r->boy_sign, {}, r->boy_vip_type, r->boy_special_type, r->boy_honor, TitleText::kBoy};
       break;
     case Who::Girl:
-      nameText =
-          TitleText::name(r->girlNickname, r->girl_sign, r->girl_vip_type, r->girl_special_type, TitleText::kGirl, true);
-      honor = r->girl_honor;
+      fields = {r->girlNickname, r->girl_sign, {}, r->girl_vip_type, r->girl_special_type, r->girl_honor, TitleText::kGirl};
       break;
   }
-  parts_.fill(nameText, TitleText::honor(honor), nullptr, honor, TitleBar::LoadFlowingLight());
+  fields.inAsset = true;
+  parts_.show(fields, TitleBar::LoadFlowingLight());
   if (!cameraToLookAt) cameraToLookAt = engine::Camera::main();
   if (const engine::Camera* camera = cameraToLookAt.get()) TurnTowards(gameObject(), *camera, true);
 }

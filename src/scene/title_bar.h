@@ -12,6 +12,7 @@
 // before they go between the label's codes, so a name shows as typed and forges no colour or mark.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,15 @@ namespace ui {
 class UILabel;
 }
 
+// What a plate shows of one player (or one side of a couple).
+struct PlateFields {
+  std::string_view nickname, sign, gangName;
+  int vipType = 0, specialType = 0, honor = 0;
+  std::string_view sexColour;
+  bool inAsset = false;      // in-asset plates: one VIP mark, no family label
+  bool spacedHonor = false;  // the boy's side of a couple plate
+};
+
 // The widgets of one plate, found once when the plate is made.
 struct PlateParts {
   engine::Ref<ui::UILabel> name, honor, family;
@@ -62,6 +72,22 @@ struct PlateParts {
   // Writes the texts; the family label is skipped when `familyText` is null (in-asset plates).
   void fill(const std::string& nameText, const std::string& honorText, const std::string* familyText, int honor,
             const std::shared_ptr<const engine::Material>& light) const;
+  // Fills the plate from the fields, unless it shows them already and nobody changed its labels
+  // since: every plate of a crowded room is asked every frame, and the texts rarely change.
+  void show(const PlateFields& fields, const std::shared_ptr<const engine::Material>& light);
+
+ private:
+  struct Shown {
+    std::string nickname, sign, gangName, sexColour;
+    int vipType = 0, specialType = 0, honor = 0;
+    bool inAsset = false, spacedHonor = false;
+    const engine::Material* light = nullptr;
+    int nameChanges = -1, honorChanges = -1, familyChanges = -1;
+  };
+  bool showing(const PlateFields& fields, const engine::Material* light) const;
+  // The honour icon's light and glow are as the honour wants them.
+  bool lit(int honor, const engine::Material* light) const;
+  std::optional<Shown> shown_;
 };
 
 class TitleBar : public AvatarDecoration {

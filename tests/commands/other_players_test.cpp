@@ -128,6 +128,12 @@ class OtherPlayersTest : public ClientFixture {
         },
         limit);
   }
+  // Puts a player on the one-person mount "yd2" and answers the mount.
+  GameObject* rideSingle(int32_t id) {
+    deliver("hn", R"({"send_id":)" + std::to_string(id) + R"(,"sp_id":"yd2","sex":1,"status":0})");
+    EXPECT_TRUE(runUntil([&] { return reg().getRidingGameObjById(id) != nullptr; }, 3));
+    return reg().getRidingGameObjById(id).get();
+  }
   // The own avatar as the client builds it.
   engine::GameObject* ownAvatar() {
     EXPECT_TRUE(runUntil([] { return RemoteAvatar::ownAvatar() != nullptr; }, 5));
@@ -457,9 +463,8 @@ TEST_F(OtherPlayersTest, ARedressSwapsTheAvatarInPlaceWhenThePictureArrivesAndTh
 TEST_F(OtherPlayersTest, GettingOnAndOffMounts) {
   spawnWalker(2000002);
   GameObject* rider = walker(2000002);
-  deliver("hn", R"({"send_id":2000002,"sp_id":"yd2","sex":1,"status":0})");
-  ASSERT_TRUE(runUntil([&] { return reg().getRidingGameObjById(2000002) != nullptr; }, 3));
-  GameObject* mount = reg().getRidingGameObjById(2000002).get();
+  GameObject* mount = rideSingle(2000002);
+  ASSERT_NE(mount, nullptr);
   EXPECT_EQ(mount->GetComponent<PlayerProperty>()->charcter, "bbyt");
   EXPECT_FALSE(rider->activeSelf());
   EXPECT_EQ(rider->tag(), "Untagged");
@@ -599,6 +604,71 @@ TEST_F(OtherPlayersTest, ARedressOfAPassengerRebuildsTheSharedMountInPlace) {
   ASSERT_TRUE(runUntil([&] { return walker(2000005) && walker(2000005)->GetComponent<PlayerProperty>()->itemList->size() == 1; }, 3));
   EXPECT_FALSE(walker(2000005)->activeSelf());
   EXPECT_EQ(reg().getPlayerFromToge(2000005).get(), walker(2000005));
+}
+
+TEST_F(OtherPlayersTest, TheUserDrivingATwoPersonMountSteersItWithTheInvitedPlayerOnBoard) {
+  spawnWalker(2000002);
+  GameObject* guest = walker(2000002);
+  GameObject* me = ownAvatar();
+  me->transform().setPosition({2, 0, 3});
+  int upRiding = 0;
+  RidingSlots::slots().upRiding = [&] { ++upRiding; };
+  deliver("hq", R"({"send_id":2000001,"to_id":2000002,"sp_id":"ye2","status":6})");
+  ASSERT_TRUE(runUntil([&] { return reg().getTogeGameObjById(kOwnId) != nullptr; }, 3));
+  GameObject* mount = reg().getTogeGameObjById(kOwnId).get();
+  EXPECT_EQ(upRiding, 1);
+  // The user steers: the local controls take the mount, no remote controller moves it.
+  EXPECT_EQ(mount->tag(), "Player");
+  EXPECT_TRUE(mount->GetComponent<PlayerControler>());
+  EXPECT_FALSE(mount->GetComponent<NetPlayerControler>());
+  EXPECT_EQ(mount->transform().position(), glm::vec3(2, 0, 3));
+  const auto* p = mount->GetComponent<PlayerProperty>();
+  EXPECT_EQ(p->user_id, kOwnId);
+  EXPECT_EQ(p->charcter, "bbggyt");
+  // Both riders are boys: the invited one takes the other side.
+  EXPECT_EQ(p->boyNickname, "我");
+  EXPECT_EQ(p->girlNickname, "玩家2000002");
+  EXPECT_EQ(reg().getToID(kOwnId), 2000002);
+  // Both walking avatars wait, hidden, for the ride's end.
+  EXPECT_FALSE(me->activeSelf());
+  EXPECT_FALSE(guest->activeSelf());
+  EXPECT_EQ(reg().getPlayerFromToge(kOwnId).get(), me);
+  EXPECT_EQ(reg().getPlayerFromToge(2000002).get(), guest);
+  auto* bar = mount->GetComponent<StatusBar>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->micGo.get() && bar->micGo.get()->activeSelf());
+}
+
+TEST_F(OtherPlayersTest, ARedressOfARiderRebuildsItsMountInPlaceAndItsHiddenWalker) {
+  spawnWalker(2000002);
+  GameObject* rider = walker(2000002);
+  GameObject* old = rideSingle(2000002);
+  ASSERT_NE(old, nullptr);
+  engine::Ref<GameObject> oldRef = old;
+  old->transform().setPosition({3, 0, 1});
+  old->transform().setEulerAngles({0, 30, 0});
+  deliver("hh", R"({"user_id":2000002,"dress_effects":"fx","sex":1,"item_list":[{"sp_id":"top","id":5000003}]})");
+  ASSERT_TRUE(runUntil([&] { return reg().getRidingGameObjById(2000002) && reg().getRidingGameObjById(2000002).get() != old; }, 3));
+  GameObject* mount = reg().getRidingGameObjById(2000002).get();
+  EXPECT_FALSE(oldRef);
+  EXPECT_EQ(mount->transform().position(), glm::vec3(3, 0, 1));
+  EXPECT_LT(glm::distance(mount->transform().eulerAngles(), glm::vec3(0, 30, 0)), 0.01f);
+  EXPECT_EQ(mount->name(), "玩家2000002");
+  EXPECT_EQ(mount->tag(), "OnlinePlayer");
+  EXPECT_TRUE(mount->GetComponent<NetPlayerControler>());
+  const auto* p = mount->GetComponent<PlayerProperty>();
+  EXPECT_EQ(p->user_id, 2000002);
+  EXPECT_EQ(p->charcter, "bbyt");
+  EXPECT_EQ(p->dress_effects, "fx");
+  // The walking avatar is re-dressed too, and stays aside until the rider gets off.
+  ASSERT_TRUE(runUntil([&] { return walker(2000002) && walker(2000002) != rider; }, 3));
+  GameObject* dressed = walker(2000002);
+  EXPECT_EQ(dressed->GetComponent<PlayerProperty>()->itemList->at(0)->item_id, 5000003);
+  EXPECT_FALSE(dressed->activeSelf());
+  EXPECT_EQ(reg().getPlayerFromToge(2000002).get(), dressed);
+  deliver("cg", R"({"sender_id":2000002,"to_id":0,"send_status":6})");
+  EXPECT_TRUE(dressed->activeSelf());
+  EXPECT_EQ(dressed->transform().position(), glm::vec3(3, 0, 1));
 }
 
 TEST_F(OtherPlayersTest, ProfilesAndInvitationsGoToTheHostInTheirOrder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,29 @@ class Recorder : public Behaviour {
     if (g_events) g_events->push_back(id + "." + what);
   }
 };
+
+// Behaviours with one per-frame hook, or none, beside the recorder's all of them.
+class UpdateOnly : public Behaviour {
+ public:
+  std::string id = "u";
+  std::function<void()> during;
+
+ protected:
+  void Update() override {
+    if (g_events) g_events->push_back(id + ".Update");
+    if (during) during();
+  }
+};
+class LateOnly : public Behaviour {
+ public:
+  std::string id = "l";
+
+ protected:
+  void LateUpdate() override {
+    if (g_events) g_events->push_back(id + ".LateUpdate");
+  }
+};
+class NoHooks : public Behaviour {};
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -122,6 +146,47 @@ TEST_F(EngineTest, ThrowingHookIsLoggedAndTheFrameGoesOn) {
   EXPECT_TRUE(log.contains(LogChannel::Error, "Exception in Update of"));
   EXPECT_TRUE(log.contains("boom"));
   EXPECT_TRUE(log.contains("\"a\""));
+}
+
+TEST_F(EngineTest, EachHookRunsInCreationOrderWhateverJoinsOrLeavesMeanwhile) {
+  auto* a = GameObject::Create("a");
+  a->AddComponent<Recorder>()->id = "a";
+  auto* b = GameObject::Create("b")->AddComponent<UpdateOnly>();
+  b->id = "b";
+  auto* c = GameObject::Create("c")->AddComponent<LateOnly>();
+  c->id = "c";
+  GameObject::Create("quiet")->AddComponent<NoHooks>();
+  auto* e = GameObject::Create("e")->AddComponent<Recorder>();
+  e->id = "e";
+  engine.step(0.016);
+  take();
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"a.Update", "b.Update", "e.Update", "a.LateUpdate", "c.LateUpdate", "e.LateUpdate"}));
+
+  // During an Update: one behaviour joins (it starts next frame, after the others) and one leaves
+  // (it gets no more hooks this frame).
+  b->during = [&] {
+    b->during = nullptr;
+    GameObject::Create("f")->AddComponent<Recorder>()->id = "f";
+    GameObject::Destroy(a);
+  };
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"a.Update", "b.Update", "r.Awake", "r.OnEnable", "e.Update", "c.LateUpdate", "e.LateUpdate",
+                       "a.OnDisable", "a.OnDestroy"}));
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"f.Start", "b.Update", "e.Update", "f.Update", "c.LateUpdate", "e.LateUpdate", "f.LateUpdate"}));
+
+  // Switched off and on again, a behaviour keeps its place; a removed component is gone.
+  e->setEnabled(false);
+  c->gameObject().SetActive(false);
+  engine.step(0.016);
+  take();
+  e->setEnabled(true);
+  c->gameObject().SetActive(true);
+  GameObject::Destroy(b);
+  take();
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"e.Update", "f.Update", "c.LateUpdate", "e.LateUpdate", "f.LateUpdate"}));
 }
 
 TEST_F(EngineTest, QuitRunsOnApplicationQuitInCreationOrder) {

@@ -114,7 +114,7 @@ TEST_F(AvatarDecorationTest, ANameOrSignatureShowsAsTypedAndForgesNoMarkOrColour
   go->GetComponent<PlayerProperty>()->sign = "[-][#5]";
   go->GetComponent<PlayerProperty>()->gang_name = "A]B[-]";
   auto* bar = go->AddComponent<TitleBar>();
-  engine.step(kFrame);
+  engine.stepFrames(2);  // the plate, then its labels' emoji
   ui::UILabel* name = labelOf(bar->titleGo, 0);
   EXPECT_EQ(visible(name->printedText()), "『[-][#5]』[#998][ff0000]King[-]");
   ASSERT_FALSE(name->runs().empty());
@@ -143,6 +143,48 @@ TEST_F(AvatarDecorationTest, HonoursFrom1000To1999FlowWithLight) {
     EXPECT_EQ(honor->child(1)->activeSelf(), c.flowing) << c.honor;
     EXPECT_EQ(honor->child(0)->GetComponent<PlateTexture>()->material != nullptr, c.flowing) << c.honor;
   }
+}
+
+TEST_F(AvatarDecorationTest, APlateWritesItsTextsAgainOnlyWhenTheRecordOrTheLabelsChanged) {
+  GameObject* go = figure("Name");
+  auto* pp = go->GetComponent<PlayerProperty>();
+  auto* bar = go->AddComponent<TitleBar>();
+  engine.stepFrames(2);  // the plate, then its labels' emoji
+  ui::UILabel* name = labelOf(bar->titleGo, 0);
+  ui::UILabel* family = labelOf(bar->titleGo, 2);
+  const int written = name->changeCount();
+  engine.stepFrames(3);
+  EXPECT_EQ(name->changeCount(), written);
+  // Whatever else writes on the plate is put right on the next frame, as are its icon and glow.
+  name->setText("x");
+  family->setText("y");
+  GameObject* honor = board(bar->titleGo)->child(1);
+  honor->child(1)->SetActive(true);
+  engine.step(kFrame);
+  EXPECT_EQ(name->text(), "[00ccff]Name[-]");
+  EXPECT_EQ(family->text(), "");
+  EXPECT_FALSE(honor->child(1)->activeSelf());
+  // A field of the record changed in place.
+  pp->nickname = "Nom";
+  engine.step(kFrame);
+  EXPECT_EQ(name->text(), "[00ccff]Nom[-]");
+  pp->gang_name = "Fam";
+  engine.step(kFrame);
+  EXPECT_EQ(family->text(), "[FFFF00]<Fam>[-]");
+
+  // The in-asset plate alike.
+  GameObject* plate = GameObject::Create("plate", GameObject::Create("holder", go));
+  GameObject* boardGo = GameObject::Create("board", plate);
+  auto* inAsset = GameObject::Create("name", boardGo)->AddComponent<ui::UILabel>();
+  plate->AddComponent<LookAtCamera>();
+  engine.step(kFrame);
+  EXPECT_EQ(inAsset->text(), "[00ccff]Nom[-]");
+  inAsset->setText("z");
+  engine.step(kFrame);
+  EXPECT_EQ(inAsset->text(), "[00ccff]Nom[-]");
+  pp->sex = 0;
+  engine.step(kFrame);
+  EXPECT_EQ(inAsset->text(), "[ff99ff]Nom[-]");
 }
 
 TEST_F(AvatarDecorationTest, APlateFollowsItsAvatarFacesTheCameraAndComesBack) {

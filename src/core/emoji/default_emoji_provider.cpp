@@ -13,7 +13,7 @@ std::shared_ptr<DefaultEmojiProvider>& shared() {
 
 }  // namespace
 
-std::shared_ptr<DefaultEmojiProvider> DefaultEmojiProvider::Instance() {
+const std::shared_ptr<DefaultEmojiProvider>& DefaultEmojiProvider::Instance() {
   auto& provider = shared();
   if (!provider) {
     provider = std::make_shared<DefaultEmojiProvider>(UIAtlas::Load(kAtlas));

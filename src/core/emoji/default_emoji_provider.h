@@ -20,7 +20,7 @@ class DefaultEmojiProvider final : public EmojiProvider {
 
   // The shared provider, made on first use from the packaged atlas (with no emoji when the atlas is
   // missing) and handed to the labels as their default.
-  static std::shared_ptr<DefaultEmojiProvider> Instance();
+  static const std::shared_ptr<DefaultEmojiProvider>& Instance();
   // Forgets the shared provider (a fresh run); the next use loads the atlas again.
   static void ResetInstance();
 

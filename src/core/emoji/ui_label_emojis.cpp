@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/emoji/default_emoji_provider.h"
+#include "engine/clone_map.h"
 #include "engine/game_object.h"
 #include "ui/rect_transform.h"
 
@@ -10,38 +11,56 @@ namespace lumivale {
 
 namespace {
 
-std::shared_ptr<engine::Texture2D> textureOf(const std::shared_ptr<ui::LabelSymbolSource>& provider) {
+std::shared_ptr<ui::LabelSymbolSource> providerOf(const ui::UILabel* label) {
+  if (!label || !label->useEmojis()) return nullptr;
+  if (label->emojiProvider()) return label->emojiProvider();
+  return DefaultEmojiProvider::Instance();
+}
+
+// The same without taking a handle: every plate asks every frame.
+const ui::LabelSymbolSource* peekProvider(const ui::UILabel& label) {
+  if (!label.useEmojis()) return nullptr;
+  if (label.emojiProvider()) return label.emojiProvider().get();
+  return DefaultEmojiProvider::Instance().get();
+}
+
+// The provider as a source of its own picture; a provider without one is asked once, not each frame.
+EmojiProvider* pictureSourceOf(const std::shared_ptr<ui::LabelSymbolSource>& provider) {
   auto* emoji = dynamic_cast<EmojiProvider*>(provider.get());
   if (!emoji) return nullptr;
   try {
-    return emoji->mainTexture();
+    emoji->mainTexture();
+    return emoji;
   } catch (const std::logic_error&) {
-    return nullptr;  // a provider without a picture of its own
+    return nullptr;
   }
 }
 
 }  // namespace
 
 std::shared_ptr<ui::LabelSymbolSource> UILabelEmojis::emojiProvider() const {
-  const ui::UILabel* label = gameObject().GetComponent<ui::UILabel>();
-  if (!label || !label->useEmojis()) return nullptr;
-  if (label->emojiProvider()) return label->emojiProvider();
-  return DefaultEmojiProvider::Instance();
+  return providerOf(gameObject().GetComponent<ui::UILabel>());
+}
+
+void UILabelEmojis::RemapReferences(const engine::CloneMap& map) {
+  map.remapInPlace(label_);
+  map.remapInPlace(mEmojiTexture);
 }
 
 void UILabelEmojis::LateUpdate() {
-  ui::UILabel* label = gameObject().GetComponent<ui::UILabel>();
+  ui::UILabel* label = gameObject().GetComponent(label_);
   if (!label) return;
-  auto provider = emojiProvider();
-  auto texture = textureOf(provider);
-  if (provider != lastProvider_) {
-    lastProvider_ = provider;
+  if (peekProvider(*label) != lastProvider_.get()) {
+    lastProvider_ = providerOf(label);
+    pictureSource_ = pictureSourceOf(lastProvider_);
     // Printed before the provider was known: read the codes again.
     label->MarkAsChanged();
   }
+  // The picture follows its atlas's replacement, so it is asked for again each frame.
+  std::shared_ptr<engine::Texture2D> texture = pictureSource_ ? pictureSource_->mainTexture() : nullptr;
   if (label->changeCount() == seenChange_ && texture == lastTexture_) return;
   seenChange_ = label->changeCount();
-  lastTexture_ = texture;
+  lastTexture_ = std::move(texture);
   refresh(*label);
 }
 

@@ -17,6 +17,8 @@
 
 namespace lumivale {
 
+class EmojiProvider;
+
 class UILabelEmojis : public engine::Behaviour {
  public:
   // None while the label's emoji are off.
@@ -26,6 +28,9 @@ class UILabelEmojis : public engine::Behaviour {
   bool hasEmojis() const { return mHasEmojis; }
   // The pictures drawn on the emoji texture, in the order of the text.
   const std::vector<std::string>& drawnEmojis() const { return drawn_; }
+
+  // A copied label's emojis follow the copy's label and draw on the copy's emoji texture.
+  void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void LateUpdate() override;
@@ -37,7 +42,10 @@ class UILabelEmojis : public engine::Behaviour {
   engine::Ref<ui::RawImage> mEmojiTexture;
   glm::vec2 mEmojiAlignment{0.5f};  // the label's pivot, which the emoji texture takes
   std::vector<std::string> drawn_;
+  engine::Ref<ui::UILabel> label_;
   std::shared_ptr<ui::LabelSymbolSource> lastProvider_;
+  // The last provider as an emoji provider with a picture of its own; none otherwise.
+  EmojiProvider* pictureSource_ = nullptr;
   std::shared_ptr<engine::Texture2D> lastTexture_;
   int seenChange_ = -1;
 };

@@ -190,5 +190,43 @@ TEST_F(EmojiTest, ALabelWithEmojiDrawsTheirPicturesOnItsEmojiTexture) {
   EXPECT_FALSE(texture->gameObject().activeSelf());
 }
 
+TEST_F(EmojiTest, ACopiedLabelsEmojiFollowTheCopysOwnLabelAndTexture) {
+  packageAtlas();
+  engine::Engine engine;
+  engine::GameObject* plate = engine::GameObject::Create("NamePlate");
+  auto* label = plate->AddComponent<ui::UILabel>();
+  auto* emojis = plate->AddComponent<UILabelEmojis>();
+  label->setUseEmojis(true);
+  label->setText("[#998]");
+  engine.stepFrames(2);
+  ASSERT_NE(emojis->emojiTexture(), nullptr);
+
+  engine::GameObject* copy = engine::GameObject::Instantiate(*plate);
+  auto* copyLabel = copy->GetComponent<ui::UILabel>();
+  auto* copyEmojis = copy->GetComponent<UILabelEmojis>();
+  copyLabel->setText("[#12][#1]");
+  engine.stepFrames(2);
+  EXPECT_EQ(copyEmojis->drawnEmojis(), (std::vector<std::string>{"12", "1"}));
+  ASSERT_NE(copyEmojis->emojiTexture(), nullptr);
+  EXPECT_EQ(copyEmojis->emojiTexture()->gameObject().parent(), copy);
+  EXPECT_EQ(emojis->drawnEmojis(), (std::vector<std::string>{"998"}));
+
+  // Text without emoji hides the copy's picture only.
+  copyLabel->setText("plain");
+  engine.stepFrames(2);
+  EXPECT_FALSE(copyEmojis->emojiTexture()->gameObject().activeSelf());
+  EXPECT_TRUE(emojis->emojiTexture()->gameObject().activeSelf());
+
+  // A label that replaces a removed one is found.
+  engine::GameObject::Destroy(copyLabel);
+  engine.stepFrames(1);
+  auto* replacement = copy->AddComponent<ui::UILabel>();
+  replacement->setUseEmojis(true);
+  replacement->setText("[#1]");
+  engine.stepFrames(2);
+  EXPECT_EQ(copyEmojis->drawnEmojis(), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(replacement->emojiTexture, DefaultEmojiProvider::Instance()->mainTexture());
+}
+
 }  // namespace
 }  // namespace lumivale
