@@ -328,8 +328,8 @@ GameObject* GameObject::Instantiate(const GameObject& original, GameObject* pare
 }
 
 void GameObject::markPendingDestroy() {
-  liveness_->pendingDestroy = true;
-  for (auto& c : components_) c->liveness_->pendingDestroy = true;
+  setPendingDestroy();
+  for (auto& c : components_) c->setPendingDestroy();
   for (auto& ch : children_) ch->markPendingDestroy();
 }
 
@@ -346,7 +346,7 @@ void GameObject::Destroy(Component* component) {
     Debug::LogError("Destroy: a Transform cannot be removed from \"" + component->name() + "\"");
     return;
   }
-  component->liveness_->pendingDestroy = true;
+  component->setPendingDestroy();
   if (Engine* e = Engine::current()) e->queueDestroy(component);
 }
 

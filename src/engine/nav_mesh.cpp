@@ -51,9 +51,11 @@ dtObstacleAvoidanceParams bandParams(int band) {
   p.weightToi = 0.05f + 3.0f * k;
   p.horizTime = 0.3f + 2.7f * k;
   p.gridSize = 33;
-  p.adaptiveDivs = 7;
+  // Eleven velocities (five directions on each of two rings, and standing), refined once: 22 tried
+  // per agent and step where the finest setting tries 45, for the same walks through a crowd.
+  p.adaptiveDivs = 5;
   p.adaptiveRings = 2;
-  p.adaptiveDepth = 3;
+  p.adaptiveDepth = 2;
   return p;
 }
 

@@ -107,7 +107,9 @@ void NavMeshAgent::applyParams() {
   p.height = std::max(0.01f, height);
   p.maxAcceleration = std::max(0.0f, acceleration);
   p.maxSpeed = std::max(0.0f, speed);
-  p.collisionQueryRange = p.radius * 12;
+  // Others are seen within eight radii (2.4 m for an avatar): far enough to give way at walking and
+  // running speeds, near enough that an agent in a crowded room weighs a few neighbours, not dozens.
+  p.collisionQueryRange = p.radius * 8;
   p.pathOptimizationRange = p.radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;

@@ -27,11 +27,17 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   uint64_t instanceId() const { return id_; }
-  bool pendingDestroy() const { return liveness_->pendingDestroy; }
+  // Kept on the object too, so the frame asks it of thousands of behaviours without going to the
+  // liveness each handle shares.
+  bool pendingDestroy() const { return pendingDestroy_; }
 
  protected:
   // A copy is a new object: its own id and liveness, nothing shared with the original.
   Object(const Object&) : Object() {}
+  void setPendingDestroy() {
+    pendingDestroy_ = true;
+    liveness_->pendingDestroy = true;
+  }
 
   template <class T>
   friend class Ref;
@@ -40,6 +46,7 @@ class Object {
 
  private:
   uint64_t id_;
+  bool pendingDestroy_ = false;
 };
 
 // Checked weak handle. `if (auto* p = ref.get())` is the way to use it.

@@ -71,6 +71,8 @@ void StatusBar::Destroy() {
 }
 
 void StatusBar::LateUpdate() {
+  // Most avatars show no icon: nothing to place.
+  if (!micGo && !gameGo && !expGo && !levelGo) return;
   const engine::Camera* camera = cameraToLookAt.get();
   const glm::vec3 at = transform().position();
   for (engine::GameObject* icon : {micGo.get(), gameGo.get()}) {
