@@ -79,6 +79,10 @@ uint16_t freePort() {
 
 int connectTo(uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Room for a few seconds of a crowd's moves: a reader the busy machine runs late must not close
+  // its window and so hold the server's writes back (set before connecting, for the window scale).
+  int room = 1 << 20;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
@@ -300,56 +304,22 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
   }
   r.rssStart = server.residentMb();
 
-  // One after another: log in, enter scene 1, and wait for the scene reply before the next.
+  // Readers from the start: a player logged in is read all the while (what the others' arrivals
+  // send it too), so that no window closes before the moves.
   std::vector<Client> clients(static_cast<size_t>(players));
-  const auto loginStart = Clock::now();
-  const auto loginLimit = loginStart + 120s;
-  int loggedIn = 0;
-  for (auto& c : clients) {
-    if (Clock::now() > loginLimit) break;
-    c.fd = connectTo(server.port);
-    if (c.fd < 0) break;
-    const std::string token = "load-" + std::to_string(loggedIn);
-    if (!sendAll(c.fd, frameOf("bz", R"({"type":0,"uuid":")" + token + R"(","from":"","source":""})")) ||
-        !awaitFrame(c, "bz", 30s))
-      break;
-    if (!sendAll(c.fd, frameOf("bc", R"({"scene_id":1,"pos_x":"0","pos_y":"0","pos_z":"-1"})")) || !awaitFrame(c, "bc", 30s))
-      break;
-    ++loggedIn;
-  }
-  r.loginSeconds = std::chrono::duration<double>(Clock::now() - loginStart).count();
-  if (loggedIn < players) {
-    std::fprintf(stderr, "only %d of %d players logged in within the limit\n", loggedIn, players);
-    clients.resize(static_cast<size_t>(loggedIn));
-  }
-  r.rssPeak = server.residentMb();
-
-  // Moves: every player `rate` times a second, each at its own phase; workers read all the while.
   std::atomic<uint64_t> sent{0}, delivered{0};
-  std::atomic<bool> sending{true}, reading{true};
+  std::atomic<bool> go{false}, sending{true}, reading{true};
   std::vector<Histogram> histograms(static_cast<size_t>(threads)), lags(static_cast<size_t>(threads));
-  // The kernel stamps what arrives on these sockets with the system clock.
-  for (const auto& c : clients) {
-    int on = 1;
-    ::setsockopt(c.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-  }
-  const int64_t start = nowNs() + 500'000'000, period = static_cast<int64_t>(1e9 / rate);
-  const int64_t sendUntil = start + int64_t{seconds} * 1'000'000'000;
+  std::vector<int> pollers;
+  for (int w = 0; w < threads; ++w) pollers.push_back(::epoll_create1(EPOLL_CLOEXEC));
+  const int64_t period = static_cast<int64_t>(1e9 / rate);
+  int64_t start = 0, sendUntil = 0;
   std::vector<std::thread> workers;
   for (int w = 0; w < threads; ++w)
     workers.emplace_back([&, w] {
       std::mt19937 random(static_cast<uint32_t>(w + 1));
-      const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+      const int poller = pollers[static_cast<size_t>(w)];
       std::vector<Client*> mine;
-      for (size_t i = static_cast<size_t>(w); i < clients.size(); i += static_cast<size_t>(threads)) {
-        Client& c = clients[i];
-        c.nextSend = start + static_cast<int64_t>(std::uniform_real_distribution<double>(0, 1)(random) * static_cast<double>(period));
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.ptr = &c;
-        ::epoll_ctl(poller, EPOLL_CTL_ADD, c.fd, &ev);
-        mine.push_back(&c);
-      }
       Histogram& h = histograms[static_cast<size_t>(w)];
       Histogram& lag = lags[static_cast<size_t>(w)];
       uint64_t got = 0;
@@ -365,6 +335,10 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
           }
           const int64_t now = wallNs();
           if (!arrived) arrived = now;
+          if (mine.empty()) {
+            cutFrames(c, [](std::string_view, std::string_view) {});
+            continue;
+          }
           lag.add(now - arrived);
           cutFrames(c, [&](std::string_view cmd, std::string_view body) {
             if (cmd != "ca") return;
@@ -377,7 +351,13 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
           });
         }
         if (got) delivered += std::exchange(got, 0);
-        if (!sending) continue;
+        if (!go || !sending) continue;
+        if (mine.empty())
+          for (size_t i = static_cast<size_t>(w); i < clients.size(); i += static_cast<size_t>(threads)) {
+            Client& c = clients[i];
+            c.nextSend = start + static_cast<int64_t>(std::uniform_real_distribution<double>(0, 1)(random) * static_cast<double>(period));
+            mine.push_back(&c);
+          }
         const int64_t now = nowNs();
         for (Client* c : mine)
           if (now >= c->nextSend && c->nextSend < sendUntil) {
@@ -388,8 +368,44 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
             if (sendAll(c->fd, out)) ++sent;
           }
       }
-      ::close(poller);
     });
+
+  // One after another: log in, enter scene 1, and wait for the scene reply before the next; then
+  // the player is handed to a reader.
+  const auto loginStart = Clock::now();
+  const auto loginLimit = loginStart + 120s;
+  int loggedIn = 0;
+  for (auto& c : clients) {
+    if (Clock::now() > loginLimit) break;
+    c.fd = connectTo(server.port);
+    if (c.fd < 0) break;
+    const std::string token = "load-" + std::to_string(loggedIn);
+    if (!sendAll(c.fd, frameOf("bz", R"({"type":0,"uuid":")" + token + R"(","from":"","source":""})")) ||
+        !awaitFrame(c, "bz", 30s))
+      break;
+    if (!sendAll(c.fd, frameOf("bc", R"({"scene_id":1,"pos_x":"0","pos_y":"0","pos_z":"-1"})")) || !awaitFrame(c, "bc", 30s))
+      break;
+    // The kernel stamps what arrives on the socket with the system clock.
+    int on = 1;
+    ::setsockopt(c.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = &c;
+    ::epoll_ctl(pollers[static_cast<size_t>(loggedIn % threads)], EPOLL_CTL_ADD, c.fd, &ev);
+    ++loggedIn;
+  }
+  r.loginSeconds = std::chrono::duration<double>(Clock::now() - loginStart).count();
+  if (loggedIn < players) {
+    std::fprintf(stderr, "only %d of %d players logged in within the limit\n", loggedIn, players);
+    if (loggedIn < players && clients[static_cast<size_t>(loggedIn)].fd >= 0) ::close(clients[static_cast<size_t>(loggedIn)].fd);
+    clients.resize(static_cast<size_t>(loggedIn));
+  }
+  r.rssPeak = server.residentMb();
+
+  // Moves: every player `rate` times a second, each at its own phase.
+  start = nowNs() + 500'000'000;
+  sendUntil = start + int64_t{seconds} * 1'000'000'000;
+  go = true;
 
   // Sampling memory while the moves run, then waiting for the last deliveries (a bounded time).
   while (nowNs() < sendUntil) {
@@ -404,6 +420,7 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
   }
   reading = false;
   for (auto& t : workers) t.join();
+  for (int poller : pollers) ::close(poller);
 
   Histogram all, lag;
   for (const auto& h : histograms) all.merge(h);
