@@ -44,7 +44,7 @@ class SandboxServer {
     int writerThreads = 8;
     // Least time between two starts of writes to a crowd, so that each client's write carries the
     // frames of that long: fewer, fuller writes against a little latency.
-    std::chrono::microseconds crowdWriteSpacing{5000};
+    std::chrono::microseconds crowdWriteSpacing{10000};
     // A token whose user has been gone this long is forgotten.
     std::chrono::seconds tokenMemory{std::chrono::hours(1)};
   };
