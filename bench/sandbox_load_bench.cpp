@@ -1,7 +1,14 @@
 // Load on the sandbox game server, on loopback: N players log in one after another and enter one
 // scene, then each sends a walk ("ca", then "bf") `rate` times a second for a while; every "ca" must
-// reach the N-1 others. Prints the login time, the share delivered, the latency of the deliveries
-// (p50, p99, max), and the server's resident memory before, at its peak and after all have left.
+// reach the N-1 others. Prints the login time, the walks sent of those planned, the share
+// delivered, the latency of the deliveries (p50, p99, max), and the server's resident memory
+// before, at its peak and after all have left.
+//
+// A delivery's latency runs from the system clock read just before its walk is sent to the
+// kernel's stamp of its arrival on the receiving socket, so that the generator's own delays in
+// reading (its threads share the machine with the server) are not counted as the server's; how
+// long arrived data waited to be read is printed beside it ("reader p99") to show that the
+// generator keeps up.
 // A second scenario opens connections that send only a frame head announcing 4 MB and nothing
 // more, and reports the memory before, while they are open and after they are closed.
 //
@@ -21,10 +28,13 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -69,6 +79,10 @@ uint16_t freePort() {
 
 int connectTo(uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Room for a few seconds of a crowd's moves: a reader the busy machine runs late must not close
+  // its window and so hold the server's writes back (set before connecting, for the window scale).
+  int room = 1 << 20;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
@@ -149,39 +163,61 @@ struct Server {
 struct Client {
   int fd = -1;
   platform::Bytes in;
-  size_t inAt = 0;
+  size_t inAt = 0, inEnd = 0;
   int64_t nextSend = 0;
   double x = 0, z = 0;
 };
 
-// Cuts the frames out of a client's received bytes; `onFrame(cmd, body)` for each.
+// Cuts the frames out of a client's received bytes; `onFrame(cmd, body)` for each, as views into
+// the bytes (nothing is copied per frame).
 template <class F>
 void cutFrames(Client& c, F&& onFrame) {
   for (;;) {
-    const size_t left = c.in.size() - c.inAt;
+    const size_t left = c.inEnd - c.inAt;
     if (left < platform::kFrameHeadBytes) break;
     const size_t length = platform::loadBigEndian32(c.in.data() + c.inAt);
     if (left < platform::kFrameHeadBytes + length) break;
-    auto record = platform::decodeMsgData(platform::ByteView(c.in.data() + c.inAt + platform::kFrameHeadBytes, length));
+    auto record = platform::decodeMsgDataView(platform::ByteView(c.in.data() + c.inAt + platform::kFrameHeadBytes, length));
     c.inAt += platform::kFrameHeadBytes + length;
     if (record) onFrame(record->cmd, record->body);
   }
-  if (c.inAt > 0 && c.inAt == c.in.size()) {
-    c.in.clear();
-    c.inAt = 0;
-  } else if (c.inAt > (1u << 20)) {
-    c.in.erase(c.in.begin(), c.in.begin() + static_cast<long>(c.inAt));
+  // What is left of a frame moves to the front.
+  if (c.inAt > 0) {
+    std::memmove(c.in.data(), c.in.data() + c.inAt, c.inEnd - c.inAt);
+    c.inEnd -= c.inAt;
     c.inAt = 0;
   }
 }
 
-// Reads what is there; false when the connection ended.
-bool readSome(Client& c) {
-  uint8_t chunk[64 * 1024];
+// The system clock the kernel stamps received data with.
+int64_t wallNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_REALTIME, &t);
+  return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+// Reads what is there straight into the client's buffer; false when the connection ended. With
+// `arrived`, the kernel's stamp of the latest data read (the time it reached the socket, so that a
+// reader that is late does not count as the server's latency), or 0 when there is none.
+bool readSome(Client& c, int64_t* arrived = nullptr) {
   for (;;) {
-    const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (c.in.size() - c.inEnd < 16 * 1024) c.in.resize(c.inEnd + 64 * 1024);
+    iovec part{c.in.data() + c.inEnd, c.in.size() - c.inEnd};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(c.fd, &message, MSG_DONTWAIT);
     if (n > 0) {
-      c.in.insert(c.in.end(), chunk, chunk + n);
+      c.inEnd += static_cast<size_t>(n);
+      for (cmsghdr* m = CMSG_FIRSTHDR(&message); arrived && m; m = CMSG_NXTHDR(&message, m))
+        if (m->cmsg_level == SOL_SOCKET && m->cmsg_type == SO_TIMESTAMPNS) {
+          timespec t{};
+          std::memcpy(&t, CMSG_DATA(m), sizeof t);
+          *arrived = std::max(*arrived, int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec);
+        }
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
@@ -197,7 +233,7 @@ bool awaitFrame(Client& c, std::string_view cmd, std::chrono::milliseconds limit
   while (!found && Clock::now() < until) {
     pollfd p{c.fd, POLLIN, 0};
     if (::poll(&p, 1, 50) > 0 && !readSome(c)) return false;
-    cutFrames(c, [&](const std::string& got, const std::string&) { found = found || got == cmd; });
+    cutFrames(c, [&](std::string_view got, std::string_view) { found = found || got == cmd; });
   }
   return found;
 }
@@ -230,7 +266,10 @@ struct Histogram {
 struct CrowdResult {
   int players = 0;
   double loginSeconds = 0;
-  uint64_t sent = 0, expected = 0, delivered = 0;
+  uint64_t planned = 0, sent = 0, expected = 0, delivered = 0;
+  // How long received data waited in the generator's sockets before it was read (its own delay,
+  // not counted in the latency).
+  double readerP99 = 0;
   double p50 = 0, p99 = 0, maxMs = 0;
   double rssStart = 0, rssPeak = 0, rssEnd = 0;
   bool complete = false;
@@ -242,7 +281,7 @@ std::string walkBody(Client& c, std::mt19937& random) {
   char text[256];
   std::snprintf(text, sizeof text,
                 R"({"speed":1,"path":[{"x":%.2f,"y":0,"z":%.2f},{"x":%.2f,"y":0,"z":%.2f}],"stamp":"%lld"})", c.x, c.z, tx,
-                tz, static_cast<long long>(nowNs()));
+                tz, static_cast<long long>(wallNs()));
   c.x = tx;
   c.z = tz;
   return text;
@@ -265,8 +304,74 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
   }
   r.rssStart = server.residentMb();
 
-  // One after another: log in, enter scene 1, and wait for the scene reply before the next.
+  // Readers from the start: a player logged in is read all the while (what the others' arrivals
+  // send it too), so that no window closes before the moves.
   std::vector<Client> clients(static_cast<size_t>(players));
+  std::atomic<uint64_t> sent{0}, delivered{0};
+  std::atomic<bool> go{false}, sending{true}, reading{true};
+  std::vector<Histogram> histograms(static_cast<size_t>(threads)), lags(static_cast<size_t>(threads));
+  std::vector<int> pollers;
+  for (int w = 0; w < threads; ++w) pollers.push_back(::epoll_create1(EPOLL_CLOEXEC));
+  const int64_t period = static_cast<int64_t>(1e9 / rate);
+  int64_t start = 0, sendUntil = 0;
+  std::vector<std::thread> workers;
+  for (int w = 0; w < threads; ++w)
+    workers.emplace_back([&, w] {
+      std::mt19937 random(static_cast<uint32_t>(w + 1));
+      const int poller = pollers[static_cast<size_t>(w)];
+      std::vector<Client*> mine;
+      Histogram& h = histograms[static_cast<size_t>(w)];
+      Histogram& lag = lags[static_cast<size_t>(w)];
+      uint64_t got = 0;
+      epoll_event events[256];
+      while (reading) {
+        const int n = ::epoll_wait(poller, events, 256, 1);
+        for (int i = 0; i < n; ++i) {
+          auto& c = *static_cast<Client*>(events[i].data.ptr);
+          int64_t arrived = 0;
+          if (!readSome(c, &arrived)) {
+            ::epoll_ctl(poller, EPOLL_CTL_DEL, c.fd, nullptr);
+            continue;
+          }
+          const int64_t now = wallNs();
+          if (!arrived) arrived = now;
+          if (mine.empty()) {
+            cutFrames(c, [](std::string_view, std::string_view) {});
+            continue;
+          }
+          lag.add(now - arrived);
+          cutFrames(c, [&](std::string_view cmd, std::string_view body) {
+            if (cmd != "ca") return;
+            const auto at = body.find("\"stamp\":\"");
+            if (at == std::string_view::npos) return;
+            int64_t stamp = 0;
+            std::from_chars(body.data() + at + 9, body.data() + body.size(), stamp);
+            h.add(arrived - stamp);
+            ++got;
+          });
+        }
+        if (got) delivered += std::exchange(got, 0);
+        if (!go || !sending) continue;
+        if (mine.empty())
+          for (size_t i = static_cast<size_t>(w); i < clients.size(); i += static_cast<size_t>(threads)) {
+            Client& c = clients[i];
+            c.nextSend = start + static_cast<int64_t>(std::uniform_real_distribution<double>(0, 1)(random) * static_cast<double>(period));
+            mine.push_back(&c);
+          }
+        const int64_t now = nowNs();
+        for (Client* c : mine)
+          if (now >= c->nextSend && c->nextSend < sendUntil) {
+            c->nextSend += period;
+            platform::Bytes out = frameOf("ca", walkBody(*c, random));
+            const platform::Bytes posture = frameOf("bf", postureBody(*c));
+            out.insert(out.end(), posture.begin(), posture.end());
+            if (sendAll(c->fd, out)) ++sent;
+          }
+      }
+    });
+
+  // One after another: log in, enter scene 1, and wait for the scene reply before the next; then
+  // the player is handed to a reader.
   const auto loginStart = Clock::now();
   const auto loginLimit = loginStart + 120s;
   int loggedIn = 0;
@@ -280,70 +385,27 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
       break;
     if (!sendAll(c.fd, frameOf("bc", R"({"scene_id":1,"pos_x":"0","pos_y":"0","pos_z":"-1"})")) || !awaitFrame(c, "bc", 30s))
       break;
+    // The kernel stamps what arrives on the socket with the system clock.
+    int on = 1;
+    ::setsockopt(c.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = &c;
+    ::epoll_ctl(pollers[static_cast<size_t>(loggedIn % threads)], EPOLL_CTL_ADD, c.fd, &ev);
     ++loggedIn;
   }
   r.loginSeconds = std::chrono::duration<double>(Clock::now() - loginStart).count();
   if (loggedIn < players) {
     std::fprintf(stderr, "only %d of %d players logged in within the limit\n", loggedIn, players);
+    if (loggedIn < players && clients[static_cast<size_t>(loggedIn)].fd >= 0) ::close(clients[static_cast<size_t>(loggedIn)].fd);
     clients.resize(static_cast<size_t>(loggedIn));
   }
   r.rssPeak = server.residentMb();
 
-  // Moves: every player `rate` times a second, each at its own phase; workers read all the while.
-  std::atomic<uint64_t> sent{0}, delivered{0};
-  std::atomic<bool> sending{true}, reading{true};
-  std::vector<Histogram> histograms(static_cast<size_t>(threads));
-  const int64_t start = nowNs() + 500'000'000, period = static_cast<int64_t>(1e9 / rate);
-  const int64_t sendUntil = start + int64_t{seconds} * 1'000'000'000;
-  std::vector<std::thread> workers;
-  for (int w = 0; w < threads; ++w)
-    workers.emplace_back([&, w] {
-      std::mt19937 random(static_cast<uint32_t>(w + 1));
-      const int poller = ::epoll_create1(EPOLL_CLOEXEC);
-      std::vector<Client*> mine;
-      for (size_t i = static_cast<size_t>(w); i < clients.size(); i += static_cast<size_t>(threads)) {
-        Client& c = clients[i];
-        c.nextSend = start + static_cast<int64_t>(std::uniform_real_distribution<double>(0, 1)(random) * static_cast<double>(period));
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.ptr = &c;
-        ::epoll_ctl(poller, EPOLL_CTL_ADD, c.fd, &ev);
-        mine.push_back(&c);
-      }
-      Histogram& h = histograms[static_cast<size_t>(w)];
-      uint64_t got = 0;
-      epoll_event events[256];
-      while (reading) {
-        const int n = ::epoll_wait(poller, events, 256, 1);
-        for (int i = 0; i < n; ++i) {
-          auto& c = *static_cast<Client*>(events[i].data.ptr);
-          if (!readSome(c)) {
-            ::epoll_ctl(poller, EPOLL_CTL_DEL, c.fd, nullptr);
-            continue;
-          }
-          const int64_t now = nowNs();
-          cutFrames(c, [&](const std::string& cmd, const std::string& body) {
-            if (cmd != "ca") return;
-            const auto at = body.find("\"stamp\":\"");
-            if (at == std::string::npos) return;
-            h.add(now - std::strtoll(body.c_str() + at + 9, nullptr, 10));
-            ++got;
-          });
-        }
-        if (got) delivered += std::exchange(got, 0);
-        if (!sending) continue;
-        const int64_t now = nowNs();
-        for (Client* c : mine)
-          if (now >= c->nextSend && c->nextSend < sendUntil) {
-            c->nextSend += period;
-            platform::Bytes out = frameOf("ca", walkBody(*c, random));
-            const platform::Bytes posture = frameOf("bf", postureBody(*c));
-            out.insert(out.end(), posture.begin(), posture.end());
-            if (sendAll(c->fd, out)) ++sent;
-          }
-      }
-      ::close(poller);
-    });
+  // Moves: every player `rate` times a second, each at its own phase.
+  start = nowNs() + 500'000'000;
+  sendUntil = start + int64_t{seconds} * 1'000'000'000;
+  go = true;
 
   // Sampling memory while the moves run, then waiting for the last deliveries (a bounded time).
   while (nowNs() < sendUntil) {
@@ -358,9 +420,13 @@ CrowdResult crowd(const std::string& sandbox, int players, int seconds, double r
   }
   reading = false;
   for (auto& t : workers) t.join();
+  for (int poller : pollers) ::close(poller);
 
-  Histogram all;
+  Histogram all, lag;
   for (const auto& h : histograms) all.merge(h);
+  for (const auto& h : lags) lag.merge(h);
+  r.planned = static_cast<uint64_t>(rate * seconds * static_cast<double>(clients.size()));
+  r.readerP99 = lag.quantileMs(0.99);
   r.sent = sent;
   r.expected = sent * static_cast<uint64_t>(clients.empty() ? 0 : clients.size() - 1);
   r.delivered = delivered;
@@ -416,10 +482,10 @@ std::vector<int> listOf(const std::string& text) {
 
 void printCrowd(const char* label, const CrowdResult& r) {
   const double share = r.expected ? 100.0 * static_cast<double>(r.delivered) / static_cast<double>(r.expected) : 0;
-  std::printf("%-7s players %5d%s  login %6.2f s  walks %7llu  delivered %10llu / %10llu = %6.2f%%  latency p50 %8.1f ms  p99 %8.1f ms  max %8.1f ms  rss start %7.1f MB  peak %7.1f MB  after %7.1f MB\n",
+  std::printf("%-7s players %5d%s  login %6.2f s  walks %7llu / %7llu  delivered %10llu / %10llu = %6.2f%%  latency p50 %8.1f ms  p99 %8.1f ms  max %8.1f ms  (reader p99 %5.1f ms)  rss start %7.1f MB  peak %7.1f MB  after %7.1f MB\n",
               label, r.players, r.complete ? "" : "*", r.loginSeconds, static_cast<unsigned long long>(r.sent),
-              static_cast<unsigned long long>(r.delivered), static_cast<unsigned long long>(r.expected), share, r.p50, r.p99,
-              r.maxMs, r.rssStart, r.rssPeak, r.rssEnd);
+              static_cast<unsigned long long>(r.planned), static_cast<unsigned long long>(r.delivered), static_cast<unsigned long long>(r.expected), share, r.p50, r.p99,
+              r.maxMs, r.readerP99, r.rssStart, r.rssPeak, r.rssEnd);
   std::fflush(stdout);
 }
 

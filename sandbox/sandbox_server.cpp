@@ -40,10 +40,35 @@ constexpr auto kAcceptRetry = 100ms;
 constexpr int kIovecs = 256;
 constexpr size_t kParallelWritesFrom = 64;
 constexpr auto kMinFlushSpacing = 1ms;
-constexpr auto kMaxFlushSpacing = 40ms;
 
-// Threads that run one job over many indices; the last to finish calls `done` (on its thread).
-// One job at a time.
+// One job over many indices, taken a few at a time by whichever thread is free: the writer
+// threads and, between its other handlers, the server's own. A thread the system is slow to run
+// then finds the work done by the others and is not waited for; the round is over when every
+// index is done, and the thread that does the last calls `done`.
+class WriterRound {
+ public:
+  WriterRound(size_t count, std::function<void(size_t)> job, std::function<void()> done)
+      : count_(count), job_(std::move(job)), done_(std::move(done)) {}
+  // Does one chunk; false when none was left to take.
+  bool step() {
+    const size_t from = next_.fetch_add(kChunk);
+    if (from >= count_) return false;
+    const size_t to = std::min(from + kChunk, count_);
+    for (size_t i = from; i < to; ++i) job_(i);
+    if (finished_.fetch_add(to - from) + (to - from) == count_) done_();
+    return true;
+  }
+  bool taken() const { return next_.load() >= count_; }
+
+ private:
+  static constexpr size_t kChunk = 4;
+  const size_t count_;
+  std::function<void(size_t)> job_;
+  std::function<void()> done_;
+  std::atomic<size_t> next_{0}, finished_{0};
+};
+
+// Threads that help with the rounds; each waits for the next one.
 class WriterPool {
  public:
   explicit WriterPool(int threads) {
@@ -57,49 +82,36 @@ class WriterPool {
     wake_.notify_all();
     for (auto& t : threads_) t.join();
   }
-  void start(size_t count, std::function<void(size_t)> job, std::function<void()> done) {
+  void start(std::shared_ptr<WriterRound> round) {
     {
       std::lock_guard lock(mutex_);
-      job_ = std::move(job);
-      done_ = std::move(done);
-      count_ = count;
-      next_ = 0;
-      busy_ = threads_.size();
+      round_ = std::move(round);
       ++generation_;
     }
     wake_.notify_all();
   }
 
  private:
-  static constexpr size_t kChunk = 8;
   void serve() {
     uint64_t seen = 0;
     for (;;) {
+      std::shared_ptr<WriterRound> round;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
         if (stopping_) return;
         seen = generation_;
+        round = round_;
       }
-      for (size_t from; (from = next_.fetch_add(kChunk)) < count_;)
-        for (size_t i = from; i < std::min(from + kChunk, count_); ++i) job_(i);
-      std::function<void()> done;
-      {
-        std::lock_guard lock(mutex_);
-        if (--busy_ == 0) done = std::move(done_);
+      while (round->step()) {
       }
-      if (done) done();
     }
   }
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::function<void(size_t)> job_;
-  std::function<void()> done_;
-  size_t count_ = 0;
-  std::atomic<size_t> next_{0};
-  size_t busy_ = 0;
+  std::shared_ptr<WriterRound> round_;
   uint64_t generation_ = 0;
   bool stopping_ = false;
 };
@@ -120,7 +132,9 @@ struct SandboxServer::Impl {
   void toFlush(std::shared_ptr<Session> session);
   void scheduleFlush();
   void flushAll();
-  void finishRound(Clock::time_point started);
+  void finishRound();
+  // The server's thread's share of a round: a chunk, then its other handlers, then another.
+  void helpRound(std::shared_ptr<WriterRound> round);
   // Asked from the web server's threads: the world lives on the server's thread, so the question
   // is put to it there.
   std::optional<int32_t> userIdFor(const std::string& token);
@@ -373,8 +387,10 @@ void SandboxServer::Impl::toFlush(std::shared_ptr<Session> session) {
   scheduleFlush();
 }
 
-// A write costs the kernel about as much as the frames in it: in a crowd, rounds are kept apart so
-// that each session's write carries many frames; when quiet, the write goes out at once.
+// A write costs the kernel about as much as the frames in it: in a crowd, rounds start at most every
+// `crowdWriteSpacing`, so that each session's write carries many frames; when quiet, the write
+// goes out at once. The spacing is fixed, not grown with the rounds: a round slowed by a busy
+// machine would otherwise hold every frame back longer still.
 void SandboxServer::Impl::scheduleFlush() {
   if (flushAllPosted || roundRunning || dirty.empty()) return;
   flushAllPosted = true;
@@ -403,18 +419,26 @@ void SandboxServer::Impl::flushAll() {
     for (const auto& session : writes) session->finishWrite();
     writes.clear();
     flushSpacing = std::clamp(std::chrono::duration_cast<Clock::duration>(2 * (Clock::now() - started)),
-                              Clock::duration(kMinFlushSpacing), Clock::duration(kMaxFlushSpacing));
+                              Clock::duration(kMinFlushSpacing), Clock::duration(options.crowdWriteSpacing));
     return;
   }
-  // Many sessions: the writer threads write them while this thread goes on with the commands.
+  // Many sessions: the writer threads write them while this thread goes on with the commands,
+  // taking a chunk itself between them.
   for (const auto& session : writes) session->inRound = true;
   roundRunning = true;
-  writers->start(
+  flushSpacing = options.crowdWriteSpacing;
+  auto round = std::make_shared<WriterRound>(
       writes.size(), [this](size_t i) { writes[i]->writeNow(); },
-      [this, started] { asio::post(io, [this, started] { finishRound(started); }); });
+      [this] { asio::post(io, [this] { finishRound(); }); });
+  writers->start(round);
+  helpRound(std::move(round));
 }
 
-void SandboxServer::Impl::finishRound(Clock::time_point started) {
+void SandboxServer::Impl::helpRound(std::shared_ptr<WriterRound> round) {
+  if (round->step() && !round->taken()) asio::post(io, [this, round = std::move(round)]() mutable { helpRound(std::move(round)); });
+}
+
+void SandboxServer::Impl::finishRound() {
   for (const auto& session : writes) {
     session->inRound = false;
     session->finishWrite();
@@ -427,10 +451,6 @@ void SandboxServer::Impl::finishRound(Clock::time_point started) {
   }
   writes.clear();
   roundRunning = false;
-  const auto now = Clock::now();
-  lastFlush = now;
-  flushSpacing = std::clamp(std::chrono::duration_cast<Clock::duration>(now - started), Clock::duration(kMinFlushSpacing),
-                            Clock::duration(kMaxFlushSpacing));
   scheduleFlush();
 }
 

@@ -41,7 +41,10 @@ class SandboxServer {
     // A connection that sends no complete frame for this long is closed (clients beat every 10 s).
     std::chrono::milliseconds frameTimeLimit{std::chrono::seconds(60)};
     // Threads beside the server's own that write to many clients at once (0: the server's alone).
-    int writerThreads = 4;
+    int writerThreads = 8;
+    // Least time between two starts of writes to a crowd, so that each client's write carries the
+    // frames of that long: fewer, fuller writes against a little latency.
+    std::chrono::microseconds crowdWriteSpacing{10000};
     // A token whose user has been gone this long is forgotten.
     std::chrono::seconds tokenMemory{std::chrono::hours(1)};
   };
