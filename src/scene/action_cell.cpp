@@ -18,13 +18,14 @@ ActionItemData ActionItemData::FromReply(const Json& entry) {
   return d;
 }
 
-void BuildActionCellWidgets(engine::GameObject& root) {
-  ui::RectTransform::Of(root).setSizeDelta({400, 30});
+void BuildActionCellWidgets(engine::GameObject& root, glm::vec2 size) {
+  ui::RectTransform::Of(root).setSizeDelta(size);
   root.AddComponent<ui::Image>();
-  ui::Widgets::MakeImage(&root, "Img", {28, 28}, {-180, 0});
-  ui::Widgets::Label(&root, "Name", {}, {200, 30}, {0, 0});
-  ui::Widgets::Label(&root, "Bind", "绑定", {40, 30}, {-140, 0})->gameObject().SetActive(false);
-  ui::Widgets::Label(&root, "Num", {}, {40, 30}, {180, 0})->gameObject().SetActive(false);
+  const float top = size.y / 2 - 15;
+  ui::Widgets::MakeImage(&root, "Img", {28, 28}, {-size.x / 2 + 16, top});
+  ui::Widgets::Label(&root, "Name", {}, {size.x - 76, 30}, {-4, top});
+  ui::Widgets::Label(&root, "Bind", "绑定", {40, 30}, {size.x / 2 - 20, top})->gameObject().SetActive(false);
+  ui::Widgets::Label(&root, "Num", {}, {40, 30}, {size.x / 2 - 20, top})->gameObject().SetActive(false);
 }
 
 ActionPanelFrame ActionPanelFrame::Build(engine::GameObject& root) {
@@ -53,7 +54,11 @@ void ActionCell::Awake() {
 
 void ActionCell::setIndex(int index) {
   _index = index;
-  ui::RectTransform::Of(gameObject()).setAnchoredPosition(panelLayout().cellPosition(index));
+  // Laid out from the list's top-left corner, as the list grows down from it.
+  auto& rect = ui::RectTransform::Of(gameObject());
+  rect.setAnchors({0, 1}, {0, 1});
+  rect.setPivot({0, 1});
+  rect.setAnchoredPosition(panelLayout().cellPosition(index));
 }
 
 engine::Task ActionCell::loadPicture(ActionItemData record) {

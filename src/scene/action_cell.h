@@ -71,8 +71,11 @@ class ActionCell : public engine::Behaviour {
   int _index = -1;
 };
 
-// The widgets of a cell on `root`: picture "Img", "Name", "Bind" and "Num" (both hidden).
-void BuildActionCellWidgets(engine::GameObject& root);
+// The widgets of a cell of `size` on `root`: picture "Img" and "Name" along its top, "Bind" and
+// "Num" (both hidden) at its right.
+void BuildActionCellWidgets(engine::GameObject& root, glm::vec2 size);
+// Cells five to a row across the list of an action panel.
+constexpr float kActionCellWidth = 160;
 
 // The frame of an action panel on `root` (tagged "ActionPanel", a popup): the row of tab buttons
 // "Tabs", the list "Scroll View" and the close button "BtnClose".

@@ -59,9 +59,11 @@ std::optional<ActionItemType> tabOf(int tab) {
 const char* toastColour() { return RichText::HexColor::White; }
 
 void buildCell(engine::GameObject& root) {
-  BuildActionCellWidgets(root);
-  ui::Widgets::MakeImage(&root, "Designer", {28, 28}, {120, 0});
-  ui::Widgets::Label(&root, "DesignerName", {}, {100, 30}, {160, 0});
+  // A second line for the maker of a user-made item.
+  const glm::vec2 size{kActionCellWidth, 60};
+  BuildActionCellWidgets(root, size);
+  ui::Widgets::MakeImage(&root, "Designer", {28, 28}, {-size.x / 2 + 16, -15});
+  ui::Widgets::Label(&root, "DesignerName", {}, {size.x - 36, 30}, {16, -15});
   auto* cell = root.AddComponent<ActionItem>();
   engine::Ref<ActionItem> ref = cell;
   root.AddComponent<ui::Button>()->onClick.AddListener([ref] {
@@ -82,6 +84,8 @@ void buildPanel(engine::GameObject& root) {
   }
   frame.close->onClick.AddListener([] { ActionItemGrid::close(); });
   auto* grid = root.AddComponent<ActionItemGrid>();
+  grid->layout.itemWidth = kActionCellWidth;
+  grid->layout.itemHeight = 60;
   engine::Ref<ActionItemGrid> ref = grid;
   for (int i = 0; i < 4; ++i) {
     engine::GameObject* tab = tabs->FindChild(std::string("Tab") + kTabNames[i]);

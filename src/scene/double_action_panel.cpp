@@ -41,7 +41,7 @@ namespace {
 void toast(const std::string& text) { ResultTips::ShowToastUI(text, nullptr, RichText::HexColor::White); }
 
 void buildCell(engine::GameObject& root) {
-  BuildActionCellWidgets(root);
+  BuildActionCellWidgets(root, {kActionCellWidth, 30});
   auto* cell = root.AddComponent<DoubleActionItem>();
   engine::Ref<DoubleActionItem> ref = cell;
   root.AddComponent<ui::Button>()->onClick.AddListener([ref] {
@@ -56,6 +56,7 @@ void buildPanel(engine::GameObject& root) {
   ui::ScrollRect* scroll = frame.scroll;
   ui::Button* close = frame.close;
   auto* grid = root.AddComponent<DoubleActionItemGrid>();
+  grid->layout.itemWidth = kActionCellWidth;
   engine::Ref<DoubleActionItemGrid> ref = grid;
   riding->onClick.AddListener([ref] {
     if (auto* g = ref.get()) g->ShowItems(static_cast<int>(ActionItemType::Riding));

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "room_fixture.h"
 #include "scene/action_panel.h"
 #include "scene/clear_person_grid.h"
+#include "scene/character_generator.h"
 #include "scene/diy_dance.h"
 #include "scene/down_riding.h"
 #include "scene/interaction_menu.h"
@@ -71,6 +73,14 @@ TEST_F(RoomPanelsTest, ATapOnAnAvatarOpensItsMenuAndTheOwnMenuOpensTheActionPane
   auto& cells = panel->cells[ActionItemType::Action];
   ASSERT_TRUE(runUntilAnswered([&] { return cells.size() == 2 && cells[1].get() && cells[1]->itemid != 0; }, 5));
   EXPECT_EQ(cells[0]->sp_id, "yc6");
+  // Both lie in the panel's list, on screen, side by side.
+  const glm::vec2 view = uitest::ScreenCenter(*uitest::FindPath("Canvas/ActionPanel(Clone)/Scroll View"));
+  for (const auto& cell : cells) {
+    const glm::vec2 at = uitest::ScreenCenter(cell->gameObject());
+    EXPECT_LT(std::abs(at.x - view.x), 430) << at.x;
+    EXPECT_LT(std::abs(at.y - view.y), 260) << at.y;
+  }
+  EXPECT_LT(uitest::ScreenCenter(cells[0]->gameObject()).x, uitest::ScreenCenter(cells[1]->gameObject()).x);
   ASSERT_TRUE(uitest::Tap(&cells[0]->gameObject()));
   auto action = other.expect("hm");
   ASSERT_TRUE(action.has_value()) << "the room sees the action played";
@@ -102,6 +112,10 @@ TEST_F(RoomPanelsTest, TheBottomBarOpensTheCrowdSizePanelTheComposerAndTheMounts
   ASSERT_NE(DiyActionPanelManager::Instance.get(), nullptr);
   ASSERT_TRUE(runUntilAnswered([&] { return DiyActionPanelManager::Instance->diyActionItemDataList.size() == 9; }, 5));
   EXPECT_EQ(uitest::Read("Canvas/DiyActionPanel(Clone)/PageText"), "1/2");
+  // Its preview avatar in the model outfit.
+  DiyActionOpener* composer = DiyActionOpener::Instance.get();
+  ASSERT_TRUE(inRealTime([&] { return composer->character.get() != nullptr; }));
+  EXPECT_TRUE(composer->generator->currentConfiguration.count("hair"));
   ASSERT_TRUE(uitest::Tap("Canvas/DiyActionPanel(Clone)/Quit"));
   ASSERT_TRUE(closed(DiyActionPanelManager::Instance));
 
