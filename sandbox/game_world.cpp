@@ -94,6 +94,7 @@ GameWorld::GameWorld(Log log, Settings settings) : log_(std::move(log)), setting
     toScene(p.scene, "hy", Json{{"sender_id", p.userId}, {"action_list", *actions}}, nullptr);
   });
   relayRideInvitations();
+  answerCrowdSize();
   // A scene of the sandbox has no game tables and no pick-up objects yet.
   on("wc", [this](Player& p, const Json&) { sendTo(p, "wc", Json{{"game_info", Json::array()}, {"scene_type", 0}}); });
   on("hd", [this](Player& p, const Json&) { sendTo(p, "hd", Json{{"scene_id", p.scene}, {"items", Json::array()}}); });

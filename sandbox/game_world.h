@@ -145,8 +145,12 @@ class GameWorld {
   void useAction(Player& player, const Json& body);
   void mount(Player& player, const Json& body);
   void dismount(Player& player, const Json& body);
-  // "hi" from an inviter goes to the invited player, whose "hj" goes back to the inviter.
+  // "hi" from an inviter goes to the invited player, whose "hj" goes back to the inviter; an
+  // agreed invitation seats both on the inviter's two-person mount ("hq") until one gets off ("cg").
   void relayRideInvitations();
+  void endSharedRide(Player& player);
+  // "bs" {"count"}: the players of the sender's scene past that many others, for its client to hide.
+  void answerCrowdSize();
   void forgetIdleTokens();
   void changed(Player& player) { player.entryStale = true; }
 
@@ -163,7 +167,13 @@ class GameWorld {
   std::unordered_map<int32_t, std::vector<Player*>> scenes_;
   std::unordered_map<std::string, Known> idsByToken_;
   int32_t nextUserId_ = kFirstUserId;
-  std::unordered_map<int32_t, int32_t> inviterOf_;  // invited user -> the last one who invited them
+  struct Invitation {
+    int32_t inviter = 0;
+    std::string spId;  // the two-person mount it offers
+  };
+  std::unordered_map<int32_t, Invitation> inviterOf_;  // invited user -> the last invitation
+  // Each rider of a shared ride -> (driver, passenger).
+  std::unordered_map<int32_t, std::pair<int32_t, int32_t>> sharedRides_;
   std::unordered_map<std::string, Handler> handlers_;
   std::vector<std::function<void(Clock::time_point)>> tickSteps_;
   std::function<void(int32_t)> sceneEntryHook_;

@@ -30,6 +30,8 @@ class WebCatalog {
   // items by category, the dance composer, item use); nothing for other paths.
   using Field = std::function<std::string(const std::string&)>;
   static std::optional<Json> scenePanels(const std::string& path, int32_t userId, const Field& field);
+  // The outfit of the composer's model for a sex ("sex" as text); asked without a token.
+  static Json modelDress(const std::string& sex);
 };
 
 }  // namespace lumivale::sandbox

@@ -89,11 +89,6 @@ std::optional<Json> WebCatalog::scenePanels(const std::string& path, int32_t use
       list.push_back(Json{{"id", a.id}, {"name", a.name}, {"is_have", a.owned}, {"number", n++}, {"gold", a.gold}});
     return Json{{"discount", 8}, {"list", list}};
   }
-  if (path == "/invoke/data/getModelDress") {
-    Json list = Json::array();
-    for (const auto& item : items(userId, 1)) list.push_back(Json{{"sp_id", item.value("sp_id", "")}});
-    return Json{{"list", list}};
-  }
   if (path == "/invoke/itemshop/get_actions_price")
     return Json{{"price", static_cast<int64_t>(countOf(field("actions")) * 10)}};
   if (path == "/invoke/itemshop/buy_actions") {
@@ -105,6 +100,14 @@ std::optional<Json> WebCatalog::scenePanels(const std::string& path, int32_t use
     return Json{{"message", "使用成功"}};
   }
   return std::nullopt;
+}
+
+Json WebCatalog::modelDress(const std::string& sex) {
+  if (sex != "0" && sex != "1") return Json{{"error", "参数错误"}};
+  // The same pieces for both: each character has its own of every category.
+  Json list = Json::array();
+  for (const char* kind : {"hair", "top", "bottom", "shoes"}) list.push_back(Json{{"sp_id", kind}});
+  return Json{{"list", list}};
 }
 
 }  // namespace lumivale::sandbox

@@ -25,6 +25,7 @@ SandboxWebServer::~SandboxWebServer() { stop(); }
 
 Json SandboxWebServer::invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const {
   if (path == "/invoke/function/get_item_category") return WebCatalog::categories();
+  if (path == "/invoke/data/getModelDress") return WebCatalog::modelDress(field("sex"));
   const std::string token = field("Token");
   const auto user = lookup_ ? lookup_(token) : std::nullopt;
   if (!user) return Json{{"error", GameWorld::refusal(token).value_or("登录已过期，请重新登录")}};

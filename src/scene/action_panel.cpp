@@ -13,9 +13,11 @@
 #include "core/web/global_vars.h"
 #include "core/web/http_tool.h"
 #include "platform/json_body.h"
+#include "scene/interaction_menu.h"
 #include "scene/interaction_menu_opener.h"
 #include "scene/movement_report.h"
 #include "scene/player_controler.h"
+#include "scene/room_view.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
 #include "ui/scroll_rect.h"
@@ -34,10 +36,12 @@ void ActionOpener::Awake() { ClaimSingleInstance(Instance, this); }
 void ActionOpener::openPanel() {
   if (InventorySystem::ActionItemGrid::Instance.get()) return;
   InventorySystem::ActionItemGrid::RegisterPanels();
-  auto* opener = gameObject().GetComponent<Pavoni::PopupOpener>();
-  if (!opener) opener = gameObject().AddComponent<Pavoni::PopupOpener>();
-  opener->popupPrefab = InventorySystem::ActionItemGrid::kPanel;
-  opener->OpenPopup();
+  OpenPanelPopup(gameObject(), InventorySystem::ActionItemGrid::kPanel);
+}
+
+void ActionOpener::openTab(InventorySystem::ActionItemType tab) {
+  if (ActionOpener* opener = Instance.get()) opener->openPanel();
+  if (auto* grid = InventorySystem::ActionItemGrid::Instance.get()) grid->ShowItems(static_cast<int>(tab));
 }
 
 }  // namespace lumivale
@@ -55,14 +59,11 @@ std::optional<ActionItemType> tabOf(int tab) {
 const char* toastColour() { return RichText::HexColor::White; }
 
 void buildCell(engine::GameObject& root) {
-  ui::RectTransform::Of(root).setSizeDelta({400, 30});
-  root.AddComponent<ui::Image>();
-  ui::Widgets::MakeImage(&root, "Img", {28, 28}, {-180, 0});
-  ui::Widgets::Label(&root, "Name", {}, {200, 30}, {0, 0});
-  ui::Widgets::MakeImage(&root, "Designer", {28, 28}, {120, 0});
-  ui::Widgets::Label(&root, "DesignerName", {}, {100, 30}, {160, 0});
-  ui::Widgets::Label(&root, "Bind", "绑定", {40, 30}, {-140, 0})->gameObject().SetActive(false);
-  ui::Widgets::Label(&root, "Num", {}, {40, 30}, {180, 0})->gameObject().SetActive(false);
+  // A second line for the maker of a user-made item.
+  const glm::vec2 size{kActionCellWidth, 60};
+  BuildActionCellWidgets(root, size);
+  ui::Widgets::MakeImage(&root, "Designer", {28, 28}, {-size.x / 2 + 16, -15});
+  ui::Widgets::Label(&root, "DesignerName", {}, {size.x - 36, 30}, {16, -15});
   auto* cell = root.AddComponent<ActionItem>();
   engine::Ref<ActionItem> ref = cell;
   root.AddComponent<ui::Button>()->onClick.AddListener([ref] {
@@ -74,21 +75,17 @@ void buildCell(engine::GameObject& root) {
 }
 
 void buildPanel(engine::GameObject& root) {
-  root.setTag("ActionPanel");
-  ui::RectTransform::Of(root).setSizeDelta({900, 700});
-  root.AddComponent<ui::Image>();
-  Pavoni::Popup::MakePopup(root, {0, 0, 0, 0.6f}, 0.25f);
-  engine::GameObject* tabs = ui::Widgets::Object(&root, "Tabs", {800, 80}, {0, 300});
+  const ActionPanelFrame frame = ActionPanelFrame::Build(root);
+  engine::GameObject* tabs = frame.tabs;
   for (int i = 0; i < 4; ++i) {
     ui::Button* b = ui::Widgets::MakeButton(tabs, std::string("Tab") + kTabNames[i], {}, {180, 70},
                                             {-285.0f + 190.0f * static_cast<float>(i), 0});
     ui::Widgets::MakeImage(&b->gameObject(), "Select", {180, 70})->gameObject().SetActive(false);
   }
-  ui::Widgets::MakeScrollView(&root, "Scroll View", {860, 520}, {860, 0}, {0, -30});
-  ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {100, 60}, {400, 320})->onClick.AddListener([] {
-    ActionItemGrid::close();
-  });
+  frame.close->onClick.AddListener([] { ActionItemGrid::close(); });
   auto* grid = root.AddComponent<ActionItemGrid>();
+  grid->layout.itemWidth = kActionCellWidth;
+  grid->layout.itemHeight = 60;
   engine::Ref<ActionItemGrid> ref = grid;
   for (int i = 0; i < 4; ++i) {
     engine::GameObject* tab = tabs->FindChild(std::string("Tab") + kTabNames[i]);
@@ -196,14 +193,7 @@ void ActionItemGrid::onItems(ActionItemType tab, const std::optional<std::string
   if (items != body->end() && items->is_array()) {
     for (const Json& entry : *items) {
       if (!entry.is_object()) continue;
-      ActionItemData d;
-      d.id = replyInt(entry, "id");
-      d.name = replyText(entry, "name");
-      d.sp_id = replyText(entry, "sp_id");
-      d.description = replyText(entry, "description");
-      d.category_id = replyInt(entry, "category_id");
-      d.bind = replyInt(entry, "bind");
-      d.amount = replyInt(entry, "amount");
+      ActionItemData d = ActionItemData::FromReply(entry);
       if (entry.contains("is_diy")) {
         d.is_diy = replyInt(entry, "is_diy");
         d.designer_id = replyInt(entry, "maker_id");
@@ -247,75 +237,26 @@ void ActionItemGrid::buildCells() {
 }
 
 void ActionItem::Awake() {
-  engine::GameObject& go = gameObject();
-  auto text = [&go](const char* name) -> engine::Ref<ui::Text> {
-    engine::GameObject* c = go.FindChild(name);
-    return c ? c->GetComponent<ui::Text>() : nullptr;
-  };
-  auto img = [&go](const char* name) -> engine::Ref<ui::Image> {
-    engine::GameObject* c = go.FindChild(name);
-    return c ? c->GetComponent<ui::Image>() : nullptr;
-  };
-  name_text = text("Name");
-  designerName = text("DesignerName");
-  text_bind = text("Bind");
-  text_num = text("Num");
-  image = img("Img");
-  designerImg = img("Designer");
+  ActionCell::Awake();
+  if (engine::GameObject* c = gameObject().FindChild("DesignerName")) designerName = c->GetComponent<ui::Text>();
+  if (engine::GameObject* c = gameObject().FindChild("Designer")) designerImg = c->GetComponent<ui::Image>();
 }
 
-void ActionItem::setIndex(int index) {
-  _index = index;
+ActionListLayout ActionItem::panelLayout() const {
   ActionItemGrid* grid = _scroller.get();
-  const ActionListLayout layout = grid ? grid->layout : ActionListLayout{};
-  ui::RectTransform::Of(gameObject()).setAnchoredPosition(layout.cellPosition(index));
-}
-
-engine::Task ActionItem::loadPicture(ActionItemData record) {
-  std::shared_ptr<engine::Texture2D> texture;
-  co_await loadItemKindPicture(record.sp_id, &texture);
-  if (!texture) co_return;
-  record.sprite = ui::Sprite::FromTexture(texture);
-  SetItem(record);
+  return grid ? grid->layout : ActionListLayout{};
 }
 
 void ActionItem::SetItem(const ActionItemData& data) {
   actionItemData = data;
-  itemid = data.id;
-  sprite = data.sprite;
-  if (ui::Image* i = image.get()) i->sprite = sprite;
-  sp_id = data.sp_id;
-  description = data.description;
-  if (ui::Text* t = text_bind.get()) t->gameObject().SetActive(data.bind == 1);
-  if (ui::Text* t = text_num.get()) {
-    t->gameObject().SetActive(data.amount >= 2);
-    if (data.amount >= 2) t->setText(std::to_string(data.amount));
-  }
-  if (ui::Text* t = name_text.get()) t->setText(data.name);
+  ActionCell::SetItem(data);
   if (ui::Text* t = designerName.get()) t->setText(data.designer_name);
   if (data.designer_id > 0) {
-    StartCoroutine(loadDesigner(data.designer_id));
+    StartCoroutine(loadUserPicture(data.designer_id, designerImg));
   } else if (ui::Image* d = designerImg.get()) {
     auto blank = packagedTexture(kBlankPicture);
     d->sprite = blank ? ui::Sprite::FromTexture(blank) : nullptr;
   }
-}
-
-engine::Task ActionItem::loadDesigner(int32_t designerId) {
-  auto download = DownloadHandle::Start(GlobalVars::getWebResURL("user/" + std::to_string(designerId / 1000) + "/" +
-                                                                 std::to_string(designerId) +
-                                                                 ".png?default=avata/ic_launcher.png"));
-  co_await download->wait();
-  if (download->hasError()) co_return;
-  if (auto texture = download->texture())
-    if (ui::Image* d = designerImg.get()) d->sprite = ui::Sprite::FromTexture(texture);
-}
-
-void ActionItem::Clear() {
-  itemid = 0;
-  sum = 0;
-  sprite.reset();
-  if (ui::Image* i = image.get()) i->sprite = nullptr;
 }
 
 void ActionItem::viewDesignerInfo() {

@@ -16,6 +16,7 @@
 #include "engine/object.h"
 #include "engine/task.h"
 #include "core/web/http_helper.h"
+#include "scene/action_cell.h"
 #include "scene/action_panel_layout.h"
 #include "ui/image.h"
 #include "ui/sprite.h"
@@ -23,57 +24,26 @@
 
 namespace lumivale::InventorySystem {
 
-enum class ActionItemType { Action = 0, Riding = 1, Dance = 2, Change = 3 };
-
-struct ActionItemData {
-  int32_t id = 0;
-  std::string name;
-  int32_t category_id = 0;
-  std::string use_until;
-  std::string sp_id;
-  std::string description;
-  std::shared_ptr<ui::Sprite> sprite;
-  int32_t designer_id = 0;
-  std::string designer_name;
-  int32_t is_diy = 0;
-  int32_t bind = 0;
-  int32_t amount = 0;
-};
-
 class ActionItemGrid;
 
-// One cell. Its widgets are the children of the packaged cell, found by name when it wakes.
-class ActionItem : public engine::Behaviour {
+// One cell, with the maker of a user-made item beside its name.
+class ActionItem : public ActionCell {
  public:
   static constexpr const char* kBlankPicture = "ItemSprites/alpha0";
 
-  int32_t itemid = 0;
-  int32_t sum = 0, gold = 0, money = 0;
-  std::string sp_id;
-  std::string description;
-  std::shared_ptr<ui::Sprite> sprite;
-  engine::Ref<ui::Text> name_text, designerName, text_bind, text_num;
-  engine::Ref<ui::Image> image, designerImg;
+  engine::Ref<ui::Text> designerName;
+  engine::Ref<ui::Image> designerImg;
   engine::Ref<ActionItemGrid> _scroller;
   ActionItemData actionItemData;
 
-  int Index() const { return _index; }
-  void setIndex(int index);
-
-  void SetItem(const ActionItemData& data);
-  void Clear();
+  void SetItem(const ActionItemData& data) override;
   void use();
   void viewDesignerInfo();
-  // The picture of the record at the cell's index, then the cell filled with it.
-  engine::Task loadPicture(ActionItemData record);
   static void updateActionToServer(glm::vec3 pos, glm::vec3 euler, const std::string& action);
 
  protected:
   void Awake() override;
-
- private:
-  engine::Task loadDesigner(int32_t designerId);
-  int _index = -1;
+  ActionListLayout panelLayout() const override;
 };
 
 class ActionItemGrid : public engine::Behaviour {
@@ -125,6 +95,9 @@ class ActionOpener : public engine::Behaviour {
   static inline engine::Ref<ActionOpener> Instance;
   // Opens the panel when none is open.
   void openPanel();
+  // The scene's opener opens the panel, which then shows the tab (the own menu, the get-on button
+  // and the riding guide).
+  static void openTab(InventorySystem::ActionItemType tab);
 
  protected:
   void Awake() override;

@@ -1,5 +1,6 @@
 #include "scene/action_panel_setup.h"
 
+#include "core/log/log4u.h"
 #include "core/state/base_data_features.h"
 #include "engine/component_registry.h"
 #include "scene/action_panel.h"
@@ -10,23 +11,45 @@
 #include "scene/interaction_menu.h"
 #include "scene/interaction_menu_opener.h"
 #include "scene/my_menu.h"
-#include "scene/tap_openers.h"
 #include "scene/receive_invite.h"
-#include "scene/riding_invite_slot.h"
+#include "scene/remote_avatar.h"
+#include "scene/room_view.h"
+#include "scene/tap_openers.h"
 #include "scene/try_cloth.h"
 
 namespace lumivale {
+namespace {
+
+// {"type": "DownRiding", "position": [x, y]}: where the riding buttons stand on the bottom bar.
+engine::Component* makeDownRiding(engine::GameObject& go, const nlohmann::json& params) {
+  auto* riding = go.AddComponent<DownRiding>();
+  if (auto at = params.is_object() ? params.find("position") : params.end(); at != params.end()) {
+    if (at->is_array() && at->size() == 2 && (*at)[0].is_number() && (*at)[1].is_number())
+      riding->place = {(*at)[0].get<float>(), (*at)[1].get<float>()};
+    else
+      Log4U::LogError("DownRiding: \"position\" is not [x, y]: ", at->dump());
+  }
+  return riding;
+}
+
+// Whether avatar actions are allowed follows the ride also in a scene without riding buttons.
+void ridingSwitch(void (DownRiding::*op)(), bool allowed) {
+  if (DownRiding* d = DownRiding::Instance.get()) (d->*op)();
+  else InteractionMenuOpener::setActionStatus(allowed);
+}
+
+}  // namespace
 
 void RegisterScenePanels() {
   using engine::ComponentRegistry;
-  ComponentRegistry::Register<ActionOpener>("ActionOpener");
+  RegisterPanelOpener<ActionOpener>("ActionOpener", &ActionOpener::openPanel);
   ComponentRegistry::Register<InteractionMenuOpener>("InteractionMenuOpener");
-  ComponentRegistry::Register<ClearPersonGridOpener>("ClearPersonGridOpener");
+  RegisterPanelOpener<ClearPersonGridOpener>("ClearPersonGridOpener", &ClearPersonGridOpener::openPanel);
   ComponentRegistry::Register<DoubleActionOpener>("DoubleActionOpener");
   ComponentRegistry::Register<ReceiveOpener>("ReceiveOpener");
-  ComponentRegistry::Register<DownRiding>("DownRiding");
+  ComponentRegistry::Register("DownRiding", makeDownRiding);
   ComponentRegistry::Register<MyMenuOpener>("MyMenuOpener");
-  ComponentRegistry::Register<DiyActionOpener>("DiyActionOpener");
+  RegisterPanelOpener<DiyActionOpener>("DiyActionOpener", &DiyActionOpener::toDiyScene);
   tryCloth::Register();
   InventorySystem::ActionItemGrid::RegisterPanels();
   ClearPersonGrid::RegisterPanels();
@@ -45,19 +68,23 @@ void RegisterScenePanels() {
     if (MyMenuOpener* opener = MyMenuOpener::Instance.get()) opener->openMenu();
   };
 
-  RidingInviteSlot::openInvitation() = [](int32_t inviterId) {
-    if (ReceiveOpener* opener = ReceiveOpener::Instance.get()) opener->openInvitation(inviterId);
+  auto& riding = RidingSlots::slots();
+  riding.upRiding = [] { ridingSwitch(&DownRiding::upRiding, false); };
+  riding.enableUpGo = [] { ridingSwitch(&DownRiding::enableUpGo, true); };
+  riding.openInvitation = [] {
+    ReceiveOpener* opener = ReceiveOpener::Instance.get();
+    return opener && opener->openDialog();
   };
+  riding.setInvitationText = [](const std::string& tips) {
+    if (ReceiveInvite* dialog = ReceiveInvite::Instance.get()) dialog->init(tips);
+  };
+  riding.finishTask = &InteractionMenuCtl::finishTask;
 
   auto& slots = BaseDataFeatures::slots();
   slots.guides[1017] = BaseDataFeatures::Opener{
       [] { return ActionOpener::Instance.get() != nullptr; },
       [] { return InventorySystem::ActionItemGrid::Instance.get() != nullptr; },
-      [] {
-        ActionOpener::Instance->openPanel();
-        if (auto* grid = InventorySystem::ActionItemGrid::Instance.get())
-          grid->ShowItems(static_cast<int>(InventorySystem::ActionItemType::Riding));
-      }};
+      [] { ActionOpener::openTab(InventorySystem::ActionItemType::Riding); }};
   slots.guides[DiyActionOpener::TASK_1019] = BaseDataFeatures::Opener{
       [] { return DiyActionOpener::Instance.get() != nullptr; },
       [] { return DiyActionPanelManager::Instance.get() != nullptr; },

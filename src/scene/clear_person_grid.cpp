@@ -12,6 +12,7 @@
 #include "scene/action_panel_layout.h"
 #include "scene/movement_report.h"
 #include "scene/player_controler.h"
+#include "scene/room_view.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
 #include "ui/widgets.h"
@@ -127,10 +128,7 @@ void ClearPersonGridOpener::Awake() { ClaimSingleInstance(Instance, this); }
 void ClearPersonGridOpener::openPanel() {
   if (ClearPersonGrid::Instance.get()) return;
   ClearPersonGrid::RegisterPanels();
-  auto* opener = gameObject().GetComponent<Pavoni::PopupOpener>();
-  if (!opener) opener = gameObject().AddComponent<Pavoni::PopupOpener>();
-  opener->popupPrefab = ClearPersonGrid::kPanel;
-  opener->OpenPopup();
+  OpenPanelPopup(gameObject(), ClearPersonGrid::kPanel);
 }
 
 }  // namespace lumivale

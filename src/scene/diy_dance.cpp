@@ -21,6 +21,7 @@
 #include "scene/diy_dance_dialogs.h"
 #include "scene/interaction_menu.h"
 #include "scene/movement_report.h"
+#include "scene/room_view.h"
 #include "ui/pointer_event_data.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
@@ -402,15 +403,20 @@ void DiyActionOpener::Awake() {
 void DiyActionOpener::Start() {
   if (Instance.get() != this) return;
   actionQueue.clear();
-  StartCoroutine(prepareGenerator());
 }
 
-engine::Task DiyActionOpener::prepareGenerator() {
-  co_await engine::until([] { return CharacterGenerator::ReadyToUse() && User::instance != nullptr; });
+// Made when the composer is first opened, not when the room is entered: the outfit is a blocking
+// request, and most visits never open the composer.
+void DiyActionOpener::prepareGenerator() {
+  isFirstLoad = false;
   const std::string character = User::instance->getCharacter();
   const int32_t sex = User::instance->sex;
-  generator = CharacterGenerator::CreateWithCharacterBySex(character);
-  if (!generator) co_return;
+  try {
+    generator = CharacterGenerator::CreateWithCharacterBySex(character);
+  } catch (const std::exception& e) {
+    Log4U::LogError("DiyActionOpener: no preview avatar for \"", character, "\": ", e.what());
+    return;
+  }
   try {
     const Json reply = HttpHelper::GetJsonDataFromResponse(
         HttpHelper::CreatePostHttpResponse("/invoke/data/getModelDress", {{"sex", sex}}, 5));
@@ -430,7 +436,12 @@ engine::Task DiyActionOpener::prepareGenerator() {
 }
 
 void DiyActionOpener::Update() {
-  if (!loadplayer || !generator || !newCharacterRequested || !generator->ConfigReady()) return;
+  if (!loadplayer) return;
+  if (isFirstLoad) {
+    if (!CharacterGenerator::ReadyToUse() || !User::instance) return;
+    prepareGenerator();
+  }
+  if (!generator || !newCharacterRequested || !generator->ConfigReady()) return;
   engine::GameObject* avatar = generator->Generate();
   if (!avatar) return;
   character = avatar;
@@ -463,10 +474,7 @@ void DiyActionOpener::destroyCharacter() {
 }
 
 engine::GameObject* DiyActionOpener::openPopup(const std::string& prefab) {
-  auto* popups = gameObject().GetComponent<Pavoni::PopupOpener>();
-  if (!popups) popups = gameObject().AddComponent<Pavoni::PopupOpener>();
-  popups->popupPrefab = prefab;
-  return popups->OpenPopup();
+  return OpenPanelPopup(gameObject(), prefab);
 }
 
 void DiyActionOpener::toDiyScene() {

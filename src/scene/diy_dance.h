@@ -122,6 +122,7 @@ class DiyActionOpener : public engine::Behaviour {
   int32_t discount = 0;
   std::shared_ptr<CharacterGenerator> generator;
   bool firstCharacter = true, usingLatestConfig = false, newCharacterRequested = true;
+  bool isFirstLoad = true;  // the generator and its outfit are still to be made
   engine::Ref<engine::GameObject> character;
   std::string actionStr;
   std::deque<std::string> actionQueue;
@@ -141,7 +142,7 @@ class DiyActionOpener : public engine::Behaviour {
   void Update() override;
 
  private:
-  engine::Task prepareGenerator();
+  void prepareGenerator();
   engine::Task playQueue();
 };
 

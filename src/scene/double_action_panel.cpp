@@ -13,6 +13,7 @@
 #include "scene/interaction_menu_opener.h"
 #include "scene/player_controler.h"
 #include "scene/player_property.h"
+#include "scene/room_view.h"
 #include "scene/singleton_common.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
@@ -27,10 +28,7 @@ void DoubleActionOpener::openFor(int32_t userId) {
   using InventorySystem::DoubleActionItemGrid;
   if (!DoubleActionItemGrid::Instance.get()) {
     DoubleActionItemGrid::RegisterPanels();
-    auto* opener = gameObject().GetComponent<Pavoni::PopupOpener>();
-    if (!opener) opener = gameObject().AddComponent<Pavoni::PopupOpener>();
-    opener->popupPrefab = DoubleActionItemGrid::kPanel;
-    opener->OpenPopup();
+    OpenPanelPopup(gameObject(), DoubleActionItemGrid::kPanel);
   }
   if (DoubleActionItemGrid* grid = DoubleActionItemGrid::Instance.get()) grid->to_id = userId;
 }
@@ -43,12 +41,7 @@ namespace {
 void toast(const std::string& text) { ResultTips::ShowToastUI(text, nullptr, RichText::HexColor::White); }
 
 void buildCell(engine::GameObject& root) {
-  ui::RectTransform::Of(root).setSizeDelta({400, 30});
-  root.AddComponent<ui::Image>();
-  ui::Widgets::MakeImage(&root, "Img", {28, 28}, {-180, 0});
-  ui::Widgets::Label(&root, "Name", {}, {200, 30});
-  ui::Widgets::Label(&root, "Bind", "绑定", {40, 30}, {-140, 0})->gameObject().SetActive(false);
-  ui::Widgets::Label(&root, "Num", {}, {40, 30}, {180, 0})->gameObject().SetActive(false);
+  BuildActionCellWidgets(root, {kActionCellWidth, 30});
   auto* cell = root.AddComponent<DoubleActionItem>();
   engine::Ref<DoubleActionItem> ref = cell;
   root.AddComponent<ui::Button>()->onClick.AddListener([ref] {
@@ -57,16 +50,13 @@ void buildCell(engine::GameObject& root) {
 }
 
 void buildPanel(engine::GameObject& root) {
-  root.setTag("ActionPanel");
-  ui::RectTransform::Of(root).setSizeDelta({900, 700});
-  root.AddComponent<ui::Image>();
-  Pavoni::Popup::MakePopup(root, {0, 0, 0, 0.6f}, 0.25f);
-  engine::GameObject* tabs = ui::Widgets::Object(&root, "Tabs", {800, 80}, {0, 300});
-  ui::Button* riding = ui::Widgets::MakeButton(tabs, "TabRiding", "坐骑", {180, 70}, {-100, 0});
-  ui::Button* change = ui::Widgets::MakeButton(tabs, "TabChange", "道具", {180, 70}, {100, 0});
-  ui::ScrollRect* scroll = ui::Widgets::MakeScrollView(&root, "Scroll View", {860, 520}, {860, 0}, {0, -30});
-  ui::Button* close = ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {100, 60}, {400, 320});
+  const ActionPanelFrame frame = ActionPanelFrame::Build(root);
+  ui::Button* riding = ui::Widgets::MakeButton(frame.tabs, "TabRiding", "坐骑", {180, 70}, {-100, 0});
+  ui::Button* change = ui::Widgets::MakeButton(frame.tabs, "TabChange", "道具", {180, 70}, {100, 0});
+  ui::ScrollRect* scroll = frame.scroll;
+  ui::Button* close = frame.close;
   auto* grid = root.AddComponent<DoubleActionItemGrid>();
+  grid->layout.itemWidth = kActionCellWidth;
   engine::Ref<DoubleActionItemGrid> ref = grid;
   riding->onClick.AddListener([ref] {
     if (auto* g = ref.get()) g->ShowItems(static_cast<int>(ActionItemType::Riding));
@@ -171,15 +161,8 @@ std::vector<ActionItemData> DoubleActionItemGrid::fetch(ActionItemType tab) {
     if (!reply.is_object() || items == reply.end() || !items->is_array()) return out;
     for (const Json& e : *items) {
       if (!e.is_object()) continue;
-      ActionItemData d;
-      d.id = replyInt(e, "id");
-      d.name = replyText(e, "name");
+      ActionItemData d = ActionItemData::FromReply(e);
       d.use_until = replyText(e, "use_until");
-      d.category_id = replyInt(e, "category_id");
-      d.sp_id = replyText(e, "sp_id");
-      d.description = replyText(e, "description");
-      d.bind = replyInt(e, "bind");
-      d.amount = replyInt(e, "amount");
       out.push_back(std::move(d));
     }
   } catch (const std::exception& e) {
@@ -240,56 +223,21 @@ void DoubleActionItemGrid::OnValueChanged(glm::vec2) {
 
 void DoubleActionItemGrid::close() { SelfPlayerController::enablePlayer(); }
 
-void DoubleActionItem::Awake() {
-  engine::GameObject& go = gameObject();
-  auto text = [&go](const char* name) -> engine::Ref<ui::Text> {
-    engine::GameObject* c = go.FindChild(name);
-    return c ? c->GetComponent<ui::Text>() : nullptr;
-  };
-  name_text = text("Name");
-  text_bind = text("Bind");
-  text_num = text("Num");
-  if (engine::GameObject* c = go.FindChild("Img")) image = c->GetComponent<ui::Image>();
-}
-
-void DoubleActionItem::setIndex(int index) {
-  _index = index;
+ActionListLayout DoubleActionItem::panelLayout() const {
   DoubleActionItemGrid* grid = _scroller.get();
-  const ActionListLayout layout = grid ? grid->layout : ActionListLayout{};
-  ui::RectTransform::Of(gameObject()).setAnchoredPosition(layout.cellPosition(index));
-}
-
-engine::Task DoubleActionItem::loadPicture(ActionItemData record) {
-  std::shared_ptr<engine::Texture2D> texture;
-  co_await loadItemKindPicture(record.sp_id, &texture);
-  if (!texture) co_return;
-  record.sprite = ui::Sprite::FromTexture(texture);
-  SetItem(record);
+  return grid ? grid->layout : ActionListLayout{};
 }
 
 void DoubleActionItem::SetItem(const ActionItemData& data) {
   itemData = data;
-  itemid = data.id;
   categoryId = data.category_id;
-  sprite = data.sprite;
-  if (ui::Image* i = image.get()) i->sprite = sprite;
-  sp_id = data.sp_id;
-  description = data.description;
-  if (ui::Text* t = name_text.get()) t->setText(data.name);
-  if (ui::Text* t = text_bind.get()) t->gameObject().SetActive(data.bind == 1);
-  if (ui::Text* t = text_num.get()) {
-    t->gameObject().SetActive(data.amount >= 2);
-    if (data.amount >= 2) t->setText(std::to_string(data.amount));
-  }
+  ActionCell::SetItem(data);
 }
 
 void DoubleActionItem::Clear() {
-  itemid = 0;
+  ActionCell::Clear();
   categoryId = 0;
-  sum = 0;
   sp_id.clear();
-  sprite.reset();
-  if (ui::Image* i = image.get()) i->sprite = nullptr;
   if (ui::Text* t = name_text.get()) t->setText({});
 }
 

@@ -19,31 +19,18 @@ namespace lumivale::InventorySystem {
 
 class DoubleActionItemGrid;
 
-class DoubleActionItem : public engine::Behaviour {
+class DoubleActionItem : public ActionCell {
  public:
   ActionItemData itemData;
-  int32_t itemid = 0;
   int32_t categoryId = 0;
-  int32_t sum = 0, gold = 0, money = 0;
-  std::string sp_id;
-  std::string description;
-  std::shared_ptr<ui::Sprite> sprite;
-  engine::Ref<ui::Text> name_text, text_bind, text_num;
-  engine::Ref<ui::Image> image;
   engine::Ref<DoubleActionItemGrid> _scroller;
 
-  int Index() const { return _index; }
-  void setIndex(int index);
-  void SetItem(const ActionItemData& data);
-  void Clear();
+  void SetItem(const ActionItemData& data) override;
+  void Clear() override;
   void use();
-  engine::Task loadPicture(ActionItemData record);
 
  protected:
-  void Awake() override;
-
- private:
-  int _index = -1;
+  ActionListLayout panelLayout() const override;
 };
 
 class DoubleActionItemGrid : public engine::Behaviour {

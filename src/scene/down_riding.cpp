@@ -1,9 +1,12 @@
 #include "scene/down_riding.h"
 
 #include "core/dialogs/single_instance.h"
+#include "core/log/log4u.h"
 #include "core/net/send_message_simple.h"
 #include "core/state/user.h"
+#include "scene/action_panel.h"
 #include "scene/interaction_menu_opener.h"
+#include "scene/room_view.h"
 #include "scene/singleton_common.h"
 #include "ui/canvas.h"
 #include "ui/prefabs.h"
@@ -15,9 +18,10 @@ namespace lumivale {
 void DownRiding::RegisterPanels() {
   if (ui::Prefabs::Has(kButtons)) return;
   ui::Prefabs::Register(kButtons, [](engine::GameObject& root) {
-    ui::RectTransform::Of(root).setSizeDelta({120, 240});
-    ui::Widgets::MakeButton(&root, "BtnDown", "下坐骑", {120, 100}, {0, 60})->gameObject().SetActive(false);
-    ui::Widgets::MakeButton(&root, "BtnUp", "坐骑", {120, 100}, {0, -60});
+    // One place for both: the get-off button shows while riding, the get-on button while walking.
+    ui::RectTransform::Of(root).setSizeDelta({150, 90});
+    ui::Widgets::MakeButton(&root, "BtnDown", "下坐骑", {150, 90})->gameObject().SetActive(false);
+    ui::Widgets::MakeButton(&root, "BtnUp", "坐骑", {150, 90});
   });
 }
 
@@ -31,12 +35,16 @@ void DownRiding::Start() {
   RegisterPanels();
   engine::GameObject* buttons = ui::Prefabs::Instantiate(kButtons, &canvas->gameObject());
   if (!buttons) return;
+  PlaceOnBottomBar(*buttons, place);
   downgo = buttons->FindChild("BtnDown");
   upGo = buttons->FindChild("BtnUp");
   engine::Ref<DownRiding> self = this;
   if (auto* b = downgo->GetComponent<ui::Button>()) b->onClick.AddListener([self] {
       if (DownRiding* d = self.get()) d->downRiding();
     });
+  // Getting on is choosing a mount of the bag: the action panel on its riding tab.
+  if (auto* b = upGo->GetComponent<ui::Button>())
+    b->onClick.AddListener([] { ActionOpener::openTab(InventorySystem::ActionItemType::Riding); });
 }
 
 void DownRiding::downRiding() {
@@ -47,6 +55,7 @@ void DownRiding::downRiding() {
 }
 
 void DownRiding::upRiding() {
+  Log4U::LogInfo("DownRiding: riding, the get-off button shown");
   if (engine::GameObject* d = downgo.get()) d->SetActive(true);
   if (engine::GameObject* u = upGo.get()) u->SetActive(false);
   InteractionMenuOpener::setActionStatus(false);
@@ -58,6 +67,7 @@ void DownRiding::disableUpGo() {
 }
 
 void DownRiding::enableUpGo() {
+  Log4U::LogInfo("DownRiding: walking, the get-on button shown");
   if (engine::GameObject* u = upGo.get()) u->SetActive(true);
   if (engine::GameObject* d = downgo.get()) d->SetActive(false);
   InteractionMenuOpener::setActionStatus(true);

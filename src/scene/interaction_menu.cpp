@@ -23,6 +23,7 @@
 #include "scene/interaction_menu_opener.h"
 #include "scene/interaction_menu_slots.h"
 #include "scene/player_property.h"
+#include "scene/room_view.h"
 #include "scene/singleton_common.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
@@ -101,6 +102,7 @@ void InteractionMenuCtl::showFriendOrNot(int isFriend) {
 
 void InteractionMenuCtl::setUserInfo(int32_t userId) {
   if (ui::Text* t = id_text.get()) t->setText("ID:" + std::to_string(userId));
+  Log4U::LogInfo("InteractionMenuCtl: ID:", userId);
   StartCoroutine(loadUserPicture(userId, userImg));
 }
 
@@ -217,10 +219,7 @@ void InteractionMenuCtl::openDoublePanel() {
   if (!DoubleActionItemGrid::Instance.get())
     if (InteractionMenuOpener* opener = InteractionMenuOpener::Instance.get()) {
       DoubleActionItemGrid::RegisterPanels();
-      auto* popups = opener->gameObject().GetComponent<Pavoni::PopupOpener>();
-      if (!popups) popups = opener->gameObject().AddComponent<Pavoni::PopupOpener>();
-      popups->popupPrefab = DoubleActionItemGrid::kPanel;
-      popups->OpenPopup();
+      OpenPanelPopup(opener->gameObject(), DoubleActionItemGrid::kPanel);
     }
   if (DoubleActionItemGrid* grid = DoubleActionItemGrid::Instance.get()) grid->to_id = id;
   last();
@@ -243,10 +242,7 @@ void InteractionMenuOpener::OpenMenu(engine::GameObject& avatar) {
   if (InteractionMenuCtl::Instance.get()) return;
   target = &avatar;
   InteractionMenuCtl::RegisterPanels();
-  auto* popups = gameObject().GetComponent<Pavoni::PopupOpener>();
-  if (!popups) popups = gameObject().AddComponent<Pavoni::PopupOpener>();
-  popups->popupPrefab = InteractionMenuCtl::kPanel;
-  popups->OpenPopup();
+  OpenPanelPopup(gameObject(), InteractionMenuCtl::kPanel);
   auto* p = avatar.GetComponent<PlayerProperty>();
   const int32_t userId = p ? p->user_id : 0;
   HttpTool* http = HttpTool::GetInstance();

@@ -7,6 +7,7 @@
 #include "core/state/user.h"
 #include "scene/action_panel.h"
 #include "scene/interaction_menu.h"
+#include "scene/room_view.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
 #include "ui/widgets.h"
@@ -76,8 +77,7 @@ void MyMenuPanal::fastMail() {
 }
 
 void MyMenuPanal::openActionTab(int tab) {
-  if (ActionOpener* opener = ActionOpener::Instance.get()) opener->openPanel();
-  if (auto* grid = InventorySystem::ActionItemGrid::Instance.get()) grid->ShowItems(tab);
+  ActionOpener::openTab(static_cast<InventorySystem::ActionItemType>(tab));
   closeMenu();
 }
 
@@ -90,10 +90,7 @@ void MyMenuOpener::Awake() { ClaimSingleInstance(Instance, this); }
 void MyMenuOpener::openMenu() {
   if (MyMenuPanal::Instance.get()) return;
   MyMenuPanal::RegisterPanels();
-  auto* popups = gameObject().GetComponent<Pavoni::PopupOpener>();
-  if (!popups) popups = gameObject().AddComponent<Pavoni::PopupOpener>();
-  popups->popupPrefab = MyMenuPanal::kPanel;
-  popups->OpenPopup();
+  OpenPanelPopup(gameObject(), MyMenuPanal::kPanel);
 }
 
 }  // namespace lumivale

@@ -4,9 +4,9 @@
 #include "core/dialogs/popup_opener.h"
 #include "core/dialogs/single_instance.h"
 #include "core/net/send_message_simple.h"
+#include "core/log/log4u.h"
 #include "scene/player_controler.h"
-#include "scene/player_property.h"
-#include "scene/singleton_common.h"
+#include "scene/room_view.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
 #include "ui/widgets.h"
@@ -45,17 +45,12 @@ void ReceiveInvite::OnDestroy() {
 
 void ReceiveInvite::init(const std::string& tips) {
   if (ui::Text* t = label_tips.get()) t->setText(tips);
-}
-
-std::string ReceiveInvite::invitationText(int32_t inviterId) {
-  std::string name = std::to_string(inviterId);
-  if (SingletonCommon* registry = SingletonCommon::GetInstance())
-    if (engine::GameObject* avatar = registry->getGameObjById(inviterId).get())
-      if (auto* p = avatar->GetComponent<PlayerProperty>()) name = p->nickname;
-  return "【" + name + "】邀请你和她一起坐骑，请选择......";
+  Log4U::LogInfo("ReceiveInvite: " + tips);
 }
 
 void ReceiveInvite::answer(int reject) {
+  if (answered_) return;  // a second tap while it closes
+  answered_ = true;
   SendMessageSimple::getInstance()->sendMessage("hj", "{\"reject\": " + std::to_string(reject) + "}");
   close();
 }
@@ -64,21 +59,22 @@ void ReceiveInvite::Btn_Agree() { answer(0); }
 void ReceiveInvite::Btn_Reject() { answer(1); }
 
 void ReceiveInvite::close() {
+  // Closing takes a moment; an invitation that comes meanwhile gets a dialog of its own instead
+  // of the text of one that is going.
+  if (Instance.get() == this) Instance.reset();
   SelfPlayerController::enablePlayer();
   if (auto* popup = gameObject().GetComponent<Pavoni::Popup>()) popup->Close();
 }
 
 void ReceiveOpener::Awake() { ClaimSingleInstance(Instance, this); }
 
-void ReceiveOpener::openInvitation(int32_t inviterId) {
+bool ReceiveOpener::openDialog() {
   if (!ReceiveInvite::Instance.get()) {
     ReceiveInvite::RegisterPanels();
-    auto* opener = gameObject().GetComponent<Pavoni::PopupOpener>();
-    if (!opener) opener = gameObject().AddComponent<Pavoni::PopupOpener>();
-    opener->popupPrefab = ReceiveInvite::kPanel;
-    opener->OpenPopup();
+    OpenPanelPopup(gameObject(), ReceiveInvite::kPanel);
   }
-  if (ReceiveInvite* dialog = ReceiveInvite::Instance.get()) dialog->init(ReceiveInvite::invitationText(inviterId));
+  if (ReceiveInvite::Instance.get()) Log4U::LogInfo("ReceiveInvite: an invitation to ride together");
+  return ReceiveInvite::Instance.get() != nullptr;
 }
 
 }  // namespace lumivale

@@ -23,9 +23,6 @@ class ReceiveInvite : public engine::Behaviour {
   void Btn_Reject();
   void close();
   static void RegisterPanels();
-  // "【name】邀请你和她一起坐骑，请选择......" for a registered inviter; an inviter whose avatar is
-  // not in the scene is named by the id, so the user still sees who asks.
-  static std::string invitationText(int32_t inviterId);
 
  protected:
   void Awake() override;
@@ -33,13 +30,15 @@ class ReceiveInvite : public engine::Behaviour {
 
  private:
   void answer(int reject);
+  bool answered_ = false;
 };
 
 class ReceiveOpener : public engine::Behaviour {
  public:
   static inline engine::Ref<ReceiveOpener> Instance;
-  // What the "hi" handler does through the slot: the dialog opened when none exists, then its text.
-  void openInvitation(int32_t inviterId);
+  // The dialog, opened when none exists (the "hi" handler then sets its text); answers whether one
+  // is open.
+  bool openDialog();
 
  protected:
   void Awake() override;

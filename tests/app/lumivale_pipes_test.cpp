@@ -2,154 +2,26 @@
 // calls read from its standard output, its log from standard error. Each run plays against its own
 // in-process sandbox on free loopback ports.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "client_process.h"
 #include "platform/image_codec.h"
-#include "support/web_test_server.h"
 
 namespace lumivale {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A loopback port nobody listens on, for the run's own sandbox.
-uint16_t freePort() { return testing::WebTestServer::closedPort(); }
-
-// One run of `lumivale` with its three standard streams on pipes.
-class ClientProcess {
- public:
-  explicit ClientProcess(std::vector<std::string> extra) {
-    data_ = std::filesystem::temp_directory_path() / ("lumivale-pipes-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(counter_++));
-    std::filesystem::create_directories(data_);
-    std::vector<std::string> args{LUMIVALE_EXE, "--seconds", "60", "--data", data_.string()};
-    const uint16_t socketPort = freePort();
-    uint16_t webPort = freePort();
-    while (webPort == socketPort) webPort = freePort();
-    args.insert(args.end(), {"--port", std::to_string(socketPort), "--web-port", std::to_string(webPort), "--res-host",
-                             "127.0.0.1:" + std::to_string(webPort)});
-    args.insert(args.end(), extra.begin(), extra.end());
-
-    int in[2], out[2], err[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], STDIN_FILENO);
-      ::dup2(out[1], STDOUT_FILENO);
-      ::dup2(err[1], STDERR_FILENO);
-      for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    stdin_ = in[1];
-    readers_.emplace_back([this, fd = out[0]] { readLines(fd, out_); });
-    readers_.emplace_back([this, fd = err[0]] { readLines(fd, err_); });
-  }
-  ~ClientProcess() {
-    if (stdin_ >= 0) ::close(stdin_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    for (auto& t : readers_) t.join();
-    std::error_code ignored;
-    std::filesystem::remove_all(data_, ignored);
-  }
-
-  // Asks the client to quit, as a signal from the host would, and answers its exit status.
-  int quit() {
-    int status = -1;
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, &status, 0);
-      pid_ = -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  const std::filesystem::path& dataFolder() const { return data_; }
-
-  void write(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(::write(stdin_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  // Host calls into the client: Load with a scene description.
-  void load(const std::string& description) {
-    write(nlohmann::json{{"object", "BaseData"}, {"method", "Load"}, {"arg", description}}.dump());
-  }
-
-  // Waits (real time) until `count` lines of the stream hold `fragment`.
-  bool waitFor(bool onStdout, const std::string& fragment, size_t count = 1, std::chrono::seconds limit = 20s) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return countLocked(onStdout ? out_ : err_, fragment) >= count; });
-  }
-  size_t count(bool onStdout, const std::string& fragment) {
-    std::lock_guard lock(mutex_);
-    return countLocked(onStdout ? out_ : err_, fragment);
-  }
-  std::vector<std::string> stdoutLines() {
-    std::lock_guard lock(mutex_);
-    return out_;
-  }
-
- private:
-  static size_t countLocked(const std::vector<std::string>& lines, const std::string& fragment) {
-    size_t n = 0;
-    for (const auto& l : lines) n += l.find(fragment) != std::string::npos;
-    return n;
-  }
-  void readLines(int fd, std::vector<std::string>& into) {
-    std::string pending;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-      pending.append(buf, static_cast<size_t>(n));
-      size_t end;
-      while ((end = pending.find('\n')) != std::string::npos) {
-        {
-          std::lock_guard lock(mutex_);
-          into.push_back(pending.substr(0, end));
-        }
-        changed_.notify_all();
-        pending.erase(0, end + 1);
-      }
-    }
-    ::close(fd);
-  }
-
-  static inline int counter_ = 0;
-  std::filesystem::path data_;
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  std::vector<std::thread> readers_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> out_, err_;
-};
+using testing::ClientProcess;
 
 constexpr bool kStdout = true;
 constexpr bool kStderr = false;

@@ -106,8 +106,9 @@ TEST_F(ActionPanelTest, CellsListTheReplyInOrderWithoutTwoPersonMounts) {
   // Maker id 0: a tap on the maker's picture asks nothing of the host.
   EXPECT_TRUE(uitest::Click(&list[2]->designerImg->gameObject()));
   EXPECT_TRUE(host.callsTo("showOtherInfo").empty());
-  // Three records are one row of five.
-  EXPECT_FLOAT_EQ(ui::RectTransform::Of(*uitest::FindPath(kContent)).sizeDelta().y, 30);
+  // Three records are one row of five, as tall as the panel's cells.
+  EXPECT_FLOAT_EQ(ui::RectTransform::Of(*uitest::FindPath(kContent)).sizeDelta().y,
+                  InventorySystem::ActionItemGrid::Instance->layout.itemHeight);
 }
 
 TEST_F(ActionPanelTest, AnActionItemSendsHmThenBfAndClosesThePanel) {

@@ -6,6 +6,8 @@
 
 #include "core/host/host_entry.h"
 #include "core/state/base_data.h"
+#include "engine/animation.h"
+#include "scene/character_generator.h"
 #include "panel_fixture.h"
 #include "scene/diy_dance.h"
 #include "scene/diy_dance_dialogs.h"
@@ -19,6 +21,7 @@ constexpr const char* kList = "/invoke/function/get_diy_action";
 constexpr const char* kPrice = "/invoke/itemshop/get_actions_price";
 constexpr const char* kBuy = "/invoke/itemshop/buy_actions";
 constexpr const char* kTask = "/invoke/task/finish_task";
+constexpr const char* kModelDress = "/invoke/data/getModelDress";
 constexpr const char* kPanel = "Canvas/DiyActionPanel(Clone)";
 
 std::string listOf(int n, const std::string& extra = {}) {
@@ -33,7 +36,11 @@ class DiyDanceTest : public testing::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    opener = engine::GameObject::Create("DiyActionOpener")->AddComponent<DiyActionOpener>();
+    // The model outfit the preview avatar wears.
+    web.answer(kModelDress, R"({"list":[{"sp_id":"hair"},{"sp_id":"top"}]})");
+    engine::GameObject* holder = engine::GameObject::Create("DiyActionOpener");
+    holder->setLayer(9);
+    opener = holder->AddComponent<DiyActionOpener>();
     engine.step(kFrame);
   }
   void TearDown() override {
@@ -199,6 +206,57 @@ TEST_F(DiyDanceTest, SavingAsksForANameAndSaysSavedOnlyWhenTheServerDid) {
     EXPECT_NE(DiyActionPanelManager::Instance.get(), nullptr);
   }
   EXPECT_EQ(toastCount(ActionSaveConfirmGrid::kSaved), 1u);
+}
+
+TEST_F(DiyDanceTest, ThePreviewAvatarWearsTheModelOutfitAndPlaysTheComposedClipsInTurn) {
+  openWith(listOf(3));
+  ASSERT_TRUE(runUntil([&] { return opener->character.get() != nullptr; }, 20)) << "built once the outfit is set";
+  EXPECT_EQ(formOf(kModelDress), (std::vector<std::pair<std::string, std::string>>{{"sex", "1"}}));
+  engine::GameObject* avatar = opener->character.get();
+  // The user's character (a boy for sex 1) in the model outfit, placed before the composer's camera.
+  EXPECT_EQ(opener->generator->currentCharacter, "boy");
+  EXPECT_TRUE(opener->generator->currentConfiguration.count("hair"));
+  EXPECT_TRUE(opener->generator->currentConfiguration.count("top"));
+  EXPECT_NEAR(glm::distance(avatar->transform().position(), glm::vec3(2.8f, -1, 10)), 0, 1e-4);
+  EXPECT_NEAR(avatar->transform().localScale().x, 2.5f, 1e-4);
+  EXPECT_NEAR(avatar->transform().eulerAngles().y, 180, 1e-3);
+  EXPECT_EQ(avatar->layer(), 9);
+  EXPECT_FALSE(opener->newCharacterRequested);
+
+  // The actions are clips of the avatar; a0, a1, a0 play one after the other, each to its end.
+  auto* anim = avatar->GetComponent<engine::Animation>();
+  ASSERT_NE(anim, nullptr);
+  for (const char* clip : {"a0", "a1"})
+    anim->AddClip(std::make_shared<const engine::AnimationClip>(engine::AnimationClip{clip, 1.0f, engine::WrapMode::Once}), clip);
+  addPalette(0);
+  addPalette(1);
+  addPalette(0);
+  press("Preview");
+  settle(0.1);
+  EXPECT_TRUE(anim->IsPlaying("a0"));
+  EXPECT_EQ(anim->state("a0")->layer, 1);
+  settle(0.4);
+  EXPECT_FLOAT_EQ(anim->state("a0")->weight, 1) << "faded in";
+  settle(0.6);
+  EXPECT_TRUE(anim->IsPlaying("a1")) << "the second clip once the first ended";
+  EXPECT_EQ(opener->actionStr, "a1");
+  settle(1.0);
+  EXPECT_EQ(opener->actionStr, "a0");
+  EXPECT_TRUE(opener->actionQueue.empty());
+
+  // Hidden while a dialog is open, shown again when it closes.
+  m().diyActionItemDataList[1]->is_have = 0;
+  press("Use");
+  EXPECT_FALSE(avatar->activeSelf());
+  ASSERT_TRUE(uitest::Click("Canvas/ActionBuyPanel(Clone)/BtnClose"));
+  EXPECT_TRUE(avatar->activeSelf());
+
+  // Quitting destroys it; the next opening builds a new one.
+  press("Quit");
+  ASSERT_TRUE(runUntil([&] { return opener->character.get() == nullptr && DiyActionPanelManager::Instance.get() == nullptr; }, 1));
+  EXPECT_TRUE(opener->newCharacterRequested);
+  openWith(listOf(3));
+  ASSERT_TRUE(runUntil([&] { return opener->character.get() != nullptr; }, 20));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "scene/interaction_menu_opener.h"
 #include "scene/player_property.h"
 #include "scene/receive_invite.h"
-#include "scene/riding_invite_slot.h"
 #include "scene/singleton_common.h"
 #include "support/ui_driver.h"
 
@@ -19,7 +18,7 @@ class RidingInviteTest : public testing::PanelFixture {
   void SetUp() override {
     PanelFixture::SetUp();
     engine::GameObject::Create("ReceiveOpener")->AddComponent<ReceiveOpener>();
-    engine::GameObject* tom = engine::GameObject::Create("tom");
+    engine::GameObject* tom = engine::GameObject::Create("Tom");
     auto* p = tom->AddComponent<PlayerProperty>();
     p->user_id = 5300;
     p->nickname = "Tom";
@@ -31,10 +30,13 @@ class RidingInviteTest : public testing::PanelFixture {
     DownRiding::Instance.reset();
     PanelFixture::TearDown();
   }
-  static void invited(int32_t by) {
-    ASSERT_TRUE(RidingInviteSlot::openInvitation());
-    RidingInviteSlot::openInvitation()(by);
+  // The server hands the invitation on as "hi" naming the inviter.
+  void invited(int32_t by) {
+    server.pushFrame("hi", R"({"send_id":)" + std::to_string(by) + "}");
+    ASSERT_TRUE(waitForDecoded("hi", ++invitations));
+    ASSERT_TRUE(runUntil([] { return ReceiveInvite::Instance.get() != nullptr; }, 2));
   }
+  size_t invitations = 0;
 };
 
 TEST_F(RidingInviteTest, AnInvitationNamesTheInviterAndAgreeOrRejectAnswersWithHj) {
@@ -44,21 +46,47 @@ TEST_F(RidingInviteTest, AnInvitationNamesTheInviterAndAgreeOrRejectAnswersWithH
   } answers[] = {{"BtnAgree", R"({"reject":0})"}, {"BtnReject", R"({"reject":1})"}};
   for (size_t i = 0; i < 2; ++i) {
     invited(5300);
-    EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【Tom】邀请你和她一起坐骑，请选择......");
-    ASSERT_TRUE(uitest::Click(std::string(kDialog) + "/" + answers[i].button));
+    engine::GameObject* dialog = &ReceiveInvite::Instance->gameObject();
+    EXPECT_EQ(uitest::Read(dialog->FindChild("Tips")), "【Tom】邀请你和她一起坐骑，请选择......");
+    ASSERT_TRUE(uitest::Click(dialog->FindChild(answers[i].button)));
     ASSERT_TRUE(waitForFrames("hj", i + 1));
     EXPECT_EQ(bodies("hj")[i].dump(), answers[i].body);
-    ASSERT_TRUE(runUntil([] { return ReceiveInvite::Instance.get() == nullptr; }, 2));
+    engine::Ref<engine::GameObject> closing = dialog;
+    ASSERT_TRUE(runUntil([&] { return !closing.get(); }, 2)) << "the dialog closes";
   }
 }
 
-TEST_F(RidingInviteTest, AnUnknownInviterIsNamedByIdAndASecondInvitationOnlyChangesTheText) {
-  invited(777);
-  EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【777】邀请你和她一起坐骑，请选择......");
+TEST_F(RidingInviteTest, ASecondInvitationOnlyChangesTheText) {
+  engine::GameObject* ann = engine::GameObject::Create("Ann");
+  SingletonCommon::GetInstance()->RegisterOnlineObj(5301, ann);
+  invited(5301);
+  EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【Ann】邀请你和她一起坐骑，请选择......");
   ReceiveInvite* first = ReceiveInvite::Instance.get();
   invited(5300);
   EXPECT_EQ(ReceiveInvite::Instance.get(), first);
   EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【Tom】邀请你和她一起坐骑，请选择......");
+}
+
+TEST_F(RidingInviteTest, AnInvitationWhileTheAnsweredDialogClosesGetsADialogOfItsOwn) {
+  invited(5300);
+  ReceiveInvite* answered = ReceiveInvite::Instance.get();
+  engine::GameObject* agree = answered->gameObject().FindChild("BtnAgree");
+  ASSERT_TRUE(uitest::Click(agree));
+  EXPECT_TRUE(uitest::Click(agree));  // tapped again while it closes: answered once
+  engine::GameObject* ann = engine::GameObject::Create("Ann");
+  SingletonCommon::GetInstance()->RegisterOnlineObj(5301, ann);
+  invited(5301);
+  ReceiveInvite* next = ReceiveInvite::Instance.get();
+  ASSERT_NE(next, answered);
+  EXPECT_EQ(next->label_tips->text(), "【Ann】邀请你和她一起坐骑，请选择......");
+  settle(0.5);
+  ASSERT_EQ(ReceiveInvite::Instance.get(), next) << "it stays when the answered one is gone";
+  ASSERT_TRUE(uitest::Click(next->gameObject().FindChild("BtnReject")));
+  ASSERT_TRUE(waitForFrames("hj", 2));
+  settle(0.1);
+  EXPECT_EQ(bodies("hj").size(), 2u);
+  EXPECT_EQ(bodies("hj")[0].dump(), R"({"reject":0})");
+  EXPECT_EQ(bodies("hj")[1].dump(), R"({"reject":1})");
 }
 
 TEST_F(RidingInviteTest, RidingButtonsSwitchWhetherActionsAreAllowed) {
@@ -71,6 +99,13 @@ TEST_F(RidingInviteTest, RidingButtonsSwitchWhetherActionsAreAllowed) {
   EXPECT_TRUE(riding->downgo->activeSelf());
   EXPECT_FALSE(riding->upGo->activeSelf());
   EXPECT_FALSE(InteractionMenuOpener::getActionStatus());
+  // The server's get-off naming the own user brings the get-on state back.
+  server.pushFrame("cg", R"({"sender_id":4100,"to_id":0})");
+  ASSERT_TRUE(waitForDecoded("cg"));
+  ASSERT_TRUE(runUntil([&] { return !riding->downgo->activeSelf(); }, 1));
+  EXPECT_TRUE(riding->upGo->activeSelf());
+  EXPECT_TRUE(InteractionMenuOpener::getActionStatus());
+  riding->upRiding();
   riding->enableUpGo();
   EXPECT_FALSE(riding->downgo->activeSelf());
   EXPECT_TRUE(InteractionMenuOpener::getActionStatus());

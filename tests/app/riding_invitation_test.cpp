@@ -1,0 +1,112 @@
+// The invitation to ride together between two clients on one sandbox: this process's client taps
+// the other player's avatar and invites; the other client, the executable on pipes, shows the
+// invitation and answers with a tap on its dialog; an agreed ride seats both on the mount.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "client_process.h"
+#include "room_fixture.h"
+#include "scene/down_riding.h"
+#include "scene/interaction_menu.h"
+#include "support/ui_driver.h"
+#include "web_catalog.h"
+
+namespace lumivale {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr bool kStderr = false;
+
+class RidingInvitationTest : public testing::RoomFixture {
+ protected:
+  // The second client, in the same room of the same sandbox.
+  std::unique_ptr<testing::ClientProcess> secondClient() {
+    const std::string web = std::to_string(sandbox.webPort());
+    return std::make_unique<testing::ClientProcess>(
+        std::vector<std::string>{"--no-sandbox", "--port", std::to_string(sandbox.socketPort()), "--web-port", web,
+                                 "--res-host", "127.0.0.1:" + web, "--token", "second-client"},
+        false);
+  }
+  static std::string lastLines(testing::ClientProcess& client) {
+    const auto lines = client.stderrLines();
+    std::string out;
+    for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) out += lines[i] + "\n";
+    return out;
+  }
+  static int32_t userOf(testing::ClientProcess& client) {
+    const std::regex loaded("own record loaded, user ([0-9]+)");
+    for (const auto& line : client.stderrLines())
+      if (std::smatch m; std::regex_search(line, m, loaded)) return std::stoi(m[1]);
+    return 0;
+  }
+  // Frames here while the other process works in real time.
+  bool waitHereFor(testing::ClientProcess& client, const std::string& fragment, size_t count = 1) {
+    return inRealTime([&] { return client.count(kStderr, fragment) >= count; }, 30);
+  }
+  void invite(engine::GameObject& avatar) {
+    tapAvatar(avatar);
+    ASSERT_NE(InteractionMenuCtl::Instance.get(), nullptr);
+    ASSERT_TRUE(uitest::Tap("Canvas/InteractionMenu(Clone)/Btn_hug"));
+    ASSERT_TRUE(runUntil([] { return InteractionMenuCtl::Instance.get() == nullptr; }, 2)) << "the menu closes";
+  }
+  // A tap on the other client's dialog, once it has appeared; its buttons lie below the text.
+  static void answer(testing::ClientProcess& client, bool agree) {
+    std::this_thread::sleep_for(600ms);
+    client.write(nlohmann::json{{"input", "tap"}, {"x", agree ? 370 : 710}, {"y", 820}}.dump());
+  }
+};
+
+TEST_F(RidingInvitationTest, TheInvitedClientSeesTheInviterAndItsAnswerComesBack) {
+  enterRoom();
+  auto other = secondClient();
+  ASSERT_TRUE(waitHereFor(*other, R"("bc" into scene 1001)")) << lastLines(*other);
+  const int32_t otherId = userOf(*other);
+  ASSERT_NE(otherId, 0);
+  // It steps aside, ahead of the own avatar, so that a tap reaches it.
+  ASSERT_TRUE(waitHereFor(*other, "SpawnPointHero: own avatar"));
+  ASSERT_TRUE(inRealTime([&] { return avatarOf(otherId) != nullptr; }));
+  other->write(R"({"input":"tap","x":800,"y":1100})");
+  ASSERT_TRUE(waitHereFor(*other, "PlayerControler: arrived"));
+  inRealTime([] { return false; }, 3);  // its walk reaches this client
+  engine::GameObject* avatar = avatarOf(otherId);
+  ASSERT_NE(avatar, nullptr);
+
+  const std::string inviter = sandbox::WebCatalog::nickname(ownId());
+  const std::string invited = sandbox::WebCatalog::nickname(otherId);
+  const std::string invitation = "ReceiveInvite: 【" + inviter + "】邀请你和她一起坐骑，请选择......";
+
+  // Rejected: the inviter is told, nobody rides.
+  invite(*avatar);
+  ASSERT_TRUE(waitHereFor(*other, invitation)) << "the invited client shows who invites\n" << lastLines(*other);
+  answer(*other, false);
+  ASSERT_TRUE(inRealTime([&] { return toastCount("【" + invited + "】拒绝了你一起坐骑的邀请") == 1; }));
+  EXPECT_EQ(other->count(kStderr, "DownRiding: riding"), 0u);
+
+  // Agreed: both ride the two-person mount, the inviter in front.
+  invite(*avatar);
+  ASSERT_TRUE(waitHereFor(*other, invitation, 2));
+  answer(*other, true);
+  ASSERT_TRUE(inRealTime([&] { return toastCount("【" + invited + "】同意了你一起坐骑的邀请") == 1; })) << lastLines(*other);
+  SingletonCommon* registry = SingletonCommon::GetInstance();
+  ASSERT_TRUE(inRealTime([&] { return registry->getTogeGameObjById(ownId()).get() != nullptr; }))
+      << "the two-person mount is built here";
+  EXPECT_EQ(registry->getToID(ownId()), otherId);
+  DownRiding* riding = DownRiding::Instance.get();
+  ASSERT_TRUE(inRealTime([&] { return riding->downgo->activeSelf(); }));
+  ASSERT_TRUE(waitHereFor(*other, "DownRiding: riding")) << "and on the invited client, which rides along";
+
+  // Getting off ends the ride for both.
+  const size_t walking = other->count(kStderr, "DownRiding: walking");
+  ASSERT_TRUE(uitest::Tap(riding->downgo.get()));
+  ASSERT_TRUE(inRealTime([&] { return registry->getTogeGameObjById(ownId()).get() == nullptr; }));
+  EXPECT_TRUE(riding->upGo->activeSelf());
+  EXPECT_TRUE(waitHereFor(*other, "DownRiding: walking", walking + 1));
+}
+
+}  // namespace
+}  // namespace lumivale

@@ -1,0 +1,103 @@
+#pragma once
+// The client booted as the executable boots it, against an embedded sandbox whose game socket and
+// web interface both run on free loopback ports, in a packaged room: taps at the screen points of
+// the room's main camera and of the interface's widgets.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "commands/socket_base_model.h"
+#include "core/host/host_entry.h"
+#include "core/state/user.h"
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "sandbox_server.h"
+#include "scene/singleton_common.h"
+#include "scene/spawn_point_hero.h"
+#include "support/client_fixture.h"
+
+namespace lumivale::testing {
+
+class RoomFixture : public ClientFixture {
+ protected:
+  void SetUp() override {
+    ClientFixture::SetUp();
+    ASSERT_EQ(sandbox.start(), std::nullopt);
+    ASSERT_NE(sandbox.webPort(), 0);
+  }
+  ClientSettings settings() const override {
+    ClientSettings s = ClientFixture::settings();
+    s.socketPort = sandbox.socketPort();
+    s.webPort = sandbox.webPort();
+    s.resHost = "127.0.0.1:" + std::to_string(sandbox.webPort());
+    return s;
+  }
+  static sandbox::SandboxServer::Options options() {
+    sandbox::SandboxServer::Options o;
+    o.socketPort = 0;
+    o.webPort = 0;
+    o.staticFolder = std::string(LUMIVALE_DEFAULT_ASSETS) + "/sandbox/files";
+    return o;
+  }
+
+  // Logs in and enters the packaged room "shinei" (scene 1001) with the own avatar built.
+  void enterRoom() {
+    startClient();
+    // What the host does first: the token, with which the client fetches the own record.
+    ASSERT_TRUE(HostEntry::Call("BaseData", "ReceiveUuidFromAndroid", kToken));
+    ASSERT_TRUE(runUntilAnswered([] { return SocketBaseModel::isFinshLogin && User::instance; }, 10));
+    ASSERT_TRUE(HostEntry::Call(
+        "BaseData", "Load", R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})"));
+    ASSERT_TRUE(runUntilAnswered(
+        [&] { return model()->scene_id == 1001 && ownAvatar() && engine.activeScene().name() == "shinei"; }, 15));
+    engine.advance(0.5);
+  }
+  engine::GameObject* ownAvatar() const {
+    return SpawnPointHero::instance.get() ? SpawnPointHero::instance.get()->getPlayer() : nullptr;
+  }
+  int32_t ownId() const { return User::instance ? User::instance->user_id : 0; }
+  engine::GameObject* avatarOf(int32_t userId) const {
+    SingletonCommon* r = SingletonCommon::GetInstance();
+    return r ? r->getGameObjById(userId).get() : nullptr;
+  }
+  // Frames at the pace of real time until the predicate holds: for what other processes and
+  // threads do meanwhile (another client, avatar builds).
+  bool inRealTime(const std::function<bool()>& predicate, double seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (predicate()) return true;
+      engine.step(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    return predicate();
+  }
+  // The last log lines, for a failure's message.
+  std::string lastLog(size_t n = 40) const {
+    const auto lines = log.lines();
+    std::string out;
+    for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) out += lines[i].text + "\n";
+    return out;
+  }
+  // The screen point of a world point, and whether a tap there reaches `object` first.
+  glm::vec2 screenOf(glm::vec3 world) const { return glm::vec2(engine::Camera::main()->WorldToScreenPoint(world)); }
+  bool reaches(glm::vec3 world, const engine::GameObject& object) const {
+    engine::RaycastHit hit;
+    const auto ray = engine::Camera::main()->ScreenPointToRay(glm::vec3(screenOf(world), 0));
+    return engine::Physics::Raycast(ray, hit) && hit.gameObject() == &object;
+  }
+  // A tap on an avatar at chest height; fails when something else stands in the way.
+  void tapAvatar(engine::GameObject& avatar) {
+    const glm::vec3 at = avatar.transform().position() + glm::vec3(0, 1.0f, 0);
+    ASSERT_TRUE(reaches(at, avatar)) << avatar.name() << " is hidden from the camera";
+    engine::Input::Tap(screenOf(at), 0.1);
+    engine.advance(0.3);
+  }
+
+  sandbox::SandboxServer sandbox{options()};
+};
+
+}  // namespace lumivale::testing
