@@ -21,7 +21,7 @@ void setFieldCount(const engine::Ref<ui::InputField>& field, int32_t n);
 void closeDialog(engine::GameObject& dialog);
 
 // A dialog root with a shade, the count field at height `y` and its minus and plus buttons, each
-// wired to `T`'s onValuaChange, remind and add.
+// wired to `T`'s onValuaChange (and editNum for a tap on the field), remind and add.
 template <class T>
 ui::InputField* MakeCountDialog(engine::GameObject& root, T* dialog, glm::vec2 size, float y);
 
@@ -44,6 +44,8 @@ ui::InputField* MakeCountDialog(engine::GameObject& root, T* dialog, glm::vec2 s
   field->onValueChanged.AddListener([ref](const std::string&) {
     if (T* d = ref.get()) d->onValuaChange();
   });
+  // The host's keyboard types the count; a tap on the field asks for it.
+  OnDialogClick(field->gameObject().AddComponent<ui::Button>(), dialog, &T::editNum);
   OnDialogClick(ui::Widgets::MakeButton(&root, "BtnAdd", "+", {80, 60}, {160, y}), dialog, &T::add);
   OnDialogClick(ui::Widgets::MakeButton(&root, "BtnRemind", "-", {80, 60}, {-160, y}), dialog, &T::remind);
   return field;

@@ -200,6 +200,32 @@ TEST_F(ItemUseTest, AProduceOrderPricesTheCountAddsTheCopiesAndCloses) {
   EXPECT_FALSE(ProduceInv::Instance);
 }
 
+TEST_F(ItemUseTest, TheHostsKeyboardAnswersTheDialogWhoseFieldWasTapped) {
+  tapBag(ItemType::Tool, 16);
+  ASSERT_TRUE(tapTooltip("BtnSplit"));
+  tapBag(ItemType::Bag, 11);
+  ToolTipSetting::Instance->produce();
+  SplitInv* split = SplitInv::Instance.get();
+  ProduceInv* produce = ProduceInv::Instance.get();
+  ASSERT_TRUE(split && produce);
+  using Args = std::vector<platform::HostArg>;
+  const auto answer = [&](const char* panel, const char* text) {
+    BaseData::instance->OnCustomInputAction(Json{{"gameObject", panel}, {"inputField", "numField"}, {"textInfo", text}}.dump());
+  };
+  ASSERT_TRUE(uitest::Click(&produce->numField->gameObject()));
+  EXPECT_EQ(host.last("openKeyboard")->args, (Args{int32_t{0}, std::string("ProduceInv"), std::string("numField"), std::string("int"), std::string("1")}));
+  answer("ProduceInv", "5");
+  EXPECT_EQ(produce->numField->text(), "5");
+  EXPECT_EQ(produce->moneyText->text(), "60金 150铜");
+  EXPECT_EQ(split->numField->text(), "1") << "the split dialog asked nothing";
+
+  ASSERT_TRUE(uitest::Click(&split->numField->gameObject()));
+  EXPECT_EQ(host.last("openKeyboard")->args, (Args{int32_t{0}, std::string("SplitInv"), std::string("numField"), std::string("int"), std::string("1")}));
+  answer("SplitInv", "9");
+  EXPECT_EQ(split->numField->text(), "4") << "at most one unit less than the stack";
+  EXPECT_EQ(produce->numField->text(), "5");
+}
+
 TEST_F(ItemUseTest, GoldExchangeNeedsAnIdAndSpendsTheItemOnlyOnSuccess) {
   bagReply["prop_item_list"].push_back(item(18, "jb1", 40102, 0));
   ItemGrid::Instance->allItemData[ItemType::Tool].clear();
@@ -215,7 +241,12 @@ TEST_F(ItemUseTest, GoldExchangeNeedsAnIdAndSpendsTheItemOnlyOnSuccess) {
   grid->btn_confirm(1);
   EXPECT_EQ(toastCount("用户ID不能为空"), 1u);
   EXPECT_EQ(web.count("/invoke/item/gold_exchange"), 0u);
-  grid->userid_inputfield->setText("778");
+  // The id is typed on the host's keyboard.
+  ASSERT_TRUE(uitest::Click(&grid->userid_inputfield->gameObject()));
+  EXPECT_EQ(std::get<std::string>(host.last("openKeyboard")->args.at(1)), "ChangeGoldGrid");
+  EXPECT_EQ(std::get<std::string>(host.last("openKeyboard")->args.at(2)), "useridnum");
+  BaseData::instance->OnCustomInputAction(R"({"gameObject":"ChangeGoldGrid","inputField":"useridnum","textInfo":"778"})");
+  EXPECT_EQ(grid->userid_inputfield->text(), "778");
   web.answerOnce("/invoke/item/gold_exchange", "{}");
   grid->btn_confirm(1);
   EXPECT_TRUE(inBag(ItemType::Tool, 18)) << "a reply without success spends nothing";

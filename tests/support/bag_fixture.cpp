@@ -7,6 +7,8 @@
 #include "inventory/item.h"
 #include "inventory/item_grid.h"
 #include "inventory/item_grid2.h"
+#include "inventory/mouse_drag.h"
+#include "ui/graphic.h"
 
 namespace lumivale::testing {
 
@@ -18,10 +20,19 @@ namespace {
 bool tapCell(const std::vector<engine::Ref<Item>>& cells, int32_t id) {
   for (const auto& c : cells)
     if (Item* cell = c.get(); cell && cell->id == id) {
-      ui::PointerEventData press;
-      press.position = uitest::ScreenCenter(cell->gameObject());
-      cell->OnPointerDown(press);
-      cell->OnPointerClick(press);
+      // What a finger's tap does to the cell: it can land on it (its picture takes taps, loaded or
+      // not), presses it, lifts over it (a drag onto itself) and clicks it.
+      const glm::vec2 at = uitest::ScreenCenter(cell->gameObject());
+      const auto* picture = cell->gameObject().GetComponent<ui::Graphic>();
+      EXPECT_TRUE(picture && picture->raycastTarget && picture->isActiveAndEnabled()) << "a tap on " << id << " falls through";
+      ui::PointerEventData e;
+      e.position = e.pressPosition = at;
+      e.pointerCurrentRaycast = &cell->gameObject();
+      cell->OnPointerDown(e);
+      auto* drag = cell->gameObject().GetComponent<MouseDrag>();
+      if (drag) drag->OnPointerDown(e);
+      if (drag) drag->OnPointerUp(e);
+      cell->OnPointerClick(e);
       return true;
     }
   ADD_FAILURE() << "no cell shows " << id;
