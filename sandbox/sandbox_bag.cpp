@@ -12,6 +12,11 @@ bool isCloth(const Json& item) {
   const int32_t c = item.value("category_id", 0);
   return c >= 100 && c <= 110;
 }
+// The clothes tab also holds what is worn like clothes: rings and dress effects.
+bool inClothesTab(const Json& item) {
+  const int32_t c = item.value("category_id", 0);
+  return isCloth(item) || c == 40204 || c == 40401;
+}
 bool isFurniture(const Json& item) { return item.value("fma_id", 0) > 0; }
 bool isSuit(const Json& item) {
   const std::string sp = item.value("sp_id", "");
@@ -95,6 +100,9 @@ SandboxBag::State& SandboxBag::state(int32_t userId) {
   design["gold"] = 10;
   design["money"] = 25;
   s.bag.push_back(design);
+  // Opened with a golden key, or spent on the treasure maze.
+  s.bag.push_back(prop(base + 58, "wc02", "黄金宝箱", 40106, 2));
+  s.bag.push_back(prop(base + 59, "wc03", "寻宝券", 40106, 1));
   return s;
 }
 
@@ -102,7 +110,7 @@ Json SandboxBag::findItems(State& s, int32_t status) const {
   Json clothes = Json::array(), props = Json::array(), furniture = Json::array();
   if (status == 1) clothes = s.worn;
   if (status == 2)
-    for (const auto& item : s.bag) (isCloth(item) ? clothes : isFurniture(item) ? furniture : props).push_back(item);
+    for (const auto& item : s.bag) (inClothesTab(item) ? clothes : isFurniture(item) ? furniture : props).push_back(item);
   Json reply{{"item_list", clothes}, {"prop_item_list", props}, {"furniture_item_list", furniture}};
   if (status == 1) reply["leftGrid"] = s.leftGrid;
   if (status == 2) {
@@ -173,7 +181,7 @@ std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, 
   }
   if (path == "/invoke/upload/ask_render") return Json{{"result", "ok"}};
   if (auto reply = spend(s, userId, path, field)) return reply;
-  return std::nullopt;
+  return treasure(s, path, field);
 }
 
 std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::string& path, const Field& field) {
@@ -248,6 +256,41 @@ std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::strin
     return Json{{"message", "您使用了" + name}};
   }
   return std::nullopt;
+}
+
+std::optional<Json> SandboxBag::treasure(State& s, const std::string& path, const Field& field) {
+  // The maze's levels are scenes 7000001 to 7000003; past the last one the walk ends outside.
+  constexpr int32_t kLevels = 3;
+  const auto level = [](int32_t n) { return Json{{"scene_id", std::to_string(7000000 + n)}, {"level", n}}; };
+  if (path == "/invoke/treasurehunt/enter_next") {
+    if (s.mazeLevel <= 0) return Json{{"error", "您不在迷宫中"}};
+    if (++s.mazeLevel > kLevels) {
+      s.mazeLevel = 0;
+      return Json{{"scene_id", "8000007"}, {"level", 0}};
+    }
+    return level(s.mazeLevel);
+  }
+  if (path != "/invoke/item/golden_box" && path != "/invoke/treasurehunt/first_enter") return std::nullopt;
+  const int32_t id = number(field("item_id"));
+  auto it = findEntry(s.bag, id);
+  const char* kind = path == "/invoke/item/golden_box" ? "wc02" : "wc03";
+  if (id <= 0 || it == s.bag.end() || it->value("sp_id", "") != kind) return Json{{"error", "物品不存在"}};
+  const int32_t left = it->value("amount", 1) - 1;
+  if (left > 0) (*it)["amount"] = left;
+  else s.bag.erase(it);
+  if (path == "/invoke/treasurehunt/first_enter") {
+    s.mazeLevel = 1;
+    return level(1);
+  }
+  // The boxes hold, one after the other, a ring, a dress effect and then roses.
+  static constexpr struct {
+    const char* sp;
+    const char* name;
+    int32_t category;
+  } kGifts[] = {{"jz1", "银戒指", 40204}, {"wf1", "光环特效", 40401}, {"hua1", "玫瑰花", 40101}};
+  const auto& gift = kGifts[std::min<size_t>(static_cast<size_t>(s.boxesOpened++), std::size(kGifts) - 1)];
+  s.bag.push_back(prop(s.nextId++, gift.sp, gift.name, gift.category, 1));
+  return Json{{"m", gift.name}};
 }
 
 Json SandboxBag::upload(int32_t userId, std::string bytes) {

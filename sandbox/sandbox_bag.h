@@ -22,7 +22,8 @@ class SandboxBag {
 
   // Answers the bag's requests ("/invoke/item/...", "/invoke/model/get_items_from_suit",
   // "/invoke/shop/repair_price", "/invoke/shop/sell", "/invoke/upload/ask_render", "/invoke/upload/produce",
-  // "/invoke/game/..."); nothing for other paths, nor for "/invoke/item/use" of an item not in the bag.
+  // "/invoke/game/...", the golden box and the treasure maze's "/invoke/treasurehunt/..."); nothing
+  // for other paths, nor for "/invoke/item/use" of an item not in the bag.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // Keeps an uploaded avatar picture and answers where it is served.
   Json upload(int32_t userId, std::string bytes);
@@ -35,12 +36,17 @@ class SandboxBag {
     int32_t clothGrid = 35, propGrid = 35, furnitureGrid = 35;
     int32_t leftGrid = 0;
     int32_t nextId = 0;
+    // The treasure-maze level the user is on; 0 outside the maze.
+    int32_t mazeLevel = 0;
+    int32_t boxesOpened = 0;
     std::optional<std::string> picture;
   };
   State& state(int32_t userId);
   Json findItems(State& s, int32_t status) const;
   // Deleting, splitting, producing, exchanging and spending the bag's items.
   std::optional<Json> spend(State& s, int32_t userId, const std::string& path, const Field& field);
+  // Opening a golden box and walking the treasure maze with a ticket.
+  std::optional<Json> treasure(State& s, const std::string& path, const Field& field);
 
   mutable std::mutex mutex_;
   std::map<int32_t, State> users_;

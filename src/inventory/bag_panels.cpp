@@ -6,6 +6,7 @@
 #include "core/dialogs/popup.h"
 #include "core/dialogs/popup_opener.h"
 #include "core/state/base_data_features.h"
+#include "core/widgets/text_under_line.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "inventory/bag_panel_controls.h"
@@ -25,6 +26,7 @@
 #include "ui/button.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
+#include "ui/toggle_group.h"
 #include "ui/widgets.h"
 
 namespace lumivale {
@@ -66,8 +68,23 @@ Item* makeCell(engine::GameObject* parent, const char* name, glm::vec2 at, int32
   return cell;
 }
 
+// The design's name, underlined by a text of its own and tapped to see the designer's profile.
+ui::Text* designLink(engine::GameObject* parent, ItemTooltipPanel* tip, glm::vec2 at) {
+  ui::Text* name = ui::Widgets::Label(parent, "Design", {}, {400, 30}, at);
+  name->raycastTarget = true;  // a link: it takes the tap
+  ui::Widgets::Label(&name->gameObject(), "UnderLine", {}, {400, 30});
+  name->gameObject().AddComponent<TextUnderLine>()->targetText = name;
+  onClick(name->gameObject().AddComponent<ui::Button>(), tip, [](ItemTooltipPanel& t) { t.viewInfo(); });
+  return name;
+}
+
+// Five pictures of a suit's parts.
+void partSlots(ItemTooltipPanel& tip) {
+  for (int i = 0; i < 5; ++i) tip.itemImgDic.push_back(ui::Widgets::MakeImage(tip.clothset_panel.get(), "Part", {70, 70}, {-160.0f + 80 * i, 0}));
+}
+
 // The bag item's and the worn item's tooltips, hidden until a cell is tapped.
-void buildTooltips(engine::GameObject& root, engine::GameObject* clothTab) {
+void buildTooltips(engine::GameObject& root, ui::Toggle* clothTab) {
   engine::GameObject* panel = ui::Widgets::Object(&root, "ToolTip", {420, 560}, {0, 0});
   panel->AddComponent<ui::Image>();
   auto* tip = panel->AddComponent<ToolTipSetting>();
@@ -78,14 +95,14 @@ void buildTooltips(engine::GameObject& root, engine::GameObject* clothTab) {
   tip->price = ui::Widgets::Label(panel, "Price", {}, {400, 40}, {0, 210});
   engine::GameObject* cloth = tip->cloth_panel.get();
   tip->type = ui::Widgets::Label(cloth, "Type", {}, {400, 30}, {0, 150});
-  tip->design = ui::Widgets::Label(cloth, "Design", {}, {400, 30}, {0, 120});
+  tip->design = designLink(cloth, tip, {0, 120});
   tip->timeout = ui::Widgets::Label(cloth, "Timeout", {}, {400, 30}, {0, 90});
   tip->makeDate = ui::Widgets::Label(cloth, "MakeDate", {}, {400, 30}, {0, 60});
   tip->property = ui::Widgets::Label(cloth, "Property", {}, {400, 30}, {0, 30});
   tip->decription_panel = ui::Widgets::Object(cloth, "Description", {400, 100}, {0, -40});
   tip->describe = ui::Widgets::Label(tip->decription_panel.get(), "Describe", {}, {400, 100});
   tip->clothset_panel = ui::Widgets::Object(cloth, "ClothSet", {400, 100}, {0, -40});
-  for (int i = 0; i < 5; ++i) tip->itemImgDic.push_back(ui::Widgets::MakeImage(tip->clothset_panel.get(), "Part", {70, 70}, {-160.0f + 80 * i, 0}));
+  partSlots(*tip);
   engine::GameObject* other = tip->other_panel.get();
   tip->other_type = ui::Widgets::Label(other, "Type", {}, {400, 30}, {0, 150});
   tip->other_labeldate = ui::Widgets::Label(other, "LabelDate", "有效期至", {120, 30}, {-140, 120});
@@ -117,7 +134,7 @@ void buildTooltips(engine::GameObject& root, engine::GameObject* clothTab) {
   tip2->toolTip = panel2;
   tip2->title = ui::Widgets::Label(panel2, "Title", {}, {400, 40}, {0, 200});
   tip2->type = ui::Widgets::Label(panel2, "Type", {}, {400, 30}, {0, 160});
-  tip2->design = ui::Widgets::Label(panel2, "Design", {}, {400, 30}, {0, 130});
+  tip2->design = designLink(panel2, tip2, {0, 130});
   tip2->timeout = ui::Widgets::Label(panel2, "Timeout", {}, {400, 30}, {0, 100});
   tip2->price = ui::Widgets::Label(panel2, "Price", {}, {400, 30}, {0, 70});
   tip2->make_date = ui::Widgets::Label(panel2, "MakeDate", {}, {400, 30}, {0, 40});
@@ -126,11 +143,12 @@ void buildTooltips(engine::GameObject& root, engine::GameObject* clothTab) {
   tip2->decription_panel = ui::Widgets::Object(panel2, "Description", {400, 100}, {0, -70});
   tip2->describe = ui::Widgets::Label(tip2->decription_panel.get(), "Describe", {}, {400, 100});
   tip2->clothset_panel = ui::Widgets::Object(panel2, "ClothSet", {400, 100}, {0, -70});
+  partSlots(*tip2);
   onClick(ui::Widgets::MakeButton(panel2, "BtnTakeOff", "脱下", {120, 60}, {-100, -180}), tip2, [](ToolTipSetting2& t) { t.takeOff(); });
   ui::Button* repair = ui::Widgets::MakeButton(panel2, "BtnClear", "修复", {120, 60}, {100, -180});
   onClick(repair, tip2, [](ToolTipSetting2& t) { t.clear(); });
   tip2->clearBtn = &repair->gameObject();
-  (void)clothTab;
+  tip2->bagToggle = clothTab;
   panel2->SetActive(false);
 }
 
@@ -154,11 +172,19 @@ void buildBagPanel(engine::GameObject& root) {
   onClick(ui::Widgets::MakeButton(&root, "BtnNext", "下一页", {160, 70}, {400, -620}), grid, [](ItemGrid& g) { g.NextPage(); });
   onClick(ui::Widgets::MakeButton(&root, "BtnTidy", "整理", {160, 70}, {-100, -720}), grid, [](ItemGrid& g) { g.autoRefresh(); });
   onClick(ui::Widgets::MakeButton(&root, "BtnExtend", "扩容", {160, 70}, {400, -720}), grid, [](ItemGrid& g) { g.openExtendTip(); });
+  // The tabs: one of them on, the clothes first.
+  auto* tabGroup = ui::Widgets::Object(&root, "Tabs", {560, 70}, {80, 20})->AddComponent<ui::ToggleGroup>();
   const std::pair<const char*, ItemType> tabs[] = {{"TabCloth", ItemType::Bag}, {"TabProp", ItemType::Tool}, {"TabFurniture", ItemType::Furniture}};
   float x = -100;
   for (const auto& [tabName, type] : tabs) {
     const ItemType t = type;
-    onClick(ui::Widgets::MakeButton(&root, tabName, tabName, {160, 70}, {x, 20}), grid, [t](ItemGrid& g) { g.ShowItems(t); });
+    ui::Toggle* tab = ui::Widgets::MakeToggle(&root, tabName, tabGroup, {160, 70}, {x, 20});
+    ui::Widgets::Label(&tab->gameObject(), "Label", tabName, {160, 70});
+    tab->SetIsOnWithoutNotify(t == ItemType::Bag);
+    engine::Ref<ItemGrid> ref = grid;
+    tab->onValueChanged.AddListener([ref, t](bool on) {
+      if (ItemGrid* g = ref.get(); g && on) g->ShowItems(t);
+    });
     x += 180;
   }
 
@@ -171,7 +197,7 @@ void buildBagPanel(engine::GameObject& root) {
   for (int i = 0; i < ItemGrid2::kPositions; ++i)
     worn->itemList.push_back(makeCell(content, MouseDrag::kSecondPanelCell, {110.0f + 220 * (i / 8), -55.0f - 110 * (i % 8)}, 2, &rootRect));
 
-  buildTooltips(root, bag);
+  buildTooltips(root, root.FindChild("TabCloth")->GetComponent<ui::Toggle>());
 
   // The floating picture of a drag; it never takes the touch itself.
   engine::GameObject* dragObject = ui::Widgets::Object(&root, "DragItem", {1080, 1600});

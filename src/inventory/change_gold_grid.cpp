@@ -69,6 +69,10 @@ void ChangeGoldGrid::Register() {
     auto* grid = root.AddComponent<ChangeGoldGrid>();
     grid->userid_inputfield = ui::Widgets::MakeInputField(&root, "UserId", "用户ID", {400, 60}, {0, 100});
     engine::Ref<ChangeGoldGrid> ref = grid;
+    // The host's keyboard types the id; a tap on the field asks for it.
+    grid->userid_inputfield->gameObject().AddComponent<ui::Button>()->onClick.AddListener([ref] {
+      if (auto* g = ref.get()) g->editBuynum();
+    });
     ui::Widgets::MakeButton(&root, "BtnGold", "兑换金币", {200, 80}, {-220, -150})->onClick.AddListener([ref] {
       if (auto* g = ref.get()) g->btn_confirm(1);
     });

@@ -6,6 +6,7 @@
 #include "core/dialogs/single_instance.h"
 #include "core/state/base_data.h"
 #include "core/web/http_tool.h"
+#include "inventory/count_dialog.h"
 #include "inventory/tool_tip_setting.h"
 #include "scene/player_controler.h"
 #include "ui/button.h"
@@ -82,19 +83,14 @@ void ClearScoreGrid::clearGameCallBack(const std::optional<std::string>& reply) 
 }
 
 void ClearScoreGrid::close() {
-  if (auto* popup = gameObject().GetComponent<Pavoni::Popup>())
-    popup->Close();
-  else
-    engine::GameObject::Destroy(&gameObject());
+  InventorySystem::closeDialog(gameObject());
   SelfPlayerController::enablePlayer();
 }
 
 void ClearScoreGrid::Register() {
   if (!ui::Prefabs::Has(kPanel))
     ui::Prefabs::Register(kPanel, [](engine::GameObject& root) {
-      ui::RectTransform::Of(root).setSizeDelta({700, 600});
-      root.AddComponent<ui::Image>();
-      Pavoni::Popup::MakePopup(root, {0, 0, 0, 0.6f}, 0.25f);
+      InventorySystem::MakeDialogRoot(root, {700, 600});
       auto* grid = root.AddComponent<ClearScoreGrid>();
       for (int i = 0; i < 4; ++i) {
         ui::Button* b = ui::Widgets::MakeButton(&root, "Game" + std::to_string(i), {}, {500, 70}, {0, 200.0f - 90 * i});
@@ -106,13 +102,8 @@ void ClearScoreGrid::Register() {
         });
         grid->gameinfoItems.push_back(row);
       }
-      engine::Ref<ClearScoreGrid> ref = grid;
-      ui::Widgets::MakeButton(&root, "BtnOK", "确定", {200, 80}, {-130, -220})->onClick.AddListener([ref] {
-        if (auto* g = ref.get()) g->btnOK();
-      });
-      ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {200, 80}, {130, -220})->onClick.AddListener([ref] {
-        if (auto* g = ref.get()) g->close();
-      });
+      InventorySystem::OnDialogClick(ui::Widgets::MakeButton(&root, "BtnOK", "确定", {200, 80}, {-130, -220}), grid, &ClearScoreGrid::btnOK);
+      InventorySystem::OnDialogClick(ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {200, 80}, {130, -220}), grid, &ClearScoreGrid::close);
     });
   InventorySystem::ItemUseSlots::slots().openClearScore = [](int32_t id) {
     if (!Instance.get()) ui::Prefabs::Instantiate(kPanel, engine::GameObject::Find("Canvas"));

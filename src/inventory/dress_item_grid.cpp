@@ -165,55 +165,23 @@ void DressItemGrid::ClearPanle() {
 }
 
 void DressToolTipSetting::Awake() {
-  if (!ClaimSingleInstance(Instance, this)) return;
-  engine::Ref<DressToolTipSetting> self = this;
-  BagSlots::slots().tooltips["DressToolTipSetting"] = BagSlots::TooltipPanel{
-      [self] { return self.get() != nullptr; },
-      [self] { return self.get() ? self->size() : glm::vec2(0); },
-      [self](const TooltipData& d, const ItemData& e) {
-        if (auto* s = self.get()) s->SetToolTip(d, e);
-      },
-      [self](glm::vec2 p) {
-        if (auto* s = self.get()) s->Show(p);
-      },
-      [self] {
-        if (auto* s = self.get()) s->Hide();
-      }};
+  if (ClaimSingleInstance(Instance, this)) registerPanel("DressToolTipSetting");
 }
 
 void DressToolTipSetting::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-glm::vec2 DressToolTipSetting::size() const {
-  engine::GameObject* panel = toolTip.get();
-  return panel ? ui::RectTransform::Of(*panel).size() : glm::vec2(0);
-}
-
 void DressToolTipSetting::SetToolTip(const TooltipData& data, const ItemData& entry) {
-  const auto put = [](const engine::Ref<ui::Text>& t, const std::string& v) {
-    if (ui::Text* text = t.get()) text->setText(v);
-  };
-  put(title, data.name);
-  put(type, data.type);
-  put(design, data.design);
-  put(timeout, data.timeout);
-  put(price, data.price);
-  put(level, data.grade);
-  put(property, data.property);
-  put(describe, data.introduction);
+  putText(title, data.name);
+  putText(type, data.type);
+  setDesign(data);
+  putText(timeout, data.timeout);
+  putText(price, data.price);
+  putText(level, data.grade);
+  putText(property, data.property);
+  putText(describe, data.introduction);
   itemData = entry;
-}
-
-void DressToolTipSetting::Show(glm::vec2 position) {
-  engine::GameObject* panel = toolTip.get();
-  if (!panel) return;
-  ui::RectTransform::Of(*panel).setAnchoredPosition(position);
-  panel->SetActive(true);
-}
-
-void DressToolTipSetting::Hide() {
-  if (engine::GameObject* panel = toolTip.get()) panel->SetActive(false);
 }
 
 void DressToolTipSetting::delete_() { engine::Debug::LogWarning("delete"); }

@@ -14,6 +14,7 @@
 #include "engine/task.h"
 #include "inventory/item_base.h"
 #include "inventory/item_map.h"
+#include "inventory/item_tooltip_panel.h"
 #include "ui/event_handlers.h"
 #include "ui/image.h"
 #include "ui/text.h"
@@ -94,19 +95,14 @@ class DressItemGrid : public engine::Behaviour {
   void OnDestroy() override;
 };
 
-class DressToolTipSetting : public engine::Behaviour {
+class DressToolTipSetting : public ItemTooltipPanel {
  public:
   static inline engine::Ref<DressToolTipSetting> Instance;
-  engine::Ref<engine::GameObject> toolTip;
-  engine::Ref<ui::Text> title, type, design, timeout, price, level, property, describe;
-  ItemData itemData;
+  engine::Ref<ui::Text> level;
 
-  void SetToolTip(const TooltipData& data, const ItemData& entry);
-  void Show(glm::vec2 position);
-  void Hide();
+  void SetToolTip(const TooltipData& data, const ItemData& entry) override;
   void delete_();
   void split();
-  glm::vec2 size() const;
 
  protected:
   void Awake() override;

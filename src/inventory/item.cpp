@@ -54,7 +54,9 @@ void Item::showSprite(std::shared_ptr<ui::Sprite> s) {
   sprite = std::move(s);
   if (ui::Image* img = image.get()) {
     img->sprite = sprite;
-    img->setEnabled(sprite != nullptr);
+    // Without a picture (not loaded yet, or its download failed) the cell draws nothing but still
+    // takes the finger: the item in it stays usable.
+    img->SetAlpha(sprite ? 1.0f : 0.0f);
   }
 }
 

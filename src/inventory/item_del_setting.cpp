@@ -7,6 +7,7 @@
 #include "core/state/base_data.h"
 #include "core/web/http_helper.h"
 #include "engine/debug_log.h"
+#include "inventory/count_dialog.h"
 #include "inventory/item_grid.h"
 #include "inventory/tool_tip_setting.h"
 #include "ui/button.h"
@@ -28,12 +29,7 @@ void ItemDelSetting::init(int32_t id, const std::string& name) {
   if (ui::Text* t = label_text.get()) t->setText("确定删除\"" + name + "\"吗?");
 }
 
-void ItemDelSetting::close() {
-  if (auto* popup = gameObject().GetComponent<Pavoni::Popup>())
-    popup->Close();
-  else
-    engine::GameObject::Destroy(&gameObject());
-}
+void ItemDelSetting::close() { closeDialog(gameObject()); }
 
 void ItemDelSetting::confirm() {
   Json reply;
@@ -62,15 +58,11 @@ void ItemDelSetting::confirm() {
 void ItemDelSetting::Register() {
   if (!ui::Prefabs::Has(kPanel))
     ui::Prefabs::Register(kPanel, [](engine::GameObject& root) {
-      ui::RectTransform::Of(root).setSizeDelta({700, 400});
-      root.AddComponent<ui::Image>();
-      Pavoni::Popup::MakePopup(root, {0, 0, 0, 0.6f}, 0.25f);
+      MakeDialogRoot(root, {700, 400});
       auto* dialog = root.AddComponent<ItemDelSetting>();
       dialog->label_text = ui::Widgets::Label(&root, "Text", {}, {600, 80}, {0, 60});
+      OnDialogClick(ui::Widgets::MakeButton(&root, "BtnConfirm", "确定", {200, 80}, {-130, -120}), dialog, &ItemDelSetting::confirm);
       engine::Ref<ItemDelSetting> ref = dialog;
-      ui::Widgets::MakeButton(&root, "BtnConfirm", "确定", {200, 80}, {-130, -120})->onClick.AddListener([ref] {
-        if (auto* d = ref.get()) d->confirm();
-      });
       ui::Widgets::MakeButton(&root, "BtnClose", "取消", {200, 80}, {130, -120})->onClick.AddListener([ref] {
         if (auto* d = ref.get()) {
           d->cancle();

@@ -30,6 +30,15 @@ void clearCell(Item& cell) {
   cell.SetNull();
 }
 
+// The cell given its own item back after a drop that moved nothing: it keeps its place in the
+// grid, so that an item whose picture has not come yet is still an item to tap, not an empty cell.
+void giveBack(Item& cell, const ItemData& data) {
+  const int32_t at = cell.GridIndex();
+  clearCell(cell);
+  cell.SetItem(data);
+  cell.setGridIndex(at);
+}
+
 // The user's avatar in the scene refuses an item it cannot show by throwing; the drop stands.
 template <class F>
 void guardedAvatarCall(F&& f) {
@@ -148,14 +157,8 @@ void MouseDrag::OnPointerUp(ui::PointerEventData& eventData) {
   const std::string& from = gameObject().name();
   if (from != kFirstPanelCell && from != kSecondPanelCell) return;
   const std::string onto = target ? target->gameObject().name() : std::string();
-  if (!target || (onto != kFirstPanelCell && onto != kSecondPanelCell)) {
-    clearCell(*self);
-    self->SetItem(data);
-    return;
-  }
-  if (target == self) {
-    clearCell(*self);
-    self->SetItem(data);
+  if (!target || (onto != kFirstPanelCell && onto != kSecondPanelCell) || target == self) {
+    giveBack(*self, data);
     return;
   }
   if (from == onto) {

@@ -1,8 +1,5 @@
 #include "inventory/produce_inv.h"
 
-#include <charconv>
-
-#include "core/dialogs/popup.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/rich_text.h"
 #include "core/dialogs/single_instance.h"
@@ -12,6 +9,7 @@
 #include "core/web/http_helper.h"
 #include "engine/debug_log.h"
 #include "inventory/item_grid.h"
+#include "inventory/count_dialog.h"
 #include "inventory/tool_tip_setting.h"
 #include "ui/button.h"
 #include "ui/prefabs.h"
@@ -27,18 +25,10 @@ void ProduceInv::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-std::optional<int32_t> ProduceInv::count() const {
-  const ui::InputField* f = numField.get();
-  if (!f) return std::nullopt;
-  const std::string& t = f->text();
-  int32_t n = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return n;
-}
+std::optional<int32_t> ProduceInv::count() const { return fieldCount(numField); }
 
 void ProduceInv::setCount(int32_t n) {
-  if (ui::InputField* f = numField.get()) f->setText(std::to_string(n));
+  setFieldCount(numField, n);
   onValuaChange();
 }
 
@@ -90,12 +80,7 @@ void ProduceInv::editNum() {
     util->openKeyboard(0, "ProduceInv", "numField", "int", numField.get() ? numField->text() : std::string());
 }
 
-void ProduceInv::close() {
-  if (auto* popup = gameObject().GetComponent<Pavoni::Popup>())
-    popup->Close();
-  else
-    engine::GameObject::Destroy(&gameObject());
-}
+void ProduceInv::close() { closeDialog(gameObject()); }
 
 void ProduceInv::produce() {
   auto n = count();
@@ -143,25 +128,11 @@ void ProduceInv::Register() {
   KeyboardRouter::Register("ProduceInv", "numField", &ProduceInv::numField);
   if (!ui::Prefabs::Has(kPanel))
     ui::Prefabs::Register(kPanel, [](engine::GameObject& root) {
-      ui::RectTransform::Of(root).setSizeDelta({700, 420});
-      root.AddComponent<ui::Image>();
-      Pavoni::Popup::MakePopup(root, {0, 0, 0, 0.6f}, 0.25f);
       auto* dialog = root.AddComponent<ProduceInv>();
-      dialog->numField = ui::Widgets::MakeInputField(&root, "NumField", {}, {200, 60}, {0, 100});
+      dialog->numField = MakeCountDialog(root, dialog, {700, 420}, 100);
       dialog->moneyText = ui::Widgets::Label(&root, "Money", {}, {400, 50}, {0, 20});
-      engine::Ref<ProduceInv> ref = dialog;
-      const auto on = [ref](void (ProduceInv::*fn)()) {
-        return [ref, fn] {
-          if (auto* d = ref.get()) (d->*fn)();
-        };
-      };
-      dialog->numField->onValueChanged.AddListener([ref](const std::string&) {
-        if (auto* d = ref.get()) d->onValuaChange();
-      });
-      ui::Widgets::MakeButton(&root, "BtnAdd", "+", {80, 60}, {160, 100})->onClick.AddListener(on(&ProduceInv::add));
-      ui::Widgets::MakeButton(&root, "BtnRemind", "-", {80, 60}, {-160, 100})->onClick.AddListener(on(&ProduceInv::remind));
-      ui::Widgets::MakeButton(&root, "BtnProduce", "生产", {200, 80}, {-130, -130})->onClick.AddListener(on(&ProduceInv::produce));
-      ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {200, 80}, {130, -130})->onClick.AddListener(on(&ProduceInv::close));
+      OnDialogClick(ui::Widgets::MakeButton(&root, "BtnProduce", "生产", {200, 80}, {-130, -130}), dialog, &ProduceInv::produce);
+      OnDialogClick(ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {200, 80}, {130, -130}), dialog, &ProduceInv::close);
     });
   ItemUseSlots::slots().openProduce = [](int32_t id, int32_t max, int32_t g, int32_t m) {
     if (!Instance.get()) ui::Prefabs::Instantiate(kPanel, engine::GameObject::Find("Canvas"));

@@ -1,8 +1,5 @@
 #include "inventory/split_inv.h"
 
-#include <charconv>
-
-#include "core/dialogs/popup.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/rich_text.h"
 #include "core/dialogs/single_instance.h"
@@ -11,6 +8,7 @@
 #include "core/state/base_data.h"
 #include "core/web/http_tool.h"
 #include "inventory/item_grid.h"
+#include "inventory/count_dialog.h"
 #include "inventory/tool_tip_setting.h"
 #include "ui/button.h"
 #include "ui/prefabs.h"
@@ -26,19 +24,9 @@ void SplitInv::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-std::optional<int32_t> SplitInv::count() const {
-  const ui::InputField* f = numField.get();
-  if (!f) return std::nullopt;
-  const std::string& t = f->text();
-  int32_t n = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return n;
-}
+std::optional<int32_t> SplitInv::count() const { return fieldCount(numField); }
 
-void SplitInv::setCount(int32_t n) {
-  if (ui::InputField* f = numField.get()) f->setText(std::to_string(n));
-}
+void SplitInv::setCount(int32_t n) { setFieldCount(numField, n); }
 
 void SplitInv::initData(int32_t id, int32_t max) {
   itemId = id;
@@ -78,6 +66,8 @@ void SplitInv::onValuaChange() {
   else if (*n <= 0)
     setCount(1);
 }
+
+void SplitInv::close() { closeDialog(gameObject()); }
 
 void SplitInv::editNum() {
   if (LumivaleUtil* util = LumivaleUtil::Instance())
@@ -148,28 +138,10 @@ void SplitInv::Register() {
   KeyboardRouter::Register("SplitInv", "numField", &SplitInv::numField);
   if (!ui::Prefabs::Has(kPanel))
     ui::Prefabs::Register(kPanel, [](engine::GameObject& root) {
-      ui::RectTransform::Of(root).setSizeDelta({700, 400});
-      root.AddComponent<ui::Image>();
-      Pavoni::Popup::MakePopup(root, {0, 0, 0, 0.6f}, 0.25f);
       auto* dialog = root.AddComponent<SplitInv>();
-      dialog->numField = ui::Widgets::MakeInputField(&root, "NumField", {}, {200, 60}, {0, 60});
-      engine::Ref<SplitInv> ref = dialog;
-      const auto on = [ref](void (SplitInv::*fn)()) {
-        return [ref, fn] {
-          if (auto* d = ref.get()) (d->*fn)();
-        };
-      };
-      dialog->numField->onValueChanged.AddListener([ref](const std::string&) {
-        if (auto* d = ref.get()) d->onValuaChange();
-      });
-      ui::Widgets::MakeButton(&root, "BtnAdd", "+", {80, 60}, {160, 60})->onClick.AddListener(on(&SplitInv::add));
-      ui::Widgets::MakeButton(&root, "BtnRemind", "-", {80, 60}, {-160, 60})->onClick.AddListener(on(&SplitInv::remind));
-      ui::Widgets::MakeButton(&root, "BtnSplit", "拆分", {200, 80}, {-130, -120})->onClick.AddListener(on(&SplitInv::split));
-      engine::Ref<engine::GameObject> self = &root;
-      ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {200, 80}, {130, -120})->onClick.AddListener([self] {
-        if (engine::GameObject* go = self.get())
-          if (auto* popup = go->GetComponent<Pavoni::Popup>()) popup->Close();
-      });
+      dialog->numField = MakeCountDialog(root, dialog, {700, 400}, 60);
+      OnDialogClick(ui::Widgets::MakeButton(&root, "BtnSplit", "拆分", {200, 80}, {-130, -120}), dialog, &SplitInv::split);
+      OnDialogClick(ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {200, 80}, {130, -120}), dialog, &SplitInv::close);
     });
   ItemUseSlots::slots().openSplit = [](int32_t id, int32_t num) {
     if (!Instance.get()) ui::Prefabs::Instantiate(kPanel, engine::GameObject::Find("Canvas"));

@@ -27,6 +27,7 @@ class SplitInv : public engine::Behaviour {
   void onValuaChange();
   void editNum();
   void split();
+  void close();
   // `sent` is the amount the request carried; the tab is the one the request was made from.
   void httpCallBack(const std::optional<std::string>& reply, int32_t sent, int32_t tab);
   static void Register();

@@ -34,40 +34,12 @@ namespace {
 
 const std::string kWhite = lumivale::RichText::HexColor::White;
 
-void put(const engine::Ref<ui::Text>& t, const std::string& v) {
-  if (ui::Text* text = t.get()) text->setText(v);
-}
-void shown(const engine::Ref<engine::GameObject>& go, bool on) {
-  if (engine::GameObject* g = go.get()) g->SetActive(on);
-}
-void shown(const engine::Ref<ui::Text>& t, bool on) {
-  if (ui::Text* text = t.get()) text->gameObject().SetActive(on);
-}
-
-// "yyyy-MM-dd" of a date the server writes as "yyyy-MM-dd ..." (or the empty text).
-std::string dayOf(const std::string& date) {
-  if (date.size() < 10) return date;
-  return date.substr(0, 10);
-}
-
 std::string text(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 bool containsCode(const std::string& sp, const char* code) { return sp.find(code) != std::string::npos; }
 
 void sendSocket(const std::string& code, Json body) {
   if (auto* net = NetworkManager::GetInstance()) net->SendPacket(code, Message(code, std::move(body), 0), 20);
-}
-
-void toAvatars(const ProdutItem& item, bool add) {
-  const std::string json = item.toJson().dump();
-  if (BagSceneManager* view = BagSceneManager::Instance.get()) add ? view->AddElement(json) : view->DelElement(json);
-  if (SpawnPointHero* hero = SpawnPointHero::instance.get()) {
-    try {
-      add ? hero->AddElement(json) : hero->DelElement(json);
-    } catch (const std::exception& e) {
-      engine::Debug::LogWarning(std::string("avatar: ") + e.what());
-    }
-  }
 }
 
 }  // namespace
@@ -88,10 +60,8 @@ std::optional<Json> readReply(const std::optional<std::string>& reply) {
   if (!reply || reply->empty()) return std::nullopt;
   Json json = Json::parse(*reply, nullptr, false);
   if (!json.is_object()) return std::nullopt;
-  if (auto e = json.find("error"); e != json.end()) {
-    ResultTips::ShowToastUI(kWhite + text(*e), nullptr, kWhite);
-    return std::nullopt;
-  }
+  // The colour goes with the toast, not into the host's text.
+  if (HttpHelper::ShowReplyError(json)) return std::nullopt;
   return json;
 }
 
@@ -105,126 +75,66 @@ void restoreRoomInterface() {
 }
 
 void ToolTipSetting::Awake() {
-  if (!ClaimSingleInstance(Instance, this)) return;
-  engine::Ref<ToolTipSetting> self = this;
-  BagSlots::slots().tooltips["ToolTipSetting"] = BagSlots::TooltipPanel{
-      [self] { return self.get() != nullptr; },
-      [self] { return self.get() ? self->size() : glm::vec2(0); },
-      [self](const TooltipData& d, const ItemData& e) {
-        if (auto* s = self.get()) s->SetToolTip(d, e);
-      },
-      [self](glm::vec2 p) {
-        if (auto* s = self.get()) s->Show(p);
-      },
-      [self] {
-        if (auto* s = self.get()) s->Hide();
-      }};
+  if (ClaimSingleInstance(Instance, this)) registerPanel("ToolTipSetting");
 }
 
 void ToolTipSetting::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-glm::vec2 ToolTipSetting::size() const {
-  engine::GameObject* panel = toolTip.get();
-  return panel ? ui::RectTransform::Of(*panel).size() : glm::vec2(0);
-}
-
-void ToolTipSetting::Show(glm::vec2 screenPos) {
-  engine::GameObject* panel = toolTip.get();
-  if (!panel) return;
-  ui::RectTransform::Of(*panel).setAnchoredPosition(screenPos);
-  panel->SetActive(true);
-}
-
-void ToolTipSetting::Hide() { shown(toolTip, false); }
-
-std::vector<ProdutItemPtr> ToolTipSetting::suitParts(const std::string& customDef) {
-  std::vector<ProdutItemPtr> parts;
-  Json list = Json::parse(customDef, nullptr, false);
-  if (!list.is_array()) return parts;
-  ItemEntryReader::forEachEntry(list, "custom_def", [&](const Json& e) { parts.push_back(ItemEntryReader::readPlain(e)); });
-  return parts;
-}
-
 void ToolTipSetting::SetToolTip(const TooltipData& data, const ItemData& entry) {
   clothsetItems.clear();
-  put(title, data.name);
-  put(price, data.price);
+  putText(title, data.name);
+  putText(price, data.price);
   const ProdutItem* item = entry.proItem.get();
   const int32_t category = item ? item->category_id : 0;
   const bool clothing = (category >= 20000 && category < 20904) || (category >= 100 && category <= 110);
   if (clothing) {
-    shown(cloth_panel, true);
-    shown(other_panel, false);
-    put(type, data.type);
-    put(design, data.design);
-    make_id = data.maker_id;
-    put(timeout, data.timeout);
-    put(makeDate, dayOf(data.make_date));
-    put(property, data.property);
-    if (category == 100) {
-      shown(clothset_panel, true);
-      shown(decription_panel, false);
-      clothsetItems = suitParts(item->custom_def);
-      for (size_t i = 0; i < clothsetItems.size(); ++i) {
-        const ProdutItemPtr& part = clothsetItems[i];
-        if (part->is_diy == 1) StartCoroutine(part->loadImage());
-        StartCoroutine(part->loadSprite());
-        part->isLoaded = true;
-        if (i < itemImgDic.size()) StartCoroutine(setClothSprite(part, i));
-      }
-      for (size_t i = itemImgDic.size(); i > clothsetItems.size(); --i)
-        if (ui::Image* img = itemImgDic[i - 1].get()) img->sprite = Item::LookSprite(Item::kEmptyLook);
-    } else {
-      shown(clothset_panel, false);
-      shown(decription_panel, true);
-      put(describe, data.introduction);
-    }
+    showObject(cloth_panel, true);
+    showObject(other_panel, false);
+    putText(type, data.type);
+    setDesign(data);
+    putText(timeout, data.timeout);
+    putText(makeDate, dayOf(data.make_date));
+    putText(property, data.property);
+    showPartsOrDescription(item, data);
   } else {
-    shown(cloth_panel, false);
-    shown(other_panel, true);
-    put(other_type, data.type);
-    put(other_description, data.introduction);
+    showObject(cloth_panel, false);
+    showObject(other_panel, true);
+    putText(other_type, data.type);
+    putText(other_description, data.introduction);
     const bool made = item && !item->make_date.empty();
-    shown(other_labelmakedate, made);
-    shown(other_makedate, made);
-    if (made) put(other_makedate, dayOf(item->make_date));
+    showObject(other_labelmakedate, made);
+    showObject(other_makedate, made);
+    if (made) putText(other_makedate, dayOf(item->make_date));
     const bool until = item && !item->use_until.empty();
-    shown(other_labeldate, until);
-    shown(other_date, until);
-    if (until) put(other_date, item->use_until);
+    showObject(other_labeldate, until);
+    showObject(other_date, until);
+    if (until) putText(other_date, item->use_until);
   }
-  shown(text_bind, item && item->bind == 1);
+  showObject(text_bind, item && item->bind == 1);
   itemData = entry;
-  shown(btn_split, entry.num >= 2);
+  showObject(btn_split, entry.num >= 2);
   const User* user = User::instance.get();
-  shown(btn_produce, item && item->is_diy == 1 && item->bind == 1 && user && item->maker_id == user->user_id);
+  showObject(btn_produce, item && item->is_diy == 1 && item->bind == 1 && user && item->maker_id == user->user_id);
   static const std::vector<int32_t> usable{40101, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 40401, 40102, 40204, 40205, 40106};
   const bool canUse = std::find(usable.begin(), usable.end(), category) != usable.end();
-  shown(btn_use, canUse);
-  shown(btn_open, false);
-  shown(btn_xunbao, false);
-  shown(panel_vote, false);
+  showObject(btn_use, canUse);
+  showObject(btn_open, false);
+  showObject(btn_xunbao, false);
+  showObject(panel_vote, false);
   if (canUse && item) {
     if (item->sp_id == "wc02") {
-      shown(btn_use, false);
-      shown(btn_open, true);
+      showObject(btn_use, false);
+      showObject(btn_open, true);
     } else if (item->sp_id == "wc03") {
-      shown(btn_use, false);
-      shown(btn_xunbao, true);
+      showObject(btn_use, false);
+      showObject(btn_xunbao, true);
     } else if (item->sp_id == "cz2") {
-      shown(btn_use, false);
-      shown(panel_vote, true);
+      showObject(btn_use, false);
+      showObject(panel_vote, true);
     }
   }
-}
-
-engine::Task ToolTipSetting::setClothSprite(ProdutItemPtr item, size_t i) {
-  const auto loaded = [item] { return item->sp != nullptr; };
-  co_await engine::until(loaded);
-  if (i < itemImgDic.size())
-    if (ui::Image* img = itemImgDic[i].get()) img->sprite = item->sp;
 }
 
 bool ToolTipSetting::wear(const ItemData& entry, ItemType tab) {
@@ -251,7 +161,7 @@ void ToolTipSetting::unwear(const ItemData& entry, ItemType tab, const std::vect
   if (!effect.empty()) {
     if (BagSceneManager* view = BagSceneManager::Instance.get()) view->DelEffect(effectId, effect);
   }
-  for (const ProdutItemPtr& p : parts) toAvatars(*p, false);
+  for (const ProdutItemPtr& p : parts) itemToAvatars(*p, false);
 }
 
 void ToolTipSetting::dress() {
@@ -334,7 +244,7 @@ void ToolTipSetting::dress() {
     if (!wear(entry, tab)) return;
     std::vector<ProdutItemPtr> parts = category == 100 ? clothsetItems : std::vector<ProdutItemPtr>{item};
     if (category == 100 && parts.empty()) parts = suitParts(item->custom_def);
-    for (const ProdutItemPtr& p : parts) toAvatars(*p, true);
+    for (const ProdutItemPtr& p : parts) itemToAvatars(*p, true);
     updateServer(1, item->item_id, [entry, tab, parts] { unwear(entry, tab, parts, 0, {}); });
     finishTask(1004);
     return;
@@ -380,20 +290,13 @@ void ToolTipSetting::Vote() {
 void ToolTipSetting::EditVote() { sendSocket("ql", Json{{"item_id", itemData.proItem ? itemData.proItem->item_id : itemData.id}}); }
 void ToolTipSetting::ViewVote() { sendSocket("qi", Json{{"item_id", itemData.proItem ? itemData.proItem->item_id : itemData.id}}); }
 
-void ToolTipSetting::viewInfo() {
-  engine::Debug::Log("showOtherInfo" + std::to_string(make_id));
-  HostMessage::showOtherInfo(make_id);
-}
-
 void ToolTipSetting::updateServer(int32_t status, int32_t item_id, std::function<void()> rollback) {
   if (HttpTool* http = HttpTool::GetInstance())
     http->Post("/invoke/item/status_update2", {{"Token", BaseData::uuid}, {"status_" + std::to_string(status), item_id}},
                [rollback = std::move(rollback)](const std::optional<std::string>& reply) {
                  if (!reply) return;
                  Json json = Json::parse(*reply, nullptr, false);
-                 if (!json.is_object() || !json.contains("error")) return;
-                 ResultTips::ShowToastUI(kWhite + text(json["error"]), nullptr, kWhite);
-                 if (rollback) rollback();
+                 if (HttpHelper::ShowReplyError(json) && rollback) rollback();
                });
   BagSceneManager::isAdd = true;
 }

@@ -15,9 +15,8 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
-#include "engine/task.h"
 #include "inventory/item_data.h"
-#include "ui/image.h"
+#include "inventory/item_tooltip_panel.h"
 #include "ui/text.h"
 
 namespace lumivale {
@@ -44,7 +43,7 @@ struct ItemUseSlots {
   static void reset() { slots() = ItemUseSlots{}; }
 };
 
-class ToolTipSetting : public engine::Behaviour {
+class ToolTipSetting : public ItemTooltipPanel {
  public:
   static constexpr const char* kRingWorn = "您身上已穿戴了戒指，请先把身上戒指脱下!";
   static constexpr const char* kEffectWorn = "您身上已穿戴了特效，请先把身上特效脱下!";
@@ -55,19 +54,12 @@ class ToolTipSetting : public engine::Behaviour {
 
   static inline engine::Ref<ToolTipSetting> Instance;
 
-  engine::Ref<engine::GameObject> toolTip, cloth_panel, other_panel, clothset_panel, decription_panel, panel_vote;
-  engine::Ref<ui::Text> title, type, design, timeout, price, makeDate, property, describe;
+  engine::Ref<engine::GameObject> cloth_panel, other_panel, panel_vote;
+  engine::Ref<ui::Text> makeDate;
   engine::Ref<ui::Text> other_type, other_date, other_labeldate, other_makedate, other_labelmakedate, other_description;
-  engine::Ref<ui::Text> text_bind;
   engine::Ref<engine::GameObject> btn_use, btn_split, btn_open, btn_produce, btn_xunbao;
-  std::vector<engine::Ref<ui::Image>> itemImgDic;
-  int32_t make_id = 0;
-  ItemData itemData;
-  std::vector<ProdutItemPtr> clothsetItems;
 
-  void Show(glm::vec2 screenPos);
-  void Hide();
-  void SetToolTip(const TooltipData& toolTipData, const ItemData& data);
+  void SetToolTip(const TooltipData& toolTipData, const ItemData& data) override;
 
   void dress();
   void delete_();
@@ -78,15 +70,12 @@ class ToolTipSetting : public engine::Behaviour {
   void Vote();
   void EditVote();
   void ViewVote();
-  void viewInfo();
   void finishToReadDiy() { finishTask(1020); }
 
   // Records a worn status on the server; when the server refuses, `rollback` undoes the change on
   // the client and the reason is shown.
   static void updateServer(int32_t status, int32_t item_id, std::function<void()> rollback = {});
   static void finishTask(int32_t taskId);
-  // The parts of a suit, from its custom_def (an unreadable text: none).
-  static std::vector<ProdutItemPtr> suitParts(const std::string& customDef);
   // A maze scene as the desktop player loads it.
   static std::string mazeScene(const std::string& sceneId);
 
@@ -96,14 +85,11 @@ class ToolTipSetting : public engine::Behaviour {
   static void st1CallBack(const std::optional<std::string>& reply);
   static void xunbaoCallBack(const std::optional<std::string>& reply);
 
-  glm::vec2 size() const;
-
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  engine::Task setClothSprite(ProdutItemPtr item, size_t i);
   // Steps W: into the worn grid, out of the bag's current tab; false when the worn grid refuses.
   static bool wear(const ItemData& entry, ItemType tab);
   // Undoes `wear` and the avatar changes named by `parts` / `effect`.

@@ -3,35 +3,24 @@
 
 #include <cstdint>
 
-#include <glm/glm.hpp>
-
-#include "engine/component.h"
-#include "engine/game_object.h"
 #include "engine/object.h"
-#include "inventory/item_data.h"
+#include "inventory/item_tooltip_panel.h"
 #include "ui/text.h"
 #include "ui/toggle.h"
 
 namespace lumivale::InventorySystem {
 
-class ToolTipSetting2 : public engine::Behaviour {
+class ToolTipSetting2 : public ItemTooltipPanel {
  public:
   static inline engine::Ref<ToolTipSetting2> Instance;
 
-  engine::Ref<engine::GameObject> toolTip, clearBtn, clothset_panel, decription_panel;
-  engine::Ref<ui::Text> title, type, design, timeout, price, make_date, property, text_bind, describe;
+  engine::Ref<engine::GameObject> clearBtn;
+  engine::Ref<ui::Text> make_date;
   engine::Ref<ui::Toggle> bagToggle;
-  int32_t make_id = 0;
-  ItemData itemData;
-  std::vector<ProdutItemPtr> clothsetItems;
 
-  void Show(glm::vec2 screenPos);
-  void Hide();
-  void SetToolTip(const TooltipData& toolTipData, const ItemData& data);
+  void SetToolTip(const TooltipData& toolTipData, const ItemData& data) override;
   void takeOff();
   void clear();
-  void viewInfo();
-  glm::vec2 size() const;
 
  protected:
   void Awake() override;

@@ -25,7 +25,7 @@
 #include "inventory/mouse_drag.h"
 #include "platform/image_codec.h"
 #include "scene/camera_control.h"
-#include "support/client_fixture.h"
+#include "support/bag_fixture.h"
 #include "support/ui_driver.h"
 #include "support/web_test_server.h"
 
@@ -49,34 +49,22 @@ std::vector<std::string> names(const WebTestServer::Request& r) {
   return out;
 }
 
-class BagViewTest : public testing::ClientFixture {
+class BagViewTest : public testing::BagFixture {
  protected:
-  ClientSettings settings() const override {
-    ClientSettings s = web.pointSettings(ClientFixture::settings());
-    s.resHost = "127.0.0.1:1";  // item pictures are not served
-    return s;
+  BagViewTest() {
+    bagReply = Json{{"true_cloth_num", 4}, {"cloth_grid_num", 35}, {"true_prop_num", 1}, {"prop_grid_num", 35},
+                    {"item_list", Json::array({cloth(11, "top", 102, 2), cloth(12, "hat", 108, 2), cloth(13, "top", 102, 1),
+                                               cloth(14, "hair", 101, 2)})},
+                    {"prop_item_list", Json::array({cloth(15, "hua1", 40101, 0)})}};
+    wornReply = Json{{"leftGrid", 0}, {"item_list", Json::array({cloth(21, "hair", 101, 2), cloth(22, "bottom", 103, 2, -1, 3000)})}};
   }
   void SetUp() override {
-    ClientFixture::SetUp();
-    startClient();
-    ui = uitest::UiScene::Make();
-    ResultTips::RegisterPanels();
-    auto* tipsObject = GameObject::Create("TipsOpener");
-    tipsObject->AddComponent<Pavoni::PopupOpener>()->popupPrefab = ResultTips::kConfirmPanel;
-    tipsObject->AddComponent<TipsOpener>();
-    user = std::make_shared<User>();
-    user->user_id = 1001;
+    BagFixture::SetUp();
     user->nickname = "小明";
-    user->sex = 1;  // a boy: wears dress_sex 2
     user->gold = 300;
     user->money = 40;
-    User::instance = user;
     ProdutItem::categoryMap = {{102, "上衣"}};
-    web.respond("/invoke/item/find_items", [this](const WebTestServer::Request& r) {
-      return (r.field("status") == "2" ? bagReply : wornReply).dump();
-    });
     web.answer("/invoke/item/status_update2", "{}");
-    web.answer("/invoke/upload/ask_render", "{}");
     web.answer("/invoke/upload/mobile_character", "{}");
     BagSlots::slots().openRepairDialog = [this](const std::string& text, int32_t kind, const std::string& house) {
       repairOffers.push_back(text + "|" + std::to_string(kind) + "|" + house);
@@ -112,10 +100,7 @@ class BagViewTest : public testing::ClientFixture {
     rig->camera1 = bagCam;
     rig->camera3 = pic;
     rig->camera4 = figure;
-    GameObject* viewObject = GameObject::Create("BagScene");
-    viewObject->AddComponent<Pavoni::PopupOpener>()->popupPrefab = BagSceneManager::kBagPanel;
-    view = viewObject->AddComponent<BagSceneManager>();
-    view->camera = bagCam->GetComponent<engine::Camera>();
+    makeView(bagCam->GetComponent<engine::Camera>());
     engine.stepFrames(2);
   }
   void enter() {
@@ -148,16 +133,7 @@ class BagViewTest : public testing::ClientFixture {
     EXPECT_FALSE(BagSceneManager::isDrag);
   }
 
-  Json bagReply{{"true_cloth_num", 4}, {"cloth_grid_num", 35}, {"true_prop_num", 1}, {"prop_grid_num", 35},
-                {"item_list", Json::array({cloth(11, "top", 102, 2), cloth(12, "hat", 108, 2), cloth(13, "top", 102, 1),
-                                           cloth(14, "hair", 101, 2)})},
-                {"prop_item_list", Json::array({cloth(15, "hua1", 40101, 0)})}};
-  Json wornReply{{"leftGrid", 0}, {"item_list", Json::array({cloth(21, "hair", 101, 2), cloth(22, "bottom", 103, 2, -1, 3000)})}};
-  WebTestServer web;
-  uitest::UiScene ui;
-  std::shared_ptr<User> user;
   CameraControl* rig = nullptr;
-  BagSceneManager* view = nullptr;
   std::vector<std::string> repairOffers;
   int vipOffers = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/socket_base_model.h"
+#include "core/bus/e_model_message.h"
 #include "core/dialogs/popup_opener.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/tips_opener.h"
@@ -19,6 +21,7 @@
 #include "platform/http_client.h"
 #include "platform/json_body.h"
 #include "sandbox_server.h"
+#include "support/bag_fixture.h"
 #include "support/client_fixture.h"
 #include "support/ui_driver.h"
 
@@ -28,35 +31,17 @@ namespace {
 using namespace InventorySystem;
 using engine::GameObject;
 
-class SandboxBagClientTest : public testing::ClientFixture {
+class SandboxBagClientTest : public testing::BagFixture {
  protected:
   ClientSettings settings() const override {
-    ClientSettings s = ClientFixture::settings();
-    s.webHost = "127.0.0.1";
+    ClientSettings s = BagFixture::settings();
     s.webPort = sandbox.webPort();
-    s.resHost = "127.0.0.1:1";
     return s;
   }
   void SetUp() override {
     ASSERT_EQ(sandbox.start(), std::nullopt);
-    ClientFixture::SetUp();
-    startClient();
-    ui = uitest::UiScene::Make();
-    ResultTips::RegisterPanels();
-    auto* tipsObject = GameObject::Create("TipsOpener");
-    tipsObject->AddComponent<Pavoni::PopupOpener>()->popupPrefab = ResultTips::kConfirmPanel;
-    tipsObject->AddComponent<TipsOpener>();
-    auto user = std::make_shared<User>();
-    user->user_id = 1001;
-    User::instance = user;
-    GameObject* cam = GameObject::Create("Bag Camera");
-    cam->AddComponent<engine::Camera>();
-    GameObject* viewObject = GameObject::Create("BagScene");
-    viewObject->AddComponent<Pavoni::PopupOpener>()->popupPrefab = BagSceneManager::kBagPanel;
-    auto* view = viewObject->AddComponent<BagSceneManager>();
-    view->camera = cam->GetComponent<engine::Camera>();
-    engine.stepFrames(2);
-    view->toChangeScene();
+    BagFixture::SetUp();
+    openBag();
     ASSERT_TRUE(runUntilAnswered([&] {
       return ItemGrid::Instance && ItemGrid2::Instance && !ItemGrid::Instance->allItemData[ItemType::Tool].empty();
     }));
@@ -78,20 +63,17 @@ class SandboxBagClientTest : public testing::ClientFixture {
       if (data.proItem && data.proItem->sp_id == sp) return id;
     return 0;
   }
-  void tap(int32_t id) {
-    ItemGrid::Instance->ShowItems(ItemType::Tool);
-    for (auto& c : ItemGrid::Instance->itemList)
-      if (Item* cell = c.get(); cell && cell->id == id) {
-        ui::PointerEventData press;
-        press.position = uitest::ScreenCenter(cell->gameObject());
-        cell->OnPointerDown(press);
-        cell->OnPointerClick(press);
-        return;
-      }
-    FAIL() << "no cell " << id;
+  void tap(int32_t id, ItemType tab = ItemType::Tool) { testing::TapBagCell(tab, id); }
+  int32_t clothId(const std::string& sp) {
+    for (const auto& [id, data] : ItemGrid::Instance->allItemData[ItemType::Bag])
+      if (data.proItem && data.proItem->sp_id == sp) return id;
+    return 0;
+  }
+  bool tapTooltip(const char* button) {
+    engine::GameObject* b = ToolTipSetting::Instance->toolTip->FindChild(button);
+    return b && uitest::Click(b);
   }
   sandbox::SandboxServer sandbox{{"127.0.0.1", 0, {}, 0}};
-  uitest::UiScene ui;
 };
 
 TEST_F(SandboxBagClientTest, ASplitAndADeleteFromTheTooltipReachTheSandboxsBag) {
@@ -126,6 +108,43 @@ TEST_F(SandboxBagClientTest, ASplitAndADeleteFromTheTooltipReachTheSandboxsBag) 
   EXPECT_FALSE(tools.contains(part));
   EXPECT_TRUE(sandboxEntry(part).is_null());
   EXPECT_EQ(sandboxEntry(fireworks)["amount"], 2);
+}
+
+TEST_F(SandboxBagClientTest, GoldenBoxesGiveARingAndAnEffectToWearAndTheMazeTicketEntersTheMaze) {
+  auto& clothes = ItemGrid::Instance->allItemData[ItemType::Bag];
+  const int32_t box = toolId("wc02");
+  ASSERT_NE(box, 0);
+  const char* gifts[][2] = {{"银戒指", "jz1"}, {"光环特效", "wf1"}};
+  for (const auto& [name, sp] : gifts) {
+    tap(box);
+    ASSERT_TRUE(tapTooltip("BtnOpen"));
+    // The gift is shown and the reloaded bag holds it.
+    ASSERT_TRUE(runUntilAnswered([&] { return ResultTips::Instance && clothId(sp) != 0; })) << sp;
+    EXPECT_EQ(ResultTips::Instance->label_tips->text(), std::string("您消耗了一把黄金钥匙，恭喜您获得了:") + name);
+    ASSERT_TRUE(uitest::Click(ResultTips::Instance->gameObject().FindChild("BtnOk")));
+    engine.advance(1);
+    const int32_t gift = clothId(sp);
+    tap(gift, ItemType::Bag);
+    ASSERT_TRUE(tapTooltip("BtnUse"));
+    EXPECT_FALSE(clothes.contains(gift));
+    ASSERT_TRUE(ItemGrid2::Instance->allItemData.contains(gift));
+    // The sandbox moved it into the worn list.
+    ASSERT_TRUE(runUntilAnswered([&] { return sandboxEntry(gift).is_null(); }));
+  }
+  EXPECT_EQ(toolId("wc02"), 0) << "both boxes are spent";
+
+  const int32_t ticket = toolId("wc03");
+  ASSERT_NE(ticket, 0);
+  tap(ticket);
+  ASSERT_TRUE(tapTooltip("BtnXunbao"));
+  ASSERT_TRUE(runUntilAnswered([&] { return host.count("reloadScene") == 1; }));
+  EXPECT_EQ(host.last("reloadScene")->args, std::vector<platform::HostArg>{int32_t{7000001}});
+  EXPECT_TRUE(sandboxEntry(ticket).is_null()) << "the ticket is spent";
+  // On the first level the maze's door leads on.
+  SocketBaseModel::GetInstance()->treasureToNext(EModelMessage::Treasure_ToNext, {});
+  ASSERT_TRUE(runUntilAnswered([&] { return host.count("reloadScene") == 2; }));
+  EXPECT_EQ(host.last("reloadScene")->args, std::vector<platform::HostArg>{int32_t{7000002}});
+  EXPECT_EQ(std::get<std::string>(host.last("receiveSysMsg")->args.at(0)), "您被传送到第2层");
 }
 
 }  // namespace

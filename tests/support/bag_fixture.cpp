@@ -1,0 +1,116 @@
+#include "support/bag_fixture.h"
+
+#include "core/dialogs/popup_opener.h"
+#include "core/dialogs/result_tips.h"
+#include "core/dialogs/tips_opener.h"
+#include "engine/game_object.h"
+#include "inventory/item.h"
+#include "inventory/item_grid.h"
+#include "inventory/item_grid2.h"
+#include "inventory/mouse_drag.h"
+#include "ui/graphic.h"
+
+namespace lumivale::testing {
+
+using namespace InventorySystem;
+using engine::GameObject;
+
+namespace {
+
+bool tapCell(const std::vector<engine::Ref<Item>>& cells, int32_t id) {
+  for (const auto& c : cells)
+    if (Item* cell = c.get(); cell && cell->id == id) {
+      // What a finger's tap does to the cell: it can land on it (its picture takes taps, loaded or
+      // not), presses it, lifts over it (a drag onto itself) and clicks it.
+      const glm::vec2 at = uitest::ScreenCenter(cell->gameObject());
+      const auto* picture = cell->gameObject().GetComponent<ui::Graphic>();
+      EXPECT_TRUE(picture && picture->raycastTarget && picture->isActiveAndEnabled()) << "a tap on " << id << " falls through";
+      ui::PointerEventData e;
+      e.position = e.pressPosition = at;
+      e.pointerCurrentRaycast = &cell->gameObject();
+      cell->OnPointerDown(e);
+      auto* drag = cell->gameObject().GetComponent<MouseDrag>();
+      if (drag) drag->OnPointerDown(e);
+      if (drag) drag->OnPointerUp(e);
+      cell->OnPointerClick(e);
+      return true;
+    }
+  ADD_FAILURE() << "no cell shows " << id;
+  return false;
+}
+
+}  // namespace
+
+bool TapBagCell(ItemType tab, int32_t id) {
+  ItemGrid* grid = ItemGrid::Instance.get();
+  if (!grid) {
+    ADD_FAILURE() << "no bag grid";
+    return false;
+  }
+  grid->ShowItems(tab);
+  return tapCell(grid->itemList, id);
+}
+
+bool TapWornCell(int32_t id) {
+  ItemGrid2* grid = ItemGrid2::Instance.get();
+  if (!grid) {
+    ADD_FAILURE() << "no worn grid";
+    return false;
+  }
+  return tapCell(grid->itemList, id);
+}
+
+ClientSettings BagFixture::settings() const {
+  ClientSettings s = web.pointSettings(ClientFixture::settings());
+  s.resHost = "127.0.0.1:1";  // item pictures are not served
+  return s;
+}
+
+void BagFixture::SetUp() {
+  ClientFixture::SetUp();
+  startClient();
+  ui = uitest::UiScene::Make();
+  ResultTips::RegisterPanels();
+  auto* tipsObject = GameObject::Create("TipsOpener");
+  tipsObject->AddComponent<Pavoni::PopupOpener>()->popupPrefab = ResultTips::kConfirmPanel;
+  tipsObject->AddComponent<TipsOpener>();
+  user = std::make_shared<User>();
+  user->user_id = 1001;
+  user->sex = 1;  // a boy: wears dress_sex 2
+  User::instance = user;
+  web.respond("/invoke/item/find_items", [this](const WebTestServer::Request& r) {
+    return (r.field("status") == "2" ? bagReply : wornReply).dump();
+  });
+  web.answer("/invoke/upload/ask_render", "{}");
+}
+
+BagSceneManager* BagFixture::makeView(engine::Camera* camera) {
+  GameObject* viewObject = GameObject::Create("BagScene");
+  viewObject->AddComponent<Pavoni::PopupOpener>()->popupPrefab = BagSceneManager::kBagPanel;
+  view = viewObject->AddComponent<BagSceneManager>();
+  view->camera = camera;
+  return view;
+}
+
+void BagFixture::openBag() {
+  GameObject* cam = GameObject::Create("Bag Camera");
+  makeView(cam->AddComponent<engine::Camera>());
+  engine.stepFrames(2);
+  view->toChangeScene();
+}
+
+void BagFixture::enterBag() {
+  openBag();
+  ASSERT_TRUE(runUntilAnswered([&] {
+    return web.count("/invoke/item/find_items") >= 2 && ItemGrid2::Instance && ItemGrid::Instance &&
+           ItemGrid2::Instance->allItemData.size() == wornReply["item_list"].size();
+  }));
+}
+
+bool BagFixture::inBag(ItemType tab, int32_t id) const {
+  return ItemGrid::Instance && ItemGrid::Instance->allItemData[tab].contains(id);
+}
+
+bool BagFixture::worn(int32_t id) const { return ItemGrid2::Instance && ItemGrid2::Instance->allItemData.contains(id); }
+
+}  // namespace lumivale::testing
