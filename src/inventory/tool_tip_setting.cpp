@@ -143,7 +143,7 @@ std::vector<ProdutItemPtr> ToolTipSetting::suitParts(const std::string& customDe
   std::vector<ProdutItemPtr> parts;
   Json list = Json::parse(customDef, nullptr, false);
   if (!list.is_array()) return parts;
-  ItemEntryReader::forEachEntry(list, "custom_def", [&](const Json& e) { parts.push_back(ItemEntryReader::readPlain(e)); });
+  ItemEntryReader::forEachEntry(list, "custom_def", [&](const BodyValue& e) { parts.push_back(ItemEntryReader::readPlain(e)); });
   return parts;
 }
 
