@@ -121,7 +121,7 @@ BodyValue BodyReader::need(std::string_view key, const char* kind) const {
   failMissing(key, kind);
 }
 
-bool BodyReader::has(std::string_view key) const { return find(key).has_value(); }
+bool BodyReader::has(std::string_view key) const { return body_ ? findTree(key) != nullptr : node_.find(key, next_) != 0; }
 
 Json BodyReader::value(std::string_view key) const { return need(key, nullptr).json(); }
 

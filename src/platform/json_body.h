@@ -111,23 +111,25 @@ class BodyNode {
   // at the member `from` names (0: the first) and goes round; `from` then names the member after
   // the one found, so that reads in the order of the members each find theirs at the first look.
   std::uint32_t find(std::string_view key, std::uint32_t& from) const {
-    const std::uint32_t first = index_ + 1, end = after() - 1;
+    const std::uint32_t first = index_ + 1, end = static_cast<std::uint32_t>(tape_[index_]) - 1;
     const std::uint32_t start = from ? from : first;
-    for (std::uint32_t i = start, stop = end;;) {
-      while (i != stop) {
-        const std::uint8_t* at = strings_ + (tape_[i] & kPayload);
-        std::uint32_t length;
-        std::memcpy(&length, at, sizeof length);
-        const std::uint32_t value = i + 1;
-        i = BodyNode(tape_, strings_, value).after();
-        if (length == key.size() && std::memcmp(at + sizeof length, key.data(), length) == 0) {
-          from = i == end ? 0 : i;
-          return value;
-        }
+    bool wrapped = false;
+    for (std::uint32_t i = start;;) {
+      if (i == end) {
+        if (start == first) return 0;
+        wrapped = true;
+        i = first;
       }
-      if (stop != end || start == first) return 0;
-      i = first;
-      stop = start;
+      if (wrapped && i == start) return 0;
+      const std::uint8_t* at = strings_ + (tape_[i] & kPayload);
+      std::uint32_t length;
+      std::memcpy(&length, at, sizeof length);
+      const std::uint32_t value = i + 1;
+      i = BodyNode(tape_, strings_, value).after();
+      if (length == key.size() && sameBytes(at + sizeof length, key.data(), length)) {
+        from = i == end ? 0 : i;
+        return value;
+      }
     }
   }
   BodyNode at(std::uint32_t index) const { return {tape_, strings_, index}; }
@@ -149,6 +151,13 @@ class BodyNode {
 
  private:
   static constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFull;
+  // Keys are short: a loop beats a call for them.
+  static bool sameBytes(const std::uint8_t* a, const char* b, std::size_t n) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != static_cast<std::uint8_t>(b[i])) return false;
+    return true;
+  }
   char tag() const { return static_cast<char>(tape_[index_] >> 56); }
   std::uint64_t payload() const { return tape_[index_] & kPayload; }
 

@@ -194,7 +194,7 @@ void NetworkManager::onBody(platform::ByteView body) {
   if (!_msgIDDict.contains(code)) return;
   if (auto* bus = MessageDispatcher::GetInstance()) {
     std::string type = code;
-    bus->DispatchMessageAsync(type, std::move(*decoded));
+    bus->DispatchMessageAsync(std::move(type), std::move(*decoded));
   }
 }
 
