@@ -1,7 +1,8 @@
 // Cost of received commands on the client. A "ca" (the walk report, the most frequent push) framed,
 // read by the receive step, decoded, posted and dispatched by the bus to its handler, next to
 // simdjson parsing the same body text alone; 64 of them arrive in each engine frame, so the
-// frame's own cost is shared out. Then a crowded room: 50, 200 and 500 remote players
+// frame's own cost is shared out. Beside it the same road with every body built into the tree
+// first, as the client read bodies before it read them in place. Then a crowded room: 50, 200 and 500 remote players
 // each sending five walk reports a second, one engine frame of them (transport, decode, dispatch
 // and the "ca" handler; the remote avatars the handler will move are not built yet), next to
 // simdjson parsing that frame's bodies alone.
@@ -13,6 +14,8 @@
 
 #include "bench/ratio_main.h"
 #include "bench/receiving_client.h"
+#include "core/bus/message_dispatcher.h"
+#include "platform/frame_codec.h"
 #include "platform/json_body.h"
 
 namespace {
@@ -39,6 +42,25 @@ void BM_FramedWalkToItsHandler(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWalksPerFrame);
 }
 BENCHMARK(BM_FramedWalkToItsHandler);
+
+void BM_FramedWalkThroughTheTree(benchmark::State& state) {
+  bench::ReceivingClient client;
+  bench::MemorySource source;
+  FrameReader reader;
+  auto* bus = MessageDispatcher::GetInstance();
+  const platform::Bytes frame = testing::ScriptedGameServer::frame("ca", kWalk);
+  for (auto _ : state) {
+    for (int i = 0; i < kWalksPerFrame; ++i) source.add(frame);
+    while (reader.step(source).status == FrameReader::Status::Body) {
+      auto record = platform::decodeMsgDataView(reader.body());
+      auto members = platform::parseBody(record->body);
+      bus->DispatchMessageAsync(std::string(record->cmd), Message(std::string(record->cmd), std::move(*members), 0));
+    }
+    client.frame(source);
+  }
+  state.SetItemsProcessed(state.iterations() * kWalksPerFrame);
+}
+BENCHMARK(BM_FramedWalkThroughTheTree);
 
 void BM_ParseWalkBodyText(benchmark::State& state) {
   for (auto _ : state) {
@@ -114,6 +136,7 @@ BENCHMARK(BM_SimdjsonCrowdBodies)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::
 int main(int argc, char** argv) {
   return lumivale::bench::runWithRatios(argc, argv,
                                         {{"BM_FramedWalkToItsHandler", "BM_SimdjsonWalkBody"},
+                                         {"BM_FramedWalkThroughTheTree", "BM_SimdjsonWalkBody"},
                                          {"BM_ParseWalkBodyText", "BM_SimdjsonWalkBody"},
                                          {"BM_CrowdFrame/50", "BM_SimdjsonCrowdBodies/50"},
                                          {"BM_CrowdFrame/200", "BM_SimdjsonCrowdBodies/200"},

@@ -15,8 +15,26 @@ void check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// The document handlers read in place accepts exactly what the tree reader accepts, and holds the
+// same tree; every member is found where it stands.
+void sameAsDocument(const std::string& text, const Result<nlohmann::ordered_json>& body) {
+  auto doc = parseBodyDocument(text);
+  check(doc.ok() == body.ok());
+  if (!doc) return;
+  check(doc->tree() == *body);
+  const BodyNode root = doc->root();
+  std::uint32_t from = 0;
+  for (auto at = root.first(), end = root.end(); !(at == end); at.nextMember()) {
+    check(doc->mayHave(at.key()));
+    const std::uint32_t found = root.find(at.key(), from);
+    check(found != 0);
+    if (!doc->repeatsKeys()) check(found == at.at() + 1);
+  }
+}
+
 void roundTripBody(const std::string& text) {
   auto body = parseBody(text);
+  sameAsDocument(text, body);
   if (!body) return;
   auto written = writeCompactJson(*body);
   check(written.ok());

@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(reader.isHead && reader.len == 0);
         auto message = lumivale::NetworkManager::decodeFrame(reader.body());
         if (message) {
-          check(message->_body.is_object());
-          check(lumivale::platform::writeCompactJson(message->_body).ok());
+          check(message->body().is_object());
+          check(lumivale::platform::writeCompactJson(message->body()).ok());
         }
         break;
       }

@@ -40,13 +40,13 @@ std::string friendNotice(int32_t userId, const std::string& nickname, const char
 
 void SocketBaseModel::OnReceiveia(const std::string&, const std::any& param) {
   guarded("ia", [&] {
-    if (const Json* body = dealJson(param)) HostMessage::levelUp(BodyReader(*body).asInt("level"));
+    if (const Message* body = dealJson(param)) HostMessage::levelUp(BodyReader(*body).asInt("level"));
   });
 }
 
 void SocketBaseModel::OnReceiveit(const std::string&, const std::any& param) {
   guarded("it", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t money = m.asInt("money");
@@ -61,7 +61,7 @@ void SocketBaseModel::OnReceiveit(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveih(const std::string&, const std::any& param) {
   guarded("ih", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const std::string expire = m.asText("expire");
@@ -77,7 +77,7 @@ void SocketBaseModel::OnReceiveih(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivein(const std::string&, const std::any& param) {
   guarded("in", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const std::string spId = m.asText("sp_id");
@@ -88,7 +88,7 @@ void SocketBaseModel::OnReceivein(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveiw(const std::string&, const std::any& param) {
   guarded("iw", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t colour = m.asInt("talk_box_color");
@@ -102,7 +102,7 @@ void SocketBaseModel::OnReceiveiw(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveAw(const std::string&, const std::any& param) {
   guarded("aw", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t gold = m.asInt("gold");
@@ -115,7 +115,7 @@ void SocketBaseModel::OnReceiveAw(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveij(const std::string&, const std::any& param) {
   guarded("ij", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");
@@ -128,7 +128,7 @@ void SocketBaseModel::OnReceiveij(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivelu(const std::string&, const std::any& param) {
   guarded("lu", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");
@@ -141,7 +141,7 @@ void SocketBaseModel::OnReceivelu(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivebw(const std::string&, const std::any& param) {
   guarded("bw", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");
@@ -162,7 +162,7 @@ void SocketBaseModel::OnReceivebw(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivebp(const std::string&, const std::any& param) {
   guardedAs("bp=", true, [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t sceneId = m.asInt("scene_id");
@@ -174,7 +174,7 @@ void SocketBaseModel::OnReceivebp(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivega(const std::string&, const std::any& param) {
   guarded("ga", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");
@@ -189,13 +189,13 @@ void SocketBaseModel::OnReceivega(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivegn(const std::string&, const std::any& param) {
   guarded("gn", [&] {
-    if (const Json* body = dealJson(param)) HostMessage::startToUseMic(BodyReader(*body).asInt("user_id"));
+    if (const Message* body = dealJson(param)) HostMessage::startToUseMic(BodyReader(*body).asInt("user_id"));
   });
 }
 
 void SocketBaseModel::OnReceivetu(const std::string&, const std::any& param) {
   guardedAs("tu:网络连接超时！", true, [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");
@@ -215,7 +215,7 @@ void SocketBaseModel::OnReceivetu(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveeh(const std::string&, const std::any& param) {
   guarded("eh", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");
@@ -226,7 +226,7 @@ void SocketBaseModel::OnReceiveeh(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveel(const std::string&, const std::any& param) {
   guarded("el", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");
@@ -237,7 +237,7 @@ void SocketBaseModel::OnReceiveel(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveej(const std::string&, const std::any& param) {
   guarded("ej", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");

@@ -19,7 +19,7 @@ using namespace RemoteAvatar;
 void SocketBaseModel::OnReceiveBd(const std::string&, const std::any& param) {
   guarded("bd", [&] {
     Log4U::LogInfo("receive from server for bd");
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     User user;
@@ -45,7 +45,7 @@ void SocketBaseModel::OnReceiveBd(const std::string&, const std::any& param) {
     user.gang_name = map.optText("gang_name", user.gang_name);
     // The whole body is read before the host hears of the arrival, so that the host never lists a
     // player whom the scene does not show.
-    const Json& items = map.array("item_list");
+    const BodyArray items = map.array("item_list");
     const bool self = user.user_id == ownId();
     user.itemList = self ? std::vector<ProdutItemPtr>{} : readWornItems(items, *this, {"bd", true, false});
     HostMessage::userInRoom(user.user_id, user.nickname, user.sex, user.special_type, user.admin_level, user.vip_type,
@@ -73,7 +73,7 @@ engine::Task SocketBaseModel::initOnlinePlayer(User user) {
 void SocketBaseModel::OnReceiveBe(const std::string&, const std::any& param) {
   guarded("be", [&] {
     Log4U::LogInfo("receive from server for be");
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t userId = b.asInt("user_id");
@@ -124,7 +124,7 @@ void SocketBaseModel::togePlayerLeft(int32_t id) {
 
 void SocketBaseModel::OnReceiveBf(const std::string&, const std::any& param) {
   guarded("bf", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t userId = b.asInt("user_id");
@@ -150,10 +150,10 @@ void SocketBaseModel::setPlayerStatus(int32_t userId, int32_t status) {
 
 void SocketBaseModel::OnReceivebs(const std::string&, const std::any& param) {
   try {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     SingletonCommon* r = registry();
-    for (const Json& entry : BodyReader(*body).array("users")) {
+    for (const BodyValue& entry : BodyReader(*body).array("users")) {
       const int32_t userId = BodyReader(entry).asInt("user_id");
       engine::GameObject* walker = r ? r->getGameObjById(userId).get() : nullptr;
       if (!walker || !walker->activeSelf()) continue;
@@ -166,7 +166,7 @@ void SocketBaseModel::OnReceivebs(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveBi(const std::string&, const std::any& param) {
   guarded("bi", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t userId = b.asInt("user_id");
@@ -204,7 +204,7 @@ void SocketBaseModel::OnReceiveBi(const std::string&, const std::any& param) {
 void SocketBaseModel::OnReceiveBy(const std::string&, const std::any& param) {
   guarded("by", [&] {
     Log4U::LogInfo("receive from server for by");
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t userId = b.asInt("user_id");

@@ -6,6 +6,8 @@
 namespace lumivale {
 namespace {
 
+using platform::BodyNode;
+
 // The kinds a failure names.
 constexpr const char* kInt = "a 32-bit integer";
 constexpr const char* kReal = "a decimal number";
@@ -17,32 +19,80 @@ constexpr const char* kArray = "an array";
   throw BodyError(std::string(what) + " is not " + kind);
 }
 
-[[noreturn]] void failMissing(const std::string& key, const char* kind) {
-  throw BodyError("\"" + key + "\" is missing" + (kind ? std::string(" (") + kind + " expected)" : std::string()));
+[[noreturn]] void failMissing(std::string_view key, const char* kind) {
+  throw BodyError("\"" + std::string(key) + "\" is missing" +
+                  (kind ? std::string(" (") + kind + " expected)" : std::string()));
 }
 
-std::string quoted(const std::string& key) { return "\"" + key + "\""; }
+std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Up to 15 digits with an optional point: the value is the digits over a power of ten, both exact
+// doubles, so the one division rounds exactly as a full parse would.
+bool parseShortDecimal(const char* first, const char* last, double& out) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = *first == '-';
+  if (negative) ++first;
+  uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool point = false;
+  for (const char* p = first; p < last; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      fraction += point;
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0) return false;
+  const double value = static_cast<double>(digits) / kPowers[fraction];
+  out = negative ? -value : value;
+  return true;
+}
 
 // A decimal number with a point, as the invariant culture writes it; blanks around it are allowed.
-bool parseDecimal(const std::string& text, double& out) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  size_t end = text.find_last_not_of(" \t\r\n");
-  if (begin == std::string::npos) return false;
-  if (text[begin] == '+') ++begin;
-  const char* first = text.data() + begin;
-  const char* last = text.data() + end + 1;
+bool parseDecimal(std::string_view text, double& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first < last && blank(*first)) ++first;
+  while (last > first && blank(last[-1])) --last;
+  if (first < last && *first == '+') ++first;
   if (first >= last) return false;
+  if (parseShortDecimal(first, last, out)) return true;
   auto [ptr, ec] = std::from_chars(first, last, out, std::chars_format::general);
   return ec == std::errc() && ptr == last;
 }
 
+bool fitsInt(int64_t n) { return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max(); }
+
 }  // namespace
 
-BodyReader::BodyReader(const Json& body) : body_(&body) {
-  if (!body.is_object()) throw BodyError("the body is not an object");
+BodyValue BodyArray::operator[](std::size_t index) const {
+  if (json_) return BodyValue((*json_)[index]);
+  auto at = node_.first();
+  for (; index > 0; --index) at.nextItem();
+  return BodyValue(at.node());
 }
 
-const Json* BodyReader::find(const std::string& key) const {
+BodyReader::BodyReader(const BodyValue& body) : body_(body.tree()), node_(body.node()) {
+  if (!body.isObject()) throw BodyError("the body is not an object");
+}
+
+BodyReader::BodyReader(const Message& message) {
+  const platform::BodyDocument* doc = message.document();
+  if (doc && !doc->repeatsKeys()) {
+    node_ = doc->root();
+    return;
+  }
+  body_ = &message.body();
+  if (!body_->is_object()) throw BodyError("the body is not an object");
+}
+
+const Json* BodyReader::findTree(std::string_view key) const {
   // Handlers read the members mostly in the order the server writes them, so the search starts
   // behind the member found last and a read in that order finds its member at the first look.
   const auto& members = body_->get_ref<const Json::object_t&>();
@@ -50,45 +100,67 @@ const Json* BodyReader::find(const std::string& key) const {
   const size_t n = members.size();
   for (size_t looked = 0, i = next_ < n ? next_ : 0; looked < n; ++looked, i = i + 1 == n ? 0 : i + 1) {
     if (slots[i].first == key) {
-      next_ = i + 1 == n ? 0 : i + 1;
+      next_ = static_cast<uint32_t>(i + 1 == n ? 0 : i + 1);
       return &slots[i].second;
     }
   }
   return nullptr;
 }
 
-const Json& BodyReader::need(const std::string& key, const char* kind) const {
-  const Json* v = find(key);
-  if (!v) failMissing(key, kind);
-  return *v;
+std::optional<BodyValue> BodyReader::find(std::string_view key) const {
+  if (body_) {
+    if (const Json* v = findTree(key)) return BodyValue(*v);
+  } else if (const uint32_t at = node_.find(key, next_)) {
+    return BodyValue(node_.at(at));
+  }
+  return std::nullopt;
 }
 
-bool BodyReader::has(const std::string& key) const { return find(key) != nullptr; }
+BodyValue BodyReader::need(std::string_view key, const char* kind) const {
+  if (auto v = find(key)) return *v;
+  failMissing(key, kind);
+}
 
-const Json& BodyReader::value(const std::string& key) const { return need(key, nullptr); }
+bool BodyReader::has(std::string_view key) const { return body_ ? findTree(key) != nullptr : node_.find(key, next_) != 0; }
 
-int32_t BodyReader::toInt(const Json& v, std::string_view what) {
-  if (v.is_number_unsigned()) {
-    const auto n = v.get<uint64_t>();
-    if (n <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(n);
-  } else if (v.is_number_integer()) {
-    const auto n = v.get<int64_t>();
-    if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
-      return static_cast<int32_t>(n);
+Json BodyReader::value(std::string_view key) const { return need(key, nullptr).json(); }
+
+int32_t BodyReader::toInt(const BodyValue& value, std::string_view what) {
+  if (const Json* v = value.tree()) {
+    if (v->is_number_unsigned()) {
+      const auto n = v->get<uint64_t>();
+      if (n <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return static_cast<int32_t>(n);
+    } else if (v->is_number_integer()) {
+      if (const auto n = v->get<int64_t>(); fitsInt(n)) return static_cast<int32_t>(n);
+    }
+  } else if (const BodyNode& n = value.node(); n.isInteger() && !n.isUnsigned() && fitsInt(n.integer())) {
+    return static_cast<int32_t>(n.integer());
   }
   fail(what, kInt);
 }
 
-double BodyReader::toReal(const Json& v, std::string_view what) {
-  if (v.is_number()) return v.get<double>();
+double BodyReader::toReal(const BodyValue& value, std::string_view what) {
   double out = 0;
-  if (v.is_string() && parseDecimal(v.get_ref<const std::string&>(), out)) return out;
+  if (const Json* v = value.tree()) {
+    if (v->is_number()) return v->get<double>();
+    if (v->is_string() && parseDecimal(v->get_ref<const std::string&>(), out)) return out;
+  } else {
+    const BodyNode& n = value.node();
+    if (n.isNumber()) return n.number();
+    if (n.isText() && parseDecimal(n.text(), out)) return out;
+  }
   fail(what, kReal);
 }
 
-std::string BodyReader::toText(const Json& v, std::string_view what) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
+std::string BodyReader::toText(const BodyValue& value, std::string_view what) {
+  if (const Json* v = value.tree()) {
+    if (v->is_string()) return v->get<std::string>();
+    if (v->is_null()) return {};
+  } else {
+    const BodyNode& n = value.node();
+    if (n.isText()) return std::string(n.text());
+    if (n.isNull()) return {};
+  }
   fail(what, kText);
 }
 
@@ -96,56 +168,90 @@ namespace {
 
 // The common kind of each read first; the static rules, with the member's label, for the rest
 // (failures included), so that the label is built only off the good path.
-int32_t intOf(const Json& v, const std::string& key) {
-  if (v.type() == Json::value_t::number_integer) {
-    const auto n = v.get<int64_t>();
-    if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
-      return static_cast<int32_t>(n);
-  }
+int32_t intOf(const Json& v, std::string_view key) {
+  if (v.type() == Json::value_t::number_integer)
+    if (const auto n = v.get<int64_t>(); fitsInt(n)) return static_cast<int32_t>(n);
   return BodyReader::toInt(v, quoted(key));
 }
 
-double realOf(const Json& v, const std::string& key) {
+int32_t intOf(const BodyNode& v, std::string_view key) {
+  if (v.isInteger() && !v.isUnsigned() && fitsInt(v.integer())) return static_cast<int32_t>(v.integer());
+  return BodyReader::toInt(BodyValue(v), quoted(key));
+}
+
+double realOf(const Json& v, std::string_view key) {
+  double out = 0;
   if (v.is_number()) return v.get<double>();
+  if (v.is_string() && parseDecimal(v.get_ref<const std::string&>(), out)) return out;
   return BodyReader::toReal(v, quoted(key));
 }
 
-std::string textOf(const Json& v, const std::string& key) {
+double realOf(const BodyNode& v, std::string_view key) {
+  double out = 0;
+  if (v.isNumber()) return v.number();
+  if (v.isText() && parseDecimal(v.text(), out)) return out;
+  return BodyReader::toReal(BodyValue(v), quoted(key));
+}
+
+std::string textOf(const Json& v, std::string_view key) {
   if (v.is_string()) return v.get_ref<const std::string&>();
   return BodyReader::toText(v, quoted(key));
 }
 
+std::string textOf(const BodyNode& v, std::string_view key) {
+  if (v.isText()) return std::string(v.text());
+  return BodyReader::toText(BodyValue(v), quoted(key));
+}
+
 }  // namespace
 
-int32_t BodyReader::asInt(const std::string& key) const { return intOf(need(key, kInt), key); }
-double BodyReader::asReal(const std::string& key) const { return realOf(need(key, kReal), key); }
-std::string BodyReader::asText(const std::string& key) const { return textOf(need(key, kText), key); }
-
-int32_t BodyReader::optInt(const std::string& key, int32_t fallback) const {
-  const Json* v = find(key);
-  return v ? intOf(*v, key) : fallback;
+// Each read finds its member in place or in the tree and applies the rule of its kind.
+template <class Rule>
+auto BodyReader::read(std::string_view key, const char* kind, Rule&& rule) const {
+  if (!body_) {
+    if (const uint32_t at = node_.find(key, next_)) return rule(node_.at(at), key);
+  } else if (const Json* v = findTree(key)) {
+    return rule(*v, key);
+  }
+  failMissing(key, kind);
 }
 
-double BodyReader::optReal(const std::string& key, double fallback) const {
-  const Json* v = find(key);
-  return v ? realOf(*v, key) : fallback;
+template <class Rule, class Fallback>
+auto BodyReader::readOpt(std::string_view key, Fallback&& fallback, Rule&& rule) const {
+  if (!body_) {
+    if (const uint32_t at = node_.find(key, next_)) return rule(node_.at(at), key);
+  } else if (const Json* v = findTree(key)) {
+    return rule(*v, key);
+  }
+  return decltype(rule(*body_, key))(std::forward<Fallback>(fallback));
 }
 
-std::string BodyReader::optText(const std::string& key, std::string fallback) const {
-  const Json* v = find(key);
-  return v ? textOf(*v, key) : std::move(fallback);
+namespace {
+constexpr auto kIntRule = [](const auto& v, std::string_view key) { return intOf(v, key); };
+constexpr auto kRealRule = [](const auto& v, std::string_view key) { return realOf(v, key); };
+constexpr auto kTextRule = [](const auto& v, std::string_view key) { return textOf(v, key); };
+}  // namespace
+
+int32_t BodyReader::asInt(std::string_view key) const { return read(key, kInt, kIntRule); }
+double BodyReader::asReal(std::string_view key) const { return read(key, kReal, kRealRule); }
+std::string BodyReader::asText(std::string_view key) const { return read(key, kText, kTextRule); }
+
+int32_t BodyReader::optInt(std::string_view key, int32_t fallback) const { return readOpt(key, fallback, kIntRule); }
+double BodyReader::optReal(std::string_view key, double fallback) const { return readOpt(key, fallback, kRealRule); }
+std::string BodyReader::optText(std::string_view key, std::string fallback) const {
+  return readOpt(key, std::move(fallback), kTextRule);
 }
 
-BodyReader BodyReader::object(const std::string& key) const {
-  const Json& v = need(key, kObject);
-  if (!v.is_object()) fail(quoted(key), kObject);
+BodyReader BodyReader::object(std::string_view key) const {
+  const BodyValue v = need(key, kObject);
+  if (!v.isObject()) fail(quoted(key), kObject);
   return BodyReader(v);
 }
 
-const Json& BodyReader::array(const std::string& key) const {
-  const Json& v = need(key, kArray);
-  if (!v.is_array()) fail(quoted(key), kArray);
-  return v;
+BodyArray BodyReader::array(std::string_view key) const {
+  const BodyValue v = need(key, kArray);
+  if (!v.isArray()) fail(quoted(key), kArray);
+  return v.tree() ? BodyArray(*v.tree()) : BodyArray(v.node());
 }
 
 }  // namespace lumivale

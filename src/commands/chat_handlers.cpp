@@ -26,9 +26,9 @@ bool asBool(const BodyReader& body, const std::string& key) {
 
 // A parcel's items as the host reads them: sp_id, name, amount, the optional fm_id, fma_id and
 // is_diy, then id, each value as it came.
-std::string parcelItems(const Json& items) {
+std::string parcelItems(const BodyArray& items) {
   Json list = Json::array();
-  for (const Json& element : items) {
+  for (const BodyValue& element : items) {
     BodyReader item(element);
     Json entry = Json::object();
     for (const char* key : {"sp_id", "name", "amount"}) entry[key] = item.value(key);
@@ -54,7 +54,7 @@ void SocketBaseModel::OnReceivedg(const std::string& type, const std::any& param
 
 void SocketBaseModel::handlerMessage(const std::string& iMessageType, const std::any& kParam) {
   guarded(iMessageType, [&] {
-    const Json* body = dealJson(kParam);
+    const Message* body = dealJson(kParam);
     if (!body) return;
     BodyReader chat(*body);
     const int32_t receiverId = chat.asInt("receiver_id");
@@ -82,7 +82,7 @@ void SocketBaseModel::handlerMessage(const std::string& iMessageType, const std:
 
 void SocketBaseModel::OnReceivede(const std::string&, const std::any& param) {
   guarded("de", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t senderId = m.asInt("sender_id");
@@ -97,7 +97,7 @@ void SocketBaseModel::OnReceivede(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivedv(const std::string&, const std::any& param) {
   guarded("dv", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t senderId = m.asInt("sender_id");
@@ -113,25 +113,25 @@ void SocketBaseModel::OnReceivedv(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivedi(const std::string&, const std::any& param) {
   guarded("di", [&] {
-    if (const Json* body = dealJson(param)) HostMessage::receiveSysMsg(BodyReader(*body).asText("content"));
+    if (const Message* body = dealJson(param)) HostMessage::receiveSysMsg(BodyReader(*body).asText("content"));
   });
 }
 
 void SocketBaseModel::OnReceiveim(const std::string&, const std::any& param) {
   guarded("im", [&] {
-    if (const Json* body = dealJson(param)) HostMessage::receiveSysMsg(BodyReader(*body).asText("content"));
+    if (const Message* body = dealJson(param)) HostMessage::receiveSysMsg(BodyReader(*body).asText("content"));
   });
 }
 
 void SocketBaseModel::OnReceivedG(const std::string&, const std::any& param) {
   guarded("dG", [&] {
-    if (const Json* body = dealJson(param)) HostMessage::receiveSysMsg(BodyReader(*body).asText("word"));
+    if (const Message* body = dealJson(param)) HostMessage::receiveSysMsg(BodyReader(*body).asText("word"));
   });
 }
 
 void SocketBaseModel::OnReceivedr(const std::string&, const std::any& param) {
   guarded("dr", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t senderId = m.asInt("sender_id");
@@ -147,7 +147,7 @@ void SocketBaseModel::OnReceivedr(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivedm(const std::string&, const std::any& param) {
   guarded("dm", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t senderId = m.asInt("sender_id");
@@ -160,14 +160,14 @@ void SocketBaseModel::OnReceivedm(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivejb(const std::string&, const std::any& param) {
   guarded("jb", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     if (!m.has("packages")) return;
-    const Json& packages = m.array("packages");
+    const BodyArray packages = m.array("packages");
     const bool sameScene = asBool(m, "same_scene");
     size_t index = 0;
-    for (const Json& element : packages) {
+    for (const BodyValue& element : packages) {
       // One bad parcel is left out; the others still reach the host.
       try {
         BodyReader p(element);
@@ -189,7 +189,7 @@ void SocketBaseModel::OnReceivejb(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivepA(const std::string&, const std::any& param) {
   guarded("pA", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t userId = m.asInt("user_id");

@@ -51,7 +51,7 @@ bool appendRoomEntry(std::string& list, const User& user) {
 
 void SocketBaseModel::OnReceiveBz(const std::string& type, const std::any& param) {
   guarded("bz", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     const int32_t userId = BodyReader(*body).asInt("user_id");
     // A refused login: told to the host as a forced logout under this reply's code.
@@ -84,11 +84,11 @@ void SocketBaseModel::sendHd() { StartCoroutine(sendAfter(4, "hd", Json::object(
 
 void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
   guarded("bc", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader reply(*body);
     scene_id = reply.asInt("scene_id");
-    const Json& players = reply.array("users");
+    const BodyArray players = reply.array("users");
     std::string roomText;
     users.clear();
     // The riders of this reply, as its players are: a mount table kept from an older reply would
@@ -98,7 +98,7 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
     if (auto* registry = SingletonCommon::GetInstance()) registry->clearOnlinePlayer();
     const int32_t ownId = User::instance ? User::instance->user_id : 0;
 
-    for (const Json& entry : players) {
+    for (const BodyValue& entry : players) {
       BodyReader u(entry);
       User user;
       user.sex = u.asInt("sex");

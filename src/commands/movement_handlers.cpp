@@ -70,15 +70,16 @@ void setEffects(engine::GameObject* avatar, const std::string& effects) {
 
 void SocketBaseModel::OnReceiveCa(const std::string&, const std::any& param) {
   guarded("ca", [&] {
-    Log4U::LogInfo("receive from server for ca");
-    const Json* body = dealJson(param);
+    // The most frequent command: its line is built only when the log keeps it.
+    if (engine::Debug::Keeps(engine::LogChannel::Log)) Log4U::LogInfo("receive from server for ca");
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t sender = b.asInt("sender_id");
     if (sender == ownId()) return;
     b.asInt("speed");
     const std::optional<std::string> how = b.has("t") ? std::optional(b.asText("t")) : std::nullopt;
-    const Json& path = b.array("path");
+    const BodyArray path = b.array("path");
     if (path.size() < 2) throw BodyError("\"path\" has fewer than two points");
     readPoint(BodyReader(path[0]));
     const glm::vec3 end = readPoint(BodyReader(path[1]));
@@ -99,7 +100,7 @@ void SocketBaseModel::OnReceiveCa(const std::string&, const std::any& param) {
 void SocketBaseModel::OnReceiveCb(const std::string&, const std::any& param) {
   guarded("cb", [&] {
     Log4U::LogInfo("receive from server for cb");
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t sender = b.asInt("sender_id");
@@ -120,12 +121,12 @@ void SocketBaseModel::OnReceiveCb(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceiveHh(const std::string&, const std::any& param) {
   guarded("hh", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t userId = b.asInt("user_id");
     const std::string effects = b.asText("dress_effects");
-    const Json& list = b.array("item_list");
+    const BodyArray list = b.array("item_list");
     const int32_t sex = b.asInt("sex");
     SingletonCommon* r = registry();
     engine::GameObject* walker = r ? r->getGameObjById(userId).get() : nullptr;

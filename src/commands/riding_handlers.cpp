@@ -52,7 +52,7 @@ void ridingShown(int32_t driverId, int32_t passengerId) {
 
 void SocketBaseModel::OnReceivehi(const std::string&, const std::any& param) {
   guarded("hi", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     const int32_t sender = BodyReader(*body).asInt("send_id");
     auto& s = RidingSlots::slots();
@@ -66,7 +66,7 @@ void SocketBaseModel::OnReceivehi(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivehj(const std::string&, const std::any& param) {
   guarded("hj", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t reject = b.optInt("reject", -1);
@@ -83,7 +83,7 @@ void SocketBaseModel::OnReceivehj(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivehq(const std::string&, const std::any& param) {
   guarded("hq", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t sender = b.asInt("send_id");
@@ -156,7 +156,7 @@ engine::Task SocketBaseModel::initNewDoubleModel(Ref player, Ref userPlayer, int
 }
 
 void SocketBaseModel::OnReceivehn(const std::string&, const std::any& param) {
-  const Json* body = nullptr;
+  const Message* body = nullptr;
   guarded("hn", [&] { body = dealJson(param); });
   if (!body) return;
   guarded("hn", [&] {
@@ -232,7 +232,7 @@ engine::Task SocketBaseModel::initNewSingleModel(Ref player, int32_t send_id, st
 
 void SocketBaseModel::OnReceivecg(const std::string&, const std::any& param) {
   guarded("cg", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t sender = b.asInt("sender_id");
@@ -266,7 +266,7 @@ void SocketBaseModel::OnReceivecg(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivehm(const std::string&, const std::any& param) {
   guarded("hm", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t sender = b.asInt("sender_id");
@@ -296,12 +296,12 @@ void SocketBaseModel::OnReceivehm(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivehy(const std::string&, const std::any& param) {
   guarded("hy", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t sender = b.asInt("sender_id");
     std::deque<std::string> queue;
-    for (const Json& name : b.array("action_list")) queue.push_back(BodyReader::toText(name, "action_list entry"));
+    for (const BodyValue& name : b.array("action_list")) queue.push_back(BodyReader::toText(name, "action_list entry"));
     const bool self = sender == ownId();
     engine::GameObject* avatar = nullptr;
     if (self) {

@@ -110,7 +110,7 @@ engine::Task SocketBaseModel::ShakeCamera(engine::Ref<engine::GameObject> go, fl
 
 void SocketBaseModel::OnReceiveta(const std::string&, const std::any& param) {
   guarded("ta", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t fromId = m.asInt("from_user_id");
@@ -135,7 +135,7 @@ void SocketBaseModel::OnReceiveta(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivetb(const std::string&, const std::any& param) {
   guarded("tb", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t fromId = m.asInt("from_user_id");
@@ -158,10 +158,10 @@ void SocketBaseModel::OnReceivetb(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivetc(const std::string&, const std::any& param) {
   guarded("tc", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     const int32_t challenger = BodyReader(*body).asInt("user_id");
-    Log4U::LogInfo("tc " + body->dump());
+    Log4U::LogInfo("tc " + body->body().dump());
     const auto& open = CommandEffects::slots().openFinger;
     if (!open || !open(challenger)) throw BodyError("no finger-guessing opener");
   });
@@ -169,7 +169,7 @@ void SocketBaseModel::OnReceivetc(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivetd(const std::string&, const std::any& param) {
   guarded("td", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     // Both hands are checked before anything shows.
@@ -195,7 +195,7 @@ void SocketBaseModel::OnReceivetd(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivetg(const std::string&, const std::any& param) {
   guarded("tg", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     m.asInt("user_id");
@@ -214,7 +214,7 @@ void SocketBaseModel::OnReceivehf(const std::string& type, const std::any& param
 
 void SocketBaseModel::OnReceiveja(const std::string&, const std::any& param) {
   guarded("ja", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     const int32_t from = BodyReader(*body).asInt("from");
     engine::GameObject* avatar = AvatarLookup::effectAvatar(from, true);
@@ -225,7 +225,7 @@ void SocketBaseModel::OnReceiveja(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivejt(const std::string&, const std::any& param) {
   guarded("jt", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     const int32_t to = BodyReader(*body).asInt("to");
     engine::GameObject* avatar = AvatarLookup::effectAvatar(to, true);
@@ -236,7 +236,7 @@ void SocketBaseModel::OnReceivejt(const std::string&, const std::any& param) {
 
 void SocketBaseModel::OnReceivecf(const std::string&, const std::any& param) {
   guarded("cf", [&] {
-    const Json* body = dealJson(param);
+    const Message* body = dealJson(param);
     if (!body) return;
     BodyReader m(*body);
     const int32_t senderId = m.asInt("sender_id");

@@ -32,18 +32,20 @@ void SocketBaseModel::reRegister() {
 #undef LUMIVALE_REGISTER_HANDLER
 }
 
-const Json* SocketBaseModel::dealJson(const std::any& param) const {
+const Message* SocketBaseModel::dealJson(const std::any& param) const {
   if (!param.has_value()) return nullptr;
   if (const auto* text = std::any_cast<std::string>(&param); text && text->empty()) return nullptr;
   if (const auto* text = std::any_cast<const char*>(&param); text && (!*text || !**text)) return nullptr;
   // Anything else must be the received message; another kind is the caller's fault and fails the
   // handler like any bad body.
   const Message& message = std::any_cast<const Message&>(param);
-  const Json& body = message._body;
-  if (!body.is_object()) return nullptr;
-  auto error = body.find("error");
-  if (error == body.end()) return &body;
-  const std::string text = error->is_string() ? error->get<std::string>() : error->dump();
+  const platform::BodyDocument* doc = message.document();
+  if (doc && !doc->mayHave("error")) return &message;
+  if (!doc && !message.body().is_object()) return nullptr;
+  const BodyReader body(message);
+  if (!body.has("error")) return &message;
+  const Json error = body.value("error");
+  const std::string text = error.is_string() ? error.get<std::string>() : error.dump();
   if (engine::Application::isAndroid())
     HostMessage::showError(text);
   else if (!engine::Application::isIPhone())

@@ -99,10 +99,10 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   // to run any number of times (the bus runs it for a type without handlers).
   void reRegister();
 
-  // The body check every server handler starts with: the received message's body, or nothing for
-  // an absent or empty-text parameter and for a body holding "error" (shown through the host on
-  // Android, logged as "Error=" + text elsewhere but on iPhone).
-  const Json* dealJson(const std::any& param) const;
+  // The body check every server handler starts with: the received message (read its body with
+  // BodyReader), or nothing for an absent or empty-text parameter and for a body holding "error"
+  // (shown through the host on Android, logged as "Error=" + text elsewhere but on iPhone).
+  const Message* dealJson(const std::any& param) const;
 
   // Runs a handler's work; a failure ends that handler only and is logged as the code followed by
   // ":网络连接超时！", with the reason (the member and the kind expected) on a line of its own.

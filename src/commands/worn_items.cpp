@@ -4,7 +4,7 @@
 
 namespace lumivale {
 
-std::vector<ProdutItemPtr> readWornItems(const Json& list, engine::Behaviour& owner, const WornItemsRules& rules) {
+std::vector<ProdutItemPtr> readWornItems(const BodyArray& list, engine::Behaviour& owner, const WornItemsRules& rules) {
   std::vector<ProdutItemPtr> items;
   auto add = [&](ProdutItemPtr item, bool plain) {
     if (item->is_diy == 1 || (rules.loadFleaMarket && plain && item->fm_id >= 1)) {
@@ -13,7 +13,7 @@ std::vector<ProdutItemPtr> readWornItems(const Json& list, engine::Behaviour& ow
     }
     items.push_back(std::move(item));
   };
-  ItemEntryReader::forEachEntry(list, rules.code, [&](const Json& entry) {
+  ItemEntryReader::forEachEntry(list, rules.code, [&](const BodyValue& entry) {
     if (ItemEntryReader::isBundle(ItemEntryReader::code(entry))) {
       if (ItemEntryReader::duration(entry) == -1) return;
       for (auto& part : ItemEntryReader::readBundleParts(entry)) add(std::move(part), false);

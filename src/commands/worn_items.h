@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bus/message.h"
+#include "commands/body_reader.h"
 #include "engine/component.h"
 #include "inventory/produt_item.h"
 
@@ -18,6 +18,6 @@ struct WornItemsRules {
   bool loadFleaMarket = false;    // a scene reply also loads the pictures of flea-market designs
 };
 
-std::vector<ProdutItemPtr> readWornItems(const Json& list, engine::Behaviour& owner, const WornItemsRules& rules);
+std::vector<ProdutItemPtr> readWornItems(const BodyArray& list, engine::Behaviour& owner, const WornItemsRules& rules);
 
 }  // namespace lumivale

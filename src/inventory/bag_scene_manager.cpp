@@ -213,8 +213,8 @@ engine::Task BagSceneManager::loadItemsTask(int32_t status, bool isCheck, bool i
   const auto list = [&](const char* key, ItemType type, bool customDef, bool collect) {
     auto it = reply->find(key);
     if (it == reply->end() || !it->is_array()) return false;
-    ItemEntryReader::forEachEntry(*it, "find_items", [&](const Json& entry) {
-      ProdutItemPtr item = setItemInfo(entry, customDef);
+    ItemEntryReader::forEachEntry(*it, "find_items", [&](const BodyValue& entry) {
+      ProdutItemPtr item = setItemInfo(*entry.tree(), customDef);  // entries of a web reply's tree
       if (collect) items.push_back(item);
       loadSprite(type, item, status);
     });

@@ -11,15 +11,15 @@ namespace {
 std::string shown(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 }  // namespace
 
-std::string ItemEntryReader::code(const Json& entry) { return BodyReader(entry).asText("sp_id"); }
+std::string ItemEntryReader::code(const BodyValue& entry) { return BodyReader(entry).asText("sp_id"); }
 
-std::optional<int32_t> ItemEntryReader::duration(const Json& entry) {
+std::optional<int32_t> ItemEntryReader::duration(const BodyValue& entry) {
   BodyReader r(entry);
   if (!r.has("duration")) return std::nullopt;
   return r.asInt("duration");
 }
 
-ProdutItemPtr ItemEntryReader::readPlain(const Json& entry) {
+ProdutItemPtr ItemEntryReader::readPlain(const BodyValue& entry) {
   BodyReader r(entry);
   auto item = std::make_shared<ProdutItem>();
   item->item_id = r.asInt("id");
@@ -33,7 +33,7 @@ ProdutItemPtr ItemEntryReader::readPlain(const Json& entry) {
   return item;
 }
 
-ProdutItemPtr ItemEntryReader::readSuitPart(const Json& entry) {
+ProdutItemPtr ItemEntryReader::readSuitPart(const BodyValue& entry) {
   BodyReader r(entry);
   auto item = std::make_shared<ProdutItem>();
   item->item_id = r.asInt("id");
@@ -56,7 +56,7 @@ ProdutItemPtr ItemEntryReader::readSuitPart(const Json& entry) {
   return item;
 }
 
-ProdutItemPtr ItemEntryReader::readBagItem(const Json& entry, bool withCustomDef) {
+ProdutItemPtr ItemEntryReader::readBagItem(const BodyValue& entry, bool withCustomDef) {
   auto item = readSuitPart(entry);
   BodyReader r(entry);
   item->make_date = r.optText("make_date", item->make_date);
@@ -66,7 +66,7 @@ ProdutItemPtr ItemEntryReader::readBagItem(const Json& entry, bool withCustomDef
   return item;
 }
 
-std::vector<ProdutItemPtr> ItemEntryReader::readBundleParts(const Json& entry) {
+std::vector<ProdutItemPtr> ItemEntryReader::readBundleParts(const BodyValue& entry) {
   BodyReader r(entry);
   const std::string text = r.asText("custom_def");
   auto parts = platform::parseJsonTree(text);
@@ -91,13 +91,13 @@ std::vector<ProdutItemPtr> ItemEntryReader::readBundleParts(const Json& entry) {
   return items;
 }
 
-void ItemEntryReader::forEachEntry(const Json& list, std::string_view where,
-                                   const std::function<void(const Json&)>& read) {
-  for (const auto& entry : list) {
+void ItemEntryReader::forEachEntry(const BodyArray& list, std::string_view where,
+                                   const std::function<void(const BodyValue&)>& read) {
+  for (const BodyValue& entry : list) {
     try {
       read(entry);
     } catch (const BodyError& e) {
-      Log4U::LogWarning(std::string(where) + ": item entry skipped:", e.what(), shown(entry));
+      Log4U::LogWarning(std::string(where) + ": item entry skipped:", e.what(), shown(entry.json()));
     }
   }
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bus/message.h"
+#include "commands/body_reader.h"
 #include "inventory/produt_item.h"
 
 namespace lumivale {
@@ -20,28 +20,29 @@ class ItemEntryReader {
   static bool isBundle(std::string_view sp_id) { return sp_id == "gj1" || sp_id == "bj1"; }
 
   // "sp_id" of an entry.
-  static std::string code(const Json& entry);
+  static std::string code(const BodyValue& entry);
   // The entry's "duration", when it has one.
-  static std::optional<int32_t> duration(const Json& entry);
+  static std::optional<int32_t> duration(const BodyValue& entry);
 
   // One record: "id" always, then "fma_id", "fm_id", "sp_id", "is_diy", "duration", "max_duration"
   // and "make_date" when present.
-  static ProdutItemPtr readPlain(const Json& entry);
+  static ProdutItemPtr readPlain(const BodyValue& entry);
   // One record per part of the package, in the package's order: "id", "sp_id" and the optional
   // "fma_id", "fm_id", "is_diy"; duration 1 of 1; the package's own "make_date".
-  static std::vector<ProdutItemPtr> readBundleParts(const Json& entry);
+  static std::vector<ProdutItemPtr> readBundleParts(const BodyValue& entry);
 
   // A part of an unpacked suit: "id" always; "fma_id", "fm_id", "sp_id", "is_diy", "amount", "name",
   // "description", "dress_sex", "category_id", "maker_id", "maker_name", "duration",
   // "max_duration", "gold", "money", "level_required" when present.
-  static ProdutItemPtr readSuitPart(const Json& entry);
+  static ProdutItemPtr readSuitPart(const BodyValue& entry);
   // An entry of the bag's lists: the suit part's keys and "make_date", "use_until", "bind", and
   // "custom_def" unless `withCustomDef` is false (the props list).
-  static ProdutItemPtr readBagItem(const Json& entry, bool withCustomDef = true);
+  static ProdutItemPtr readBagItem(const BodyValue& entry, bool withCustomDef = true);
 
   // Calls `read` for each entry of `list` in order; an entry it cannot read is skipped with a log
   // line naming `where`, so one bad entry costs only itself.
-  static void forEachEntry(const Json& list, std::string_view where, const std::function<void(const Json&)>& read);
+  static void forEachEntry(const BodyArray& list, std::string_view where,
+                           const std::function<void(const BodyValue&)>& read);
 };
 
 }  // namespace lumivale

@@ -216,7 +216,7 @@ void ItemGrid::destroyPkg(int32_t itemId) {
   RemoveItem(ItemType::Bag, itemId);
   auto list = reply->find("item_list");
   if (list == reply->end() || !list->is_array()) return;
-  ItemEntryReader::forEachEntry(*list, "get_items_from_suit", [this](const Json& entry) {
+  ItemEntryReader::forEachEntry(*list, "get_items_from_suit", [this](const BodyValue& entry) {
     StartCoroutine(suitPartLoader(ItemEntryReader::readSuitPart(entry)));
   });
 }

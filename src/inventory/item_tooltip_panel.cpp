@@ -40,7 +40,7 @@ std::vector<ProdutItemPtr> ItemTooltipPanel::suitParts(const std::string& custom
   std::vector<ProdutItemPtr> parts;
   Json list = Json::parse(customDef, nullptr, false);
   if (!list.is_array()) return parts;
-  ItemEntryReader::forEachEntry(list, "custom_def", [&](const Json& e) { parts.push_back(ItemEntryReader::readPlain(e)); });
+  ItemEntryReader::forEachEntry(list, "custom_def", [&](const BodyValue& e) { parts.push_back(ItemEntryReader::readPlain(e)); });
   return parts;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/json_body.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -22,28 +24,36 @@ dom::parser& threadParser() {
   return parser;
 }
 
-// Copies simdjson's document into the client's tree. simdjson tells a number written with a point
+// The parsed document's tape, read in place.
+BodyNode rootOf(const dom::parser& parser) { return {parser.doc.tape.get(), parser.doc.string_buf.get(), 1}; }
+
+// Copies a parsed document into the client's tree. simdjson tells a number written with a point
 // or an exponent (a double) from an integer, so every number is judged on how it was written.
 class TreeCopy {
  public:
   explicit TreeCopy(bool int32Only) : int32Only_(int32Only) {}
 
-  bool copy(dom::element from, Json& to, std::size_t depth) {
-    switch (from.type()) {
-      case dom::element_type::OBJECT: return copyObject(dom::object(from), to, depth);
-      case dom::element_type::ARRAY: {
+  bool copy(BodyNode from, Json& to, std::size_t depth) {
+    switch (from.kind()) {
+      case BodyNode::Kind::Object: return copyObject(from, to, depth);
+      case BodyNode::Kind::Array: {
         if (depth >= kMaxJsonDepth) return false;
-        const dom::array items(from);
         to = Json::array();
         auto& out = to.get_ref<Json::array_t&>();
-        out.reserve(items.size());
-        for (dom::element item : items)
-          if (!copy(item, out.emplace_back(), depth + 1)) return false;
+        out.reserve(from.size());
+        for (auto at = from.first(), end = from.end(); !(at == end); at.nextItem())
+          if (!copy(at.node(), out.emplace_back(), depth + 1)) return false;
         return true;
       }
-      case dom::element_type::STRING: to = std::string_view(from); return true;
-      case dom::element_type::INT64: {
-        const std::int64_t v = std::int64_t(from);
+      case BodyNode::Kind::Text: to = from.text(); return true;
+      case BodyNode::Kind::Integer: {
+        if (from.isUnsigned()) {
+          // Only integers above the signed 64-bit range come as unsigned.
+          if (int32Only_) return false;
+          to = static_cast<Json::number_unsigned_t>(from.unsignedInteger());
+          return true;
+        }
+        const std::int64_t v = from.integer();
         if (int32Only_) {
           if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
             return false;
@@ -56,31 +66,25 @@ class TreeCopy {
         }
         return true;
       }
-      case dom::element_type::UINT64:
-        // Only integers above the signed 64-bit range come as unsigned.
-        if (int32Only_) return false;
-        to = static_cast<Json::number_unsigned_t>(std::uint64_t(from));
-        return true;
-      case dom::element_type::DOUBLE: to = double(from); return true;
-      case dom::element_type::BOOL: to = bool(from); return true;
-      case dom::element_type::NULL_VALUE: to = nullptr; return true;
+      case BodyNode::Kind::Real: to = from.number(); return true;
+      case BodyNode::Kind::Bool: to = from.boolean(); return true;
+      case BodyNode::Kind::Null: to = nullptr; return true;
     }
     return false;
   }
 
  private:
-  // Members keep their order; a repeated key keeps its first place and takes the last value. A
-  // small bit set of key digests spares the search for a repeat in all but a few cases.
-  bool copyObject(const dom::object& members, Json& to, std::size_t depth) {
+  // Members keep their order; a repeated key keeps its first place and takes the last value.
+  bool copyObject(BodyNode members, Json& to, std::size_t depth) {
     if (depth >= kMaxJsonDepth) return false;
     to = Json::object();
     auto& out = to.get_ref<Json::object_t&>();
     auto& slots = static_cast<std::vector<Json::object_t::value_type>&>(out);
     slots.reserve(members.size());
     std::uint64_t seen = 0;
-    for (dom::key_value_pair member : members) {
-      const std::string_view key = member.key;
-      const std::uint64_t bit = std::uint64_t{1} << digest(key);
+    for (auto at = members.first(), end = members.end(); !(at == end); at.nextMember()) {
+      const std::string_view key = at.key();
+      const std::uint64_t bit = keyBit(key);
       Json* slot = nullptr;
       if (seen & bit) {
         for (auto& existing : slots)
@@ -91,19 +95,80 @@ class TreeCopy {
       }
       seen |= bit;
       if (!slot) slot = &slots.emplace_back(std::string(key), Json()).second;
-      if (!copy(member.value, *slot, depth + 1)) return false;
+      if (!copy(at.value(), *slot, depth + 1)) return false;
     }
     return true;
   }
 
-  static unsigned digest(std::string_view key) {
-    if (key.empty()) return 0;
-    const auto first = static_cast<unsigned char>(key.front());
-    const auto last = static_cast<unsigned char>(key.back());
-    return (static_cast<unsigned>(key.size()) * 7u + first * 3u + last * 5u) & 63u;
+  bool int32Only_;
+};
+
+// What parseBody checks on the tape before any value is read: numbers inside 32 bits, nesting
+// within the limit, and whether some object repeats a key.
+class TapeCheck {
+ public:
+  TapeCheck(const std::uint64_t* tape, const std::uint8_t* strings) : tape_(tape), strings_(strings) {}
+
+  bool repeatsKeys() const { return repeatsKeys_; }
+  // The strings are stored in the order of the tape: the last one ends them.
+  std::size_t stringBytes() const {
+    if (!lastString_) return 0;
+    const std::string_view last = node(lastString_).text();
+    return static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(last.data()) - strings_) + last.size() + 1;
   }
 
-  bool int32Only_;
+ private:
+  BodyNode node(std::uint32_t at) const { return {tape_, strings_, at}; }
+
+  // A scalar is checked here; a container by the function of its kind.
+  bool value(std::uint32_t at, std::size_t depth) {
+    switch (static_cast<char>(tape_[at] >> 56)) {
+      case '{': return object(at, depth, nullptr);
+      case '[': return array(at, depth);
+      case 'l': {
+        const std::int64_t v = node(at).integer();
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+      }
+      case 'u': return false;
+      case '"': lastString_ = at; return true;
+      default: return true;
+    }
+  }
+
+  bool array(std::uint32_t at, std::size_t depth) {
+    if (depth >= kMaxJsonDepth) return false;
+    const BodyNode items = node(at);
+    for (auto item = items.first(), end = items.end(); !(item == end); item.nextItem())
+      if (!value(item.at(), depth + 1)) return false;
+    return true;
+  }
+
+ public:
+  // `keys`, when given, gets the digests of the object's keys.
+  bool object(std::uint32_t at, std::size_t depth, std::uint64_t* keys) {
+    if (depth >= kMaxJsonDepth) return false;
+    const BodyNode members = node(at);
+    std::uint64_t seen = 0;
+    for (auto member = members.first(), end = members.end(); !(member == end); member.nextMember()) {
+      const std::string_view key = member.key();
+      lastString_ = member.at();
+      const std::uint64_t bit = keyBit(key);
+      if ((seen & bit) && !repeatsKeys_) {
+        for (auto earlier = members.first(); !(earlier == member); earlier.nextMember())
+          if (earlier.key() == key) repeatsKeys_ = true;
+      }
+      seen |= bit;
+      if (!value(member.at() + 1, depth + 1)) return false;
+    }
+    if (keys) *keys = seen;
+    return true;
+  }
+
+ private:
+  const std::uint64_t* tape_;
+  const std::uint8_t* strings_;
+  std::uint32_t lastString_ = 0;
+  bool repeatsKeys_ = false;
 };
 
 std::string_view withoutBom(std::string_view text) {
@@ -129,18 +194,18 @@ Result<Json> parseWideNumbers(std::string_view text) {
   }
 }
 
-Result<Json> parseWith(std::string_view text, bool int32Only) {
+Result<Json> parseAny(std::string_view text) {
   text = withoutBom(text);
   // simdjson would copy from a null pointer; an empty body is no document either way.
   if (text.empty()) return Failure{"empty body"};
   try {
-    dom::element root;
-    if (const auto error = threadParser().parse(text.data(), text.size(), true).get(root); error) {
-      if (error == simdjson::NUMBER_ERROR && !int32Only) return parseWideNumbers(text);
+    dom::parser& parser = threadParser();
+    if (const auto error = parser.parse(text.data(), text.size(), true).error(); error) {
+      if (error == simdjson::NUMBER_ERROR) return parseWideNumbers(text);
       return Failure{simdjson::error_message(error)};
     }
     Json tree;
-    if (!TreeCopy(int32Only).copy(root, tree, 0)) return Failure{"number out of range or nesting too deep"};
+    if (!TreeCopy(false).copy(rootOf(parser), tree, 0)) return Failure{"number out of range or nesting too deep"};
     return tree;
   } catch (const std::exception& e) {
     return Failure{e.what()};
@@ -243,14 +308,77 @@ bool writeValue(const Json& v, std::string& out, std::size_t depth) {
 
 }  // namespace
 
-Result<nlohmann::ordered_json> parseBody(std::string_view text) {
-  static const std::string kUnreadable = "Invalid JSON string";
-  auto parsed = parseWith(text, true);
-  if (!parsed || !parsed->is_object()) return Failure{kUnreadable};
-  return parsed;
+namespace {
+
+const std::string kUnreadable = "Invalid JSON string";
+
+// Parses a received body into the thread's parser and checks it under the socket rules; the
+// document stays in the parser until its next use.
+std::optional<TapeCheck> readReceived(std::string_view text, dom::parser*& parser, std::uint64_t& rootKeys) {
+  text = withoutBom(text);
+  if (text.empty()) return std::nullopt;
+  parser = &threadParser();
+  if (parser->parse(text.data(), text.size(), true).error() || !rootOf(*parser).isObject()) return std::nullopt;
+  TapeCheck check(parser->doc.tape.get(), parser->doc.string_buf.get());
+  if (!check.object(1, 0, &rootKeys)) return std::nullopt;
+  return check;
 }
 
-Result<nlohmann::ordered_json> parseJsonTree(std::string_view text) { return parseWith(text, false); }
+}  // namespace
+
+Result<nlohmann::ordered_json> parseBody(std::string_view text) {
+  try {
+    dom::parser* parser = nullptr;
+    std::uint64_t rootKeys = 0;
+    if (!readReceived(text, parser, rootKeys)) return Failure{kUnreadable};
+    Json tree;
+    TreeCopy(true).copy(rootOf(*parser), tree, 0);
+    return tree;
+  } catch (const std::exception&) {
+    return Failure{kUnreadable};
+  }
+}
+
+Result<nlohmann::ordered_json> parseJsonTree(std::string_view text) { return parseAny(text); }
+
+std::size_t BodyNode::size() const {
+  const auto recorded = static_cast<std::size_t>((tape_[index_] >> 32) & 0xFFFFFF);
+  if (recorded < 0xFFFFFF) return recorded;
+  std::size_t n = 0;
+  for (auto at = first(), stop = end(); !(at == stop); isObject() ? at.nextMember() : at.nextItem()) ++n;
+  return n;
+}
+
+nlohmann::ordered_json BodyNode::tree() const {
+  Json out;
+  // A received document was checked when it was read: the copy cannot fail.
+  TreeCopy(true).copy(*this, out, 0);
+  return out;
+}
+
+
+Result<BodyDocument> parseBodyDocument(std::string_view text) {
+  try {
+    dom::parser* parser = nullptr;
+    std::uint64_t rootKeys = 0;
+    const auto check = readReceived(text, parser, rootKeys);
+    if (!check) return Failure{kUnreadable};
+    const std::uint64_t* tape = parser->doc.tape.get();
+    BodyDocument doc;
+    const auto tapeWords = static_cast<std::uint32_t>(tape[0] & 0x00FFFFFFFFFFFFFFull);
+    const std::size_t stringBytes = check->stringBytes();
+    const std::size_t stringWords = (stringBytes + 7) / 8;
+    doc.words_.reset(new std::uint64_t[tapeWords + stringWords]);
+    std::memcpy(doc.words_.get(), tape, tapeWords * sizeof(std::uint64_t));
+    if (stringBytes) std::memcpy(doc.words_.get() + tapeWords, parser->doc.string_buf.get(), stringBytes);
+    doc.tapeWords_ = tapeWords;
+    doc.repeatsKeys_ = check->repeatsKeys();
+    doc.rootKeys_ = rootKeys;
+    return doc;
+  } catch (const std::exception&) {
+    return Failure{kUnreadable};
+  }
+}
 
 Result<std::string> writeCompactJson(const nlohmann::ordered_json& value) {
   try {

@@ -5,7 +5,13 @@
 #include <optional>
 #include <string>
 
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "commands/body_reader.h"
+#include "platform/json_body.h"
 
 namespace lumivale {
 namespace {
@@ -85,6 +91,96 @@ TEST(BodyReader, AFailureNamesTheMemberAndTheKindExpected) {
   const Json web = Json::parse(R"({"u": 2147483647, "w": 18446744073709551615})");
   EXPECT_EQ(BodyReader(web).asInt("u"), 2147483647);
   EXPECT_EQ(reason([&] { BodyReader(web).asInt("w"); }), R"("w" is not a 32-bit integer)");
+}
+
+// A received message is read in place; every read must answer, or fail, as on its tree.
+TEST(BodyReader, AReceivedBodyReadsInPlaceAsItsTree) {
+  const std::string text = R"({"i": 5, "big": 2147483647, "neg": -2147483648, "d": 3.0, "s5": "5", "real_s": " -1.25 ",
+    "real_e": "1e3", "bad_s": "1.5x", "long": "1234567890.1234567", "t": "文本", "n": null, "b": true,
+    "o": {"x": "0.5", "y": 2, "in": {"deep": [1, "2", 3.5]}}, "a": [1, {"k": "v"}, [2]], "a_text": "[1,2]", "empty": ""})";
+  Message inPlace("ca", platform::parseBodyDocument(text).value(), 0);
+  ASSERT_NE(inPlace.document(), nullptr);
+  const Json tree = *platform::parseBody(text);
+  const BodyReader doc(inPlace), ref(tree);
+
+  auto outcome = [](const std::function<std::string()>& read) {
+    try {
+      return read();
+    } catch (const BodyError& e) {
+      return std::string("failed: ") + e.what();
+    }
+  };
+  const std::vector<std::string> keys = {"i",  "big", "neg", "d",     "s5", "real_s", "real_e", "bad_s", "long",
+                                         "t",  "n",   "b",   "o",     "a",  "a_text", "empty",  "missing"};
+  // In reverse too, so that every search goes round from where the last one stopped.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const std::string& key = pass ? keys[keys.size() - 1 - k] : keys[k];
+      using Read = std::function<std::string(const BodyReader&)>;
+      const std::vector<std::pair<const char*, Read>> reads = {
+          {"asInt", [&](const BodyReader& r) { return std::to_string(r.asInt(key)); }},
+          {"asReal", [&](const BodyReader& r) { return Json(r.asReal(key)).dump(); }},
+          {"asText", [&](const BodyReader& r) { return r.asText(key); }},
+          {"optInt", [&](const BodyReader& r) { return std::to_string(r.optInt(key, -9)); }},
+          {"optReal", [&](const BodyReader& r) { return Json(r.optReal(key, 0.5)).dump(); }},
+          {"optText", [&](const BodyReader& r) { return r.optText(key, "默认"); }},
+          {"has", [&](const BodyReader& r) { return std::to_string(r.has(key)); }},
+          {"value", [&](const BodyReader& r) { return r.value(key).dump(); }},
+          {"object", [&](const BodyReader& r) { return r.object(key).value("in").dump(); }},
+          {"array", [&](const BodyReader& r) {
+             std::string items;
+             const BodyArray list = r.array(key);
+             for (const BodyValue& item : list) items += item.json().dump() + ";";
+             return std::to_string(list.size()) + ":" + items + list[list.size() - 1].json().dump();
+           }}};
+      for (const auto& [name, read] : reads)
+        EXPECT_EQ(outcome([&] { return read(doc); }), outcome([&] { return read(ref); })) << name << " " << key;
+    }
+  }
+  const BodyArray items = doc.object("o").object("in").array("deep");
+  EXPECT_EQ(BodyReader::toInt(items[0], "item 0"), 1);
+  EXPECT_DOUBLE_EQ(BodyReader::toReal(items[1], "item 1"), 2.0);
+  EXPECT_EQ(outcome([&] { return std::to_string(BodyReader::toInt(items[2], "item 2")); }),
+            "failed: item 2 is not a 32-bit integer");
+  EXPECT_EQ(outcome([&] { return BodyReader::toText(items[0], "item 0"); }), "failed: item 0 is not text");
+}
+
+TEST(BodyReader, ARepeatedKeyIsReadAsItsLastValueInPlaceToo) {
+  for (const char* text : {R"({"a":1,"b":2,"a":3})", R"({"o":{"x":1,"x":2},"a":3})"}) {
+    Message m("ca", platform::parseBodyDocument(text).value(), 0);
+    const BodyReader r(m);
+    EXPECT_EQ(r.asInt("a"), 3) << text;
+    if (r.has("o")) {
+      EXPECT_EQ(r.object("o").asInt("x"), 2) << text;
+    }
+  }
+}
+
+TEST(BodyReader, DecimalTextIsReadAsTheFullParseReadsIt) {
+  for (const char* text : {"0", "-0", "12.5", "-3.25", "0.1", "5.", ".5", "-.5", "+7.25", "+-5", "--5", "123456789012345",
+                           "1234567890123456", "0.000000000000001", "99999999999999.9", " \t1.5\n", "1e3", "1.5x",
+                           ".", "-", "+", "", " ", "1..2", "inf", "nan", "0x10", "1,5", "٣"}) {
+    const Json body = Json{{"v", text}};
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && std::string_view(" \t\r\n").find(trimmed.front()) != std::string_view::npos)
+      trimmed.remove_prefix(1);
+    while (!trimmed.empty() && std::string_view(" \t\r\n").find(trimmed.back()) != std::string_view::npos)
+      trimmed.remove_suffix(1);
+    if (!trimmed.empty() && trimmed.front() == '+') trimmed.remove_prefix(1);
+    double expected = 0;
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), expected);
+    const bool readable = !trimmed.empty() && error == std::errc() && end == trimmed.data() + trimmed.size();
+    if (!readable) {
+      EXPECT_THROW(BodyReader(body).asReal("v"), BodyError) << text;
+      continue;
+    }
+    const double read = BodyReader(body).asReal("v");
+    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+    if (std::isnan(expected))
+      EXPECT_TRUE(std::isnan(read)) << text;
+    else
+      EXPECT_EQ(read, expected) << text;
+  }
 }
 
 }  // namespace

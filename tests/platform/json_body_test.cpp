@@ -206,5 +206,55 @@ TEST(JsonBody, TreeReaderReadsWhatNlohmannReads) {
   for (const char* text : {"", "{} x", "[1,]", "{\"a\"}", "01", "1.", "[1e400]", "nul"}) EXPECT_FALSE(parseJsonTree(text)) << text;
 }
 
+TEST(JsonBody, TheDocumentOfABodyIsReadAndRefusedExactlyAsItsTree) {
+  auto nested = [](std::size_t depth) {
+    return std::string("{\"a\":") + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  };
+  std::vector<std::string> texts = {
+      R"({"sender_id":2000017,"speed":1,"t":"run","path":[{"x":"12.5","y":"0","z":"-3.25"},{"x":"14.75"}]})",
+      R"({"v":2147483647,"w":-2147483648,"d":1e3,"e":2147483648.0,"s":"a\u0000b\n\u4e2d","n":null,"b":false})",
+      R"({"a":[1,{"b":2147483648}]})", R"({"a":[4294967296]})", R"({"a":18446744073709551616})",
+      R"({"z":1,"a":2,"m":{"y":1,"b":2,"y":4},"z":3})", R"({"":1,"":2})", "\xEF\xBB\xBF{\"a\":1}", " {} ",
+      "[]", "1", "\"x\"", "", "{", "{\"a\":\"\xFF\"}", "{\"a\":1e400}", nested(kMaxJsonDepth),
+      nested(kMaxJsonDepth + 1), std::string(100000, '[')};
+  for (const std::string& text : texts) {
+    auto doc = parseBodyDocument(text);
+    auto tree = parseBody(text);
+    ASSERT_EQ(doc.ok(), tree.ok()) << text;
+    if (!doc) {
+      EXPECT_EQ(doc.error(), "Invalid JSON string") << text;
+      continue;
+    }
+    EXPECT_EQ(doc->tree(), *tree) << text;
+    EXPECT_EQ(writeCompactJson(doc->tree()).value(), writeCompactJson(*tree).value()) << text;
+    EXPECT_TRUE(doc->root().isObject());
+  }
+  EXPECT_FALSE(parseBodyDocument(R"({"a":1,"b":{"a":2}})")->repeatsKeys());
+  EXPECT_TRUE(parseBodyDocument(R"({"a":1,"b":{"c":2,"c":3}})")->repeatsKeys());
+  auto doc = parseBodyDocument(R"({"b":1,"error":"x"})");
+  EXPECT_TRUE(doc->mayHave("error"));
+  EXPECT_FALSE(parseBodyDocument(R"({"b":1})")->mayHave("error"));
+}
+
+TEST(JsonBody, ADocumentIsReadInPlace) {
+  auto doc = parseBodyDocument(R"({"k":"文本","i":-5,"d":0.25,"a":[1,[2,3],{"x":null}],"o":{},"t":true})");
+  ASSERT_TRUE(doc);
+  const BodyNode root = doc->root();
+  EXPECT_EQ(root.size(), 6u);
+  std::vector<std::string> keys;
+  for (auto at = root.first(), end = root.end(); !(at == end); at.nextMember()) keys.emplace_back(at.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"k", "i", "d", "a", "o", "t"}));
+  std::uint32_t from = 0;
+  // Found from where the last search stopped, round to the first member.
+  EXPECT_EQ(root.at(root.find("a", from)).size(), 3u);
+  EXPECT_EQ(root.at(root.find("k", from)).text(), "文本");
+  EXPECT_EQ(root.at(root.find("i", from)).integer(), -5);
+  EXPECT_EQ(root.find("missing", from), 0u);
+  EXPECT_EQ(root.at(root.find("t", from)).kind(), BodyNode::Kind::Bool);
+  EXPECT_EQ(root.at(root.find("d", from)).number(), 0.25);
+  EXPECT_EQ(root.at(root.find("o", from)).size(), 0u);
+  EXPECT_EQ(root.at(root.find("o", from)).tree(), ordered_json::object());
+}
+
 }  // namespace
 }  // namespace lumivale::platform

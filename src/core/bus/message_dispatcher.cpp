@@ -43,15 +43,15 @@ void MessageDispatcher::UnRegisterMessageHandler(const std::string& iMessageType
     if (removed <= *cursor) --*cursor;
 }
 
-void MessageDispatcher::DispatchMessageAsync(const std::string& iMessageType, std::any kParam) {
+void MessageDispatcher::DispatchMessageAsync(std::string iMessageType, std::any kParam) {
   // The drain's own thread always gets the lock back, so its posts join the running drain.
   std::unique_lock lock(_queueLock, std::try_to_lock);
   if (lock.owns_lock()) {
-    _receiveMessageQueue.push_back(MessageArgs{iMessageType, std::move(kParam)});
+    _receiveMessageQueue.push_back(MessageArgs{std::move(iMessageType), std::move(kParam)});
     return;
   }
   std::lock_guard inbox(_inboxLock);
-  _inbox.push_back(MessageArgs{iMessageType, std::move(kParam)});
+  _inbox.push_back(MessageArgs{std::move(iMessageType), std::move(kParam)});
 }
 
 void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const std::any& kParam) {

@@ -30,7 +30,7 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
   // Removes the first equal handler; a dispatch in progress still reaches the handlers behind it.
   void UnRegisterMessageHandler(const std::string& iMessageType, const MessageHandler& kHandler);
   // Any thread. Queues the event; the pump delivers it.
-  void DispatchMessageAsync(const std::string& iMessageType, std::any kParam = {});
+  void DispatchMessageAsync(std::string iMessageType, std::any kParam = {});
   // Delivers one event now; only the pump calls it.
   void DispatchMessage(const std::string& iMessageType, const std::any& kParam);
   // The pump: waits a frame, then drains the whole queue every frame. More than one may run (a

@@ -125,7 +125,7 @@ void NetworkManager::sendPacket(const Message& packet) {
     std::lock_guard lock(_msgIDDictLock);
     _msgIDDict.try_emplace(packet._command, packet);
   }
-  auto body = platform::writeCompactJson(packet._body);
+  auto body = platform::writeCompactJson(packet.body());
   auto frame = body ? platform::encodeFrame(packet._command, *body) : platform::Failure{body.error()};
   if (!frame) {
     // Text that is not UTF-8: the server could not read it either.
@@ -177,7 +177,7 @@ void NetworkManager::handleStep(const FrameReader::Step& step) {
 platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body) {
   auto record = platform::decodeMsgDataView(body);
   if (!record) return platform::Failure{record.error()};
-  auto members = platform::parseBody(record->body);
+  auto members = platform::parseBodyDocument(record->body);
   if (!members) return platform::Failure{members.error()};
   return Message(std::string(record->cmd), std::move(*members), 0);
 }
@@ -194,7 +194,7 @@ void NetworkManager::onBody(platform::ByteView body) {
   if (!_msgIDDict.contains(code)) return;
   if (auto* bus = MessageDispatcher::GetInstance()) {
     std::string type = code;
-    bus->DispatchMessageAsync(type, std::move(*decoded));
+    bus->DispatchMessageAsync(std::move(type), std::move(*decoded));
   }
 }
 

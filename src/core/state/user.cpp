@@ -26,7 +26,7 @@ std::vector<ProdutItemPtr> User::LoadItems(engine::Behaviour* owner, int32_t sta
     }
     items.push_back(std::move(item));
   };
-  ItemEntryReader::forEachEntry(*list, "find_items", [&](const Json& entry) {
+  ItemEntryReader::forEachEntry(*list, "find_items", [&](const BodyValue& entry) {
     if (ItemEntryReader::isBundle(ItemEntryReader::code(entry))) {
       // A worn suit that has run out is worn no more.
       if (status == 1 && ItemEntryReader::duration(entry) == -1) return;

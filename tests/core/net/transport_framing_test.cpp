@@ -38,7 +38,7 @@ Bytes slice(const Bytes& b, size_t from, size_t to) {
 
 class TransportFramingTest : public ClientFixture {
  protected:
-  static const Json& body(const std::any& param) { return std::any_cast<const Message&>(param)._body; }
+  static const Json& body(const std::any& param) { return std::any_cast<const Message&>(param).body(); }
 
   // The bus events of several types in the one order they were delivered in: (type, body).
   const std::vector<std::pair<std::string, Json>>& listenInOrder(std::initializer_list<const char*> types) {
