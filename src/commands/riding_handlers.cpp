@@ -59,8 +59,9 @@ void SocketBaseModel::OnReceivehi(const std::string&, const std::any& param) {
     if (!s.openInvitation || !s.openInvitation()) return;
     SingletonCommon* r = registry();
     engine::GameObject* inviter = r ? r->getGameObjById(sender).get() : nullptr;
-    if (inviter && s.setInvitationText)
-      s.setInvitationText("【" + inviter->name() + "】邀请你和她一起坐骑，请选择......");
+    // An inviter whose avatar is not here yet is named by id, so the dialog never asks about nobody.
+    const std::string name = inviter ? inviter->name() : std::to_string(sender);
+    if (s.setInvitationText) s.setInvitationText("【" + name + "】邀请你和她一起坐骑，请选择......");
   });
 }
 

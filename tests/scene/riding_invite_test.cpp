@@ -67,6 +67,11 @@ TEST_F(RidingInviteTest, ASecondInvitationOnlyChangesTheText) {
   EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【Tom】邀请你和她一起坐骑，请选择......");
 }
 
+TEST_F(RidingInviteTest, AnInviterWithoutAnAvatarHereIsNamedById) {
+  invited(5999);
+  EXPECT_EQ(uitest::Read(std::string(kDialog) + "/Tips"), "【5999】邀请你和她一起坐骑，请选择......");
+}
+
 TEST_F(RidingInviteTest, AnInvitationWhileTheAnsweredDialogClosesGetsADialogOfItsOwn) {
   invited(5300);
   ReceiveInvite* answered = ReceiveInvite::Instance.get();
