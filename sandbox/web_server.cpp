@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
+#include "platform/image_codec.h"
 #include "web_catalog.h"
 
 namespace lumivale::sandbox {
@@ -73,6 +75,22 @@ std::optional<std::string> SandboxWebServer::start() {
     }
     if (auto picture = bag_->picture(id)) res.set_content(*picture, "image/png");
     else res.status = 404;
+  });
+  // A system item's picture without a file of its own: the sandbox lists more kinds of items than
+  // it ships pictures for, and a bag cell without a picture is an empty-looking square.
+  server_->Get(R"(/res/product/item/0/([A-Za-z0-9_]+)\.htm)", [](const httplib::Request& req, httplib::Response& res) {
+    const std::string sp = req.matches[1].str();
+    const size_t shade = std::hash<std::string>{}(sp);
+    platform::Image picture{16, 16, {}};
+    for (int i = 0; i < 16 * 16; ++i)
+      picture.rgba.insert(picture.rgba.end(), {static_cast<uint8_t>(64 + (shade & 127)), static_cast<uint8_t>(64 + ((shade >> 8) & 127)),
+                                               static_cast<uint8_t>(64 + ((shade >> 16) & 127)), 255});
+    auto png = platform::encodePng(picture);
+    if (!png) {
+      res.status = 500;
+      return;
+    }
+    res.set_content(std::string(png->begin(), png->end()), "image/png");
   });
   server_->Post(R"(/invoke/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     res.set_content(text(invoke(req.path, [&](const std::string& name) { return req.get_param_value(name.c_str()); })),

@@ -46,11 +46,15 @@ void onClick(ui::Button* button, T* target, F action) {
   });
 }
 
-// One cell: its picture (taps and drops land on it), its count, its tooltip data and its drag.
+// One cell: a clear square that takes taps and drops, its picture and count in it, its tooltip
+// data and its drag. A press hides the picture while the floating one follows the finger; the
+// square stays, so the cell still hears the finger lift and the tap is a click.
 Item* makeCell(engine::GameObject* parent, const char* name, glm::vec2 at, int32_t tooltipPanel, ui::RectTransform* canvas) {
-  ui::Image* image = ui::Widgets::MakeImage(parent, name, {100, 100}, at);
-  engine::GameObject& go = image->gameObject();
+  engine::GameObject& go = *ui::Widgets::Object(parent, name, {100, 100}, at);
+  go.AddComponent<ui::Image>()->setColor(ui::Color::Clear());
   go.setTag("ItemPosition");
+  ui::Image* image = ui::Widgets::MakeImage(&go, "Icon", {100, 100});
+  image->raycastTarget = false;
   auto* cell = go.AddComponent<Item>();
   cell->image = image;
   ui::Text* num = ui::Widgets::Label(&go, "Num", {}, {60, 30}, {30, -35});
@@ -194,8 +198,12 @@ void buildBagPanel(engine::GameObject& root) {
   engine::GameObject* content = &scroll->content->gameObject();
   auto* worn = content->AddComponent<ItemGrid2>();
   worn->scrollView = scroll;
-  for (int i = 0; i < ItemGrid2::kPositions; ++i)
-    worn->itemList.push_back(makeCell(content, MouseDrag::kSecondPanelCell, {110.0f + 220 * (i / 8), -55.0f - 110 * (i % 8)}, 2, &rootRect));
+  for (int i = 0; i < ItemGrid2::kPositions; ++i) {
+    Item* cell = makeCell(content, MouseDrag::kSecondPanelCell, {110.0f + 220 * (i / 8), -55.0f - 110 * (i % 8)}, 2, &rootRect);
+    // Placed from the content's top left corner, a page a column: centred, they would lie over the bag.
+    ui::RectTransform::Of(cell->gameObject()).setAnchors({0, 1}, {0, 1});
+    worn->itemList.push_back(cell);
+  }
 
   buildTooltips(root, root.FindChild("TabCloth")->GetComponent<ui::Toggle>());
 

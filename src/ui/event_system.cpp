@@ -148,6 +148,8 @@ void EventSystem::moveTo(PointerState& s, glm::vec2 position) {
   if (!d.dragging && glm::length(position - d.pressPosition) >= pixelDragThreshold) {
     ExecuteEvents::Execute<IBeginDragHandler>(drag, d, &IBeginDragHandler::OnBeginDrag);
     d.dragging = true;
+    // A drag is no tap, even when the finger comes back to lift where it pressed.
+    s.eligibleForClick = false;
     engine::GameObject* press = d.pointerPress.get();
     if (press && press != drag) {
       ExecuteEvents::Execute<IPointerUpHandler>(press, d, &IPointerUpHandler::OnPointerUp);

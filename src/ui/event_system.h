@@ -1,10 +1,11 @@
 #pragma once
 // Routes pointer input to the interface: a press goes to the top-most object under the pointer
 // (see GraphicRaycaster) and from there up to the nearest handler; a move past the drag threshold
-// starts a drag on the nearest drag handler (which cancels the click of a pressed button that is
-// not itself dragged); a release sends up, then click (when released over the pressed object),
-// drop and end of drag. The pointer entering and leaving objects sends enter and exit (a finger
-// leaves everything when it is lifted); the wheel sends scroll to the object under the mouse.
+// starts a drag on the nearest drag handler and ends the press's chance of a click (a pressed
+// button that is not itself dragged is released at once); a release sends up, then click (when
+// released over the pressed object and not dragged), drop and end of drag. The pointer entering
+// and leaving objects sends enter and exit (a finger leaves everything when it is lifted); the
+// wheel sends scroll to the object under the mouse.
 //
 // A press on the object of the pointer's previous press within kClickWindow seconds of real time
 // counts on (clickCount 2 for a double tap); a later one, or one on another object, starts at 1.

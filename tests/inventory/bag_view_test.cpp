@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "commands/socket_base_model.h"
@@ -119,17 +120,18 @@ class BagViewTest : public testing::BagFixture {
   }
   Item* bagCell(size_t i) { return ItemGrid::Instance->itemList.at(i).get(); }
   Item* wornCell(size_t i) { return ItemGrid2::Instance->itemList.at(i).get(); }
-  // A finger from one cell to another: press, one move, lift over the target.
+  // A finger from one cell to another: press, one move, lift over the target (the worn view first
+  // scrolled to the target's page, as a swipe would).
   void drag(Item* from, Item* onto) {
-    auto* d = from->gameObject().GetComponent<MouseDrag>();
-    ui::PointerEventData e;
-    e.position = uitest::ScreenCenter(from->gameObject());
-    d->OnPointerDown(e);
-    e.position = uitest::ScreenCenter(onto->gameObject());
-    d->OnDrag(e);
+    ui::EventSystem* events = ui::EventSystem::current();
+    ASSERT_TRUE(events);
+    const auto& worn = ItemGrid2::Instance->itemList;
+    if (auto at = std::find_if(worn.begin(), worn.end(), [&](const auto& c) { return c.get() == onto; }); at != worn.end())
+      ItemGrid2::Instance->scrollToPage(static_cast<int32_t>(at - worn.begin()) / 8);
+    events->PointerDown(uitest::ScreenCenter(from->gameObject()), 0);
+    events->PointerMove(uitest::ScreenCenter(onto->gameObject()), 0);
     EXPECT_TRUE(BagSceneManager::isDrag);
-    e.pointerCurrentRaycast = &onto->gameObject();
-    d->OnPointerUp(e);
+    events->PointerUp(uitest::ScreenCenter(onto->gameObject()), 0);
     EXPECT_FALSE(BagSceneManager::isDrag);
   }
 
@@ -404,10 +406,8 @@ TEST_F(BagViewTest, WornLooksFollowVipAndBoughtCellsAndALockedCellSellsEightMore
   int tooltipShown = 0;
   BagSlots::slots().tooltips["ToolTipSetting2"].show = [&](glm::vec2) { ++tooltipShown; };
   ASSERT_TRUE(wornCell(20)->IsLock());
-  ui::PointerEventData press;
-  press.position = uitest::ScreenCenter(wornCell(20)->gameObject());
-  wornCell(20)->OnPointerDown(press);
-  wornCell(20)->OnPointerClick(press);
+  worn->scrollToPage(2);  // swiped to the third page
+  EXPECT_TRUE(uitest::Tap(&wornCell(20)->gameObject()));
   EXPECT_EQ(tooltipShown, 0);
   ASSERT_TRUE(ResultTips::Instance);
   EXPECT_EQ(ResultTips::Instance->label_tips->text(), "开启8个服装格需要花费3200金币,确定开启吗?");
@@ -420,9 +420,14 @@ TEST_F(BagViewTest, WornLooksFollowVipAndBoughtCellsAndALockedCellSellsEightMore
   model()->openGrid(EModelMessage::OPEN_BG_GRID, {});
   EXPECT_EQ(web.requestsTo("/invoke/item/increase_item_grid")[1].field("bagType"), "3");
   EXPECT_EQ(worn->leftGrid, 8);
-  // A filled cell's tap shows the worn tooltip.
-  wornCell(0)->OnPointerDown(press);
-  wornCell(0)->OnPointerClick(press);
+  // The confirm dialog lies over the view: the user closes it, then taps a filled cell, which
+  // shows the worn tooltip.
+  ASSERT_TRUE(ResultTips::Instance);
+  const engine::Ref<GameObject> confirm = &ResultTips::Instance->gameObject();
+  ASSERT_TRUE(uitest::Tap(confirm->FindChild("BtnClose")));
+  ASSERT_TRUE(runUntilAnswered([&] { return !confirm.get(); }));
+  worn->scrollToPage(0);
+  EXPECT_TRUE(uitest::Tap(&wornCell(0)->gameObject()));
   EXPECT_EQ(tooltipShown, 1);
 
   // Full with bought cells (or as VIP): the toast; a worn suit counts its amount.

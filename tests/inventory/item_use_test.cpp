@@ -23,6 +23,7 @@
 #include "inventory/item_del_setting.h"
 #include "inventory/item_grid.h"
 #include "inventory/item_grid2.h"
+#include "inventory/mouse_drag.h"
 #include "inventory/produce_inv.h"
 #include "inventory/split_inv.h"
 #include "inventory/tool_tip_setting.h"
@@ -74,6 +75,40 @@ class ItemUseTest : public testing::BagFixture {
     return b && uitest::Click(b);
   }
 };
+
+TEST_F(ItemUseTest, AFingerThatDragsAwayAndBackOpensNoTooltipAShakyTapDoes) {
+  ASSERT_TRUE(runUntilAnswered([&] { return inBag(ItemType::Bag, 11); }, 2));
+  ItemGrid::Instance->ShowItems(ItemType::Bag);
+  Item* cell = ItemGrid::Instance->itemList.at(0).get();
+  ASSERT_EQ(cell->id, 11);
+  GameObject* tip = ToolTipSetting::Instance->toolTip.get();
+  ui::EventSystem* events = ui::EventSystem::current();
+  const glm::vec2 at = uitest::ScreenCenter(cell->gameObject());
+  const float threshold = events->pixelDragThreshold;
+
+  events->PointerDown(at, 0);
+  events->PointerMove(at + glm::vec2(threshold * 4, 0), 0);
+  EXPECT_TRUE(BagSceneManager::isDrag);
+  EXPECT_FALSE(cell->image->gameObject().activeSelf()) << "the floating picture stands for it";
+  events->PointerMove(at, 0);
+  events->PointerUp(at, 0);
+  EXPECT_FALSE(BagSceneManager::isDrag);
+  EXPECT_FALSE(tip->activeSelf()) << "a drag is no tap";
+  EXPECT_EQ(cell->id, 11);
+  EXPECT_TRUE(cell->image->gameObject().activeSelf());
+  EXPECT_FALSE(DragItem::Instance->Enabled());
+
+  // A finger never lies quite still: a move short of the threshold is still a tap.
+  const glm::vec2 shaky = at + glm::vec2(threshold * 0.4f, -threshold * 0.3f);
+  events->PointerDown(at, 0);
+  events->PointerMove(shaky, 0);
+  events->PointerUp(shaky, 0);
+  EXPECT_FALSE(BagSceneManager::isDrag);
+  EXPECT_TRUE(tip->activeSelf());
+  EXPECT_EQ(ToolTipSetting::Instance->title->text(), "物品11");
+  EXPECT_EQ(cell->id, 11);
+  EXPECT_TRUE(cell->image->gameObject().activeSelf());
+}
 
 TEST_F(ItemUseTest, DressingRefusalsAndAWearTheServerRefusesIsRolledBack) {
   // A second ring: refused, nothing moves, nothing sent.
@@ -154,6 +189,9 @@ TEST_F(ItemUseTest, SplittingUsesTheSentAmountAndDeletingClosesTheDialog) {
   EXPECT_EQ(ItemGrid::Instance->allItemData[ItemType::Tool].get(90)->num, 3);
   EXPECT_EQ(split->maxNum, 2);
   EXPECT_EQ(split->numField->text(), "1");
+  // The dialog lies over the bag: the user closes it before tapping the next item.
+  ASSERT_TRUE(uitest::Tap(split->gameObject().FindChild("BtnClose")));
+  ASSERT_TRUE(runUntilAnswered([&] { return !SplitInv::Instance; }));
 
   web.answer("/invoke/shop/sell", "{}");
   tapBag(ItemType::Tool, 17);
@@ -203,7 +241,10 @@ TEST_F(ItemUseTest, AProduceOrderPricesTheCountAddsTheCopiesAndCloses) {
 TEST_F(ItemUseTest, TheHostsKeyboardAnswersTheDialogWhoseFieldWasTapped) {
   tapBag(ItemType::Tool, 16);
   ASSERT_TRUE(tapTooltip("BtnSplit"));
-  tapBag(ItemType::Bag, 11);
+  // No finger reaches the bag under the split dialog: the tooltip is given the shirt directly.
+  ItemGrid::Instance->ShowItems(ItemType::Bag);
+  const ItemData shirt = *ItemGrid::Instance->allItemData[ItemType::Bag].get(11);
+  ToolTipSetting::Instance->SetToolTip(shirt.tooltip, shirt);
   ToolTipSetting::Instance->produce();
   SplitInv* split = SplitInv::Instance.get();
   ProduceInv* produce = ProduceInv::Instance.get();

@@ -98,6 +98,9 @@ TEST_F(SandboxBagClientTest, ASplitAndADeleteFromTheTooltipReachTheSandboxsBag) 
   EXPECT_EQ(sandboxEntry(fireworks)["amount"], 2);
   EXPECT_EQ(sandboxEntry(part)["amount"], 3);
   EXPECT_EQ(split->maxNum, 2);
+  // The dialog lies over the bag: the user closes it before tapping the new stack.
+  ASSERT_TRUE(uitest::Tap(split->gameObject().FindChild("BtnClose")));
+  ASSERT_TRUE(runUntilAnswered([&] { return !SplitInv::Instance; }));
 
   tap(part);
   ToolTipSetting::Instance->delete_();

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include <httplib.h>
+
 #include "platform/http_client.h"
+#include "platform/image_codec.h"
 #include "platform/json_body.h"
 #include "sandbox_server.h"
 
@@ -169,4 +172,23 @@ TEST_F(SandboxItemUseTest, UsingSpendsUnitsOfTheBagAndLeavesThePanelsGoodsToTheP
 }
 
 }  // namespace
+TEST_F(SandboxItemUseTest, EveryItemOfTheBagHasAPicture) {
+  httplib::Client web("127.0.0.1", sandbox.webPort());
+  const Json items = bag();
+  ASSERT_FALSE(items.empty());
+  for (const auto& e : items) {
+    if (e.value("is_diy", 0) == 1 || e.value("fma_id", 0) > 0) continue;
+    const std::string sp = e.value("sp_id", "");
+    const auto r = web.Get("/res/product/item/0/" + sp + ".htm");
+    ASSERT_TRUE(r) << sp;
+    EXPECT_EQ(r->status, 200) << sp;
+    const auto picture = platform::decodeImage(platform::asBytes(r->body));
+    EXPECT_TRUE(picture && picture->width > 0) << sp << " is no picture";
+  }
+  // Only names of pictures: nothing outside the folder.
+  const auto outside = web.Get("/res/product/item/0/..%2F..%2Fetc.htm");
+  ASSERT_TRUE(outside);
+  EXPECT_EQ(outside->status, 404);
+}
+
 }  // namespace lumivale::testing

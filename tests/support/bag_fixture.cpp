@@ -4,11 +4,12 @@
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/tips_opener.h"
 #include "engine/game_object.h"
+#include "inventory/bag_panel_controls.h"
+#include "inventory/bag_slots.h"
 #include "inventory/item.h"
 #include "inventory/item_grid.h"
 #include "inventory/item_grid2.h"
-#include "inventory/mouse_drag.h"
-#include "ui/graphic.h"
+#include "ui/graphic_raycaster.h"
 
 namespace lumivale::testing {
 
@@ -17,22 +18,25 @@ using engine::GameObject;
 
 namespace {
 
+void hideTooltips() {
+  auto& panels = BagSlots::slots().tooltips;
+  for (const auto& name : ClickTrigger::TooltipNames())
+    if (auto it = panels.find(name); it != panels.end() && it->second.hide && (!it->second.exists || it->second.exists()))
+      it->second.hide();
+}
+
 bool tapCell(const std::vector<engine::Ref<Item>>& cells, int32_t id) {
   for (const auto& c : cells)
     if (Item* cell = c.get(); cell && cell->id == id) {
-      // What a finger's tap does to the cell: it can land on it (its picture takes taps, loaded or
-      // not), presses it, lifts over it (a drag onto itself) and clicks it.
-      const glm::vec2 at = uitest::ScreenCenter(cell->gameObject());
-      const auto* picture = cell->gameObject().GetComponent<ui::Graphic>();
-      EXPECT_TRUE(picture && picture->raycastTarget && picture->isActiveAndEnabled()) << "a tap on " << id << " falls through";
-      ui::PointerEventData e;
-      e.position = e.pressPosition = at;
-      e.pointerCurrentRaycast = &cell->gameObject();
-      cell->OnPointerDown(e);
-      auto* drag = cell->gameObject().GetComponent<MouseDrag>();
-      if (drag) drag->OnPointerDown(e);
-      if (drag) drag->OnPointerUp(e);
-      cell->OnPointerClick(e);
+      // A finger's tap at the cell's centre through the event system: it must land on the cell
+      // (loaded picture or not), and the cell must be whole again once the finger is up.
+      // An open tooltip may lie over the cell: the user first taps outside, which hides them all.
+      const auto topAt = [&] { return ui::GraphicRaycaster::Top(uitest::ScreenCenter(cell->gameObject())).object; };
+      if (const engine::GameObject* top = topAt(); top && top->GetComponentInParent<Item>() != cell) hideTooltips();
+      const engine::GameObject* top = topAt();
+      const std::string over = top ? top->name() : std::string("nothing");
+      EXPECT_TRUE(uitest::Tap(&cell->gameObject())) << "a tap on " << id << " lands on " << over;
+      EXPECT_TRUE(cell->image.get() && cell->image->gameObject().activeInHierarchy()) << "the tap on " << id << " left its picture hidden";
       return true;
     }
   ADD_FAILURE() << "no cell shows " << id;

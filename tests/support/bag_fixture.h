@@ -2,7 +2,7 @@
 // The client booted against a scripted web interface with the bag and dressing view at hand: the
 // interface canvas, the confirm dialog's opener, the signed-in user (a boy, 1001) and the item
 // lists the web interface answers (`bagReply` for the bag, `wornReply` for the worn clothes).
-// Taps on the bag's cells go through the cells as a finger's would.
+// Taps on the bag's cells go through the event system as a finger's would.
 
 #include <cstdint>
 #include <memory>

@@ -110,6 +110,14 @@ TEST_F(PointerTest, PressReleaseAndClickFollowTheHandlers) {
   scene.events->PointerUp({650, 650});
   EXPECT_EQ(log, (std::vector<std::string>{"Button:down@500,500", "Button:begin@650,650 d150", "Button:drag@650,650 d150",
                                            "Button:up@650,650 d150", "Button:end@650,650 d150"}));
+  // Dragged away and back: lifted over the pressed object, but a drag is no click.
+  log.clear();
+  scene.events->PointerDown({500, 500});
+  scene.events->PointerMove({650, 650});
+  scene.events->PointerUp({500, 500});
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "Button:end@500,500 d-150");
+  EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.find("click") != std::string::npos; }));
 }
 
 TEST_F(PointerTest, DraggingAScrollViewCancelsTheClickOfItsRow) {
