@@ -567,9 +567,9 @@ TEST_F(OtherPlayersTest, AnInvitationOpensTheDialogAndItsAnswerIsToasted) {
   std::string text = "旧";
   RidingSlots::slots().openInvitation = [&] { return open = true; };
   RidingSlots::slots().setInvitationText = [&](const std::string& t) { text = t; };
-  deliver("hi", R"({"send_id":2000099})");  // an inviter not in the scene: the dialog keeps its text
+  deliver("hi", R"({"send_id":2000099})");  // an inviter not in the scene is named by id
   EXPECT_TRUE(open);
-  EXPECT_EQ(text, "旧");
+  EXPECT_EQ(text, "【2000099】邀请你和她一起坐骑，请选择......");
   deliver("hi", R"({"send_id":2000002})");
   EXPECT_EQ(text, "【玩家2000002】邀请你和她一起坐骑，请选择......");
 
