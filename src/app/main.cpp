@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
         return 2;
       }
     settings.socketHost = "127.0.0.1";
+    // Pictures come from the sandbox's web interface too, whichever port it was given.
+    if (!resHost && settings.resHost == ClientSettings{}.resHost)
+      settings.resHost = settings.socketHost + ":" + std::to_string(settings.webPort);
     // The web interface beside it answers the token's own record; its files are packaged ones,
     // wherever the client is started from.
     sandbox.emplace(sandbox::SandboxServer::Options{
