@@ -70,15 +70,15 @@ void setEffects(engine::GameObject* avatar, const std::string& effects) {
 
 void SocketBaseModel::OnReceiveCa(const std::string&, const std::any& param) {
   guarded("ca", [&] {
-    // The most frequent command: its line is built only when the log keeps it.
-    if (engine::Debug::Keeps(engine::LogChannel::Log)) Log4U::LogInfo("receive from server for ca");
+    Log4U::LogInfo("receive from server for ca");
     const Message* body = dealJson(param);
     if (!body) return;
     BodyReader b(*body);
     const int32_t sender = b.asInt("sender_id");
     if (sender == ownId()) return;
     b.asInt("speed");
-    const std::optional<std::string> how = b.has("t") ? std::optional(b.asText("t")) : std::nullopt;
+    // One look-up: an absent "t" reads as no run.
+    const std::string how = b.optText("t", std::string());
     const BodyArray path = b.array("path");
     if (path.size() < 2) throw BodyError("\"path\" has fewer than two points");
     readPoint(BodyReader(path[0]));
@@ -93,7 +93,7 @@ void SocketBaseModel::OnReceiveCa(const std::string&, const std::any& param) {
     if (!c) return;
     c->randomMoveVector = end;
     c->moveBehavior = NetPlayerControler::MoveAroundBehavior::MoveToNext;
-    if (how && *how == "run") c->ctrlAnimState = ControlAnimationState::run;
+    if (how == "run") c->ctrlAnimState = ControlAnimationState::run;
   });
 }
 

@@ -11,6 +11,8 @@ namespace lumivale {
 
 void MessageDispatcher::Init() {
   m_kMessageTable.clear();
+  lastList_ = nullptr;
+  lastType_.clear();
   {
     std::lock_guard lock(_queueLock);
     std::lock_guard inbox(_inboxLock);
@@ -56,13 +58,17 @@ void MessageDispatcher::DispatchMessageAsync(std::string iMessageType, std::any 
 
 void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const std::any& kParam) {
   if (iMessageType.empty()) return;
-  auto it = m_kMessageTable.find(iMessageType);
-  if (it == m_kMessageTable.end()) {
-    if (auto* model = SocketBaseModel::GetInstance()) model->reRegister();
-    it = m_kMessageTable.find(iMessageType);
-    if (it == m_kMessageTable.end()) return;
+  if (!lastList_ || iMessageType != lastType_) {
+    auto it = m_kMessageTable.find(iMessageType);
+    if (it == m_kMessageTable.end()) {
+      if (auto* model = SocketBaseModel::GetInstance()) model->reRegister();
+      it = m_kMessageTable.find(iMessageType);
+      if (it == m_kMessageTable.end()) return;
+    }
+    lastType_ = iMessageType;
+    lastList_ = &it->second;
   }
-  HandlerList& list = it->second;
+  HandlerList& list = *lastList_;
   // The lines are built only when the log keeps them.
   const bool logs = engine::Debug::Keeps(engine::LogChannel::Warning);
   if (logs) engine::Debug::LogWarning("kHandlerList size==" + std::to_string(list.handlers.size()));

@@ -55,6 +55,10 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
 
   // Node-based: a list stays where it is while handlers of other types are added.
   std::unordered_map<std::string, HandlerList> m_kMessageTable;
+  // The list of the type dispatched last: a run of one type (a crowd's walk reports) skips the
+  // hashing. Lists are only dropped all at once (Init).
+  std::string lastType_;
+  HandlerList* lastList_ = nullptr;
   std::deque<MessageArgs> _receiveMessageQueue;
   // Held for a whole drain, handlers included; a handler that posts takes it again.
   mutable std::recursive_mutex _queueLock;

@@ -16,12 +16,18 @@ std::string Log4U::header(LogLevel level) {
   return std::string("[") + time + "] [" + kNames[static_cast<int>(level)] + "]";
 }
 
-void Log4U::emit(LogLevel level, const std::string& line) {
+static engine::LogChannel channelOf(Log4U::LogLevel level) {
   switch (level) {
-    case LogLevel::WARNING: engine::Debug::LogWarning(line); break;
-    case LogLevel::ERROR: engine::Debug::LogError(line); break;
-    default: engine::Debug::Log(line); break;
+    case Log4U::LogLevel::WARNING: return engine::LogChannel::Warning;
+    case Log4U::LogLevel::ERROR: return engine::LogChannel::Error;
+    default: return engine::LogChannel::Log;
   }
+}
+
+bool Log4U::kept(LogLevel level) { return engine::Debug::Keeps(channelOf(level)); }
+
+void Log4U::emit(LogLevel level, const std::string& line) {
+  engine::Debug::Write(channelOf(level), line);
 }
 
 }  // namespace lumivale

@@ -77,10 +77,12 @@ class Log4U {
 
  private:
   static std::string header(LogLevel level);
+  // Whether the engine log keeps a line of this level; no time is read and no text built first.
+  static bool kept(LogLevel level);
   static void emit(LogLevel level, const std::string& line);
   template <class... Args>
   static void write(LogLevel level, const Args&... args) {
-    if (_currentLevel > level) return;
+    if (_currentLevel > level || !kept(level)) return;
     emit(level, GetLogStr(level, args...));
   }
 

@@ -108,12 +108,22 @@ void NetworkManager::OnDestroy() {
 
 void NetworkManager::fillAcceptedCodes() {
   std::lock_guard lock(_msgIDDictLock);
-  for (const char* code : kAcceptedAtStart) _msgIDDict.try_emplace(code);
+  bool added = false;
+  for (const char* code : kAcceptedAtStart) added |= _msgIDDict.try_emplace(code).second;
+  if (added || !acceptedCodes_.load(std::memory_order_relaxed)) publishAcceptedCodes();
+}
+
+void NetworkManager::publishAcceptedCodes() {
+  auto codes = std::make_unique<CodeSet>();
+  codes->reserve(_msgIDDict.size());
+  for (const auto& entry : _msgIDDict) codes->insert(entry.first);
+  acceptedCodes_.store(codes.get(), std::memory_order_release);
+  codeSets_.push_back(std::move(codes));
 }
 
 bool NetworkManager::accepts(const std::string& code) const {
-  std::lock_guard lock(_msgIDDictLock);
-  return _msgIDDict.contains(code);
+  const CodeSet* codes = acceptedCodes_.load(std::memory_order_acquire);
+  return codes && codes->contains(code);
 }
 
 bool NetworkManager::connectPending() const { return attempt_ && !attempt_->done; }
@@ -121,9 +131,10 @@ bool NetworkManager::connectPending() const { return attempt_ && !attempt_->done
 // ---- sending ----
 
 void NetworkManager::sendPacket(const Message& packet) {
-  {
+  // Only a code not sent before takes the lock.
+  if (!accepts(packet._command)) {
     std::lock_guard lock(_msgIDDictLock);
-    _msgIDDict.try_emplace(packet._command, packet);
+    if (_msgIDDict.try_emplace(packet._command, packet).second) publishAcceptedCodes();
   }
   auto body = platform::writeCompactJson(packet.body());
   auto frame = body ? platform::encodeFrame(packet._command, *body) : platform::Failure{body.error()};
@@ -190,8 +201,10 @@ void NetworkManager::onBody(platform::ByteView body) {
   }
   const std::string& code = decoded->_command;
   if (engine::Debug::Keeps(engine::LogChannel::Log)) engine::Debug::Log("msgID==" + code);
-  std::lock_guard lock(_msgIDDictLock);
-  if (!_msgIDDict.contains(code)) return;
+  if (lastAccepted_.empty() || code != lastAccepted_) {
+    if (!accepts(code)) return;
+    lastAccepted_ = code;
+  }
   if (auto* bus = MessageDispatcher::GetInstance()) {
     std::string type = code;
     bus->DispatchMessageAsync(std::move(type), std::move(*decoded));

@@ -25,6 +25,8 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "core/bus/message.h"
 #include "core/services/singleton.h"
@@ -121,13 +123,27 @@ class NetworkManager : public Singleton<NetworkManager> {
   template <class Source>
   void receive(Source& source) {
     const auto started = receiveClock();
+    long long taken = 0;
+    long long nextCheck = 1;
     for (;;) {
       const FrameReader::Step step = reader.step(source);
       // A bad head closes the connection, and with it the socket that may be `source`.
       if (step.status != FrameReader::Status::Body) return handleStep(step);
       onBody(reader.body());
-      if (receiveClock() - started >= receiveBudget) return;
+      if (++taken < nextCheck) continue;
+      const auto spent = receiveClock() - started;
+      if (spent >= receiveBudget) return;
+      nextCheck = taken + commandsBeforeNextCheck(taken, spent);
     }
+  }
+  // How many commands may go before the clock is read again: as many as fit, at the average cost
+  // so far, in half of what is left of the budget, at least one and at most kMaxCommandsPerCheck.
+  static constexpr long long kMaxCommandsPerCheck = 8;
+  static long long commandsBeforeNextCheck(long long taken, std::chrono::steady_clock::duration spent) {
+    const auto left = std::chrono::duration_cast<std::chrono::steady_clock::duration>(receiveBudget) - spent;
+    if (spent.count() <= 0) return 1;
+    const double fit = static_cast<double>(left.count()) / 2 * static_cast<double>(taken) / static_cast<double>(spent.count());
+    return static_cast<long long>(std::clamp(fit, 1.0, static_cast<double>(kMaxCommandsPerCheck)));
   }
   // A frame body as the bus carries it: the record's code and the body's members.
   static platform::Result<Message> decodeFrame(platform::ByteView body);
@@ -161,10 +177,21 @@ class NetworkManager : public Singleton<NetworkManager> {
   void handleStep(const FrameReader::Step& step);
   void onBody(platform::ByteView body);
   void fillAcceptedCodes();
+  // Under `_msgIDDictLock`, after a code joined the table: readers see a set holding it.
+  void publishAcceptedCodes();
 
   // Code -> the first message sent with it, or nothing for the codes accepted from the start.
   std::unordered_map<std::string, std::optional<Message>> _msgIDDict;
   mutable std::mutex _msgIDDictLock;
+  // The table's codes for the receive path, read without a lock. Each new code publishes a new
+  // set; the old ones stay until the service goes, since a reader may still be looking at one
+  // (one set per distinct code, so the count is bounded).
+  using CodeSet = std::unordered_set<std::string>;
+  std::atomic<const CodeSet*> acceptedCodes_{nullptr};
+  std::vector<std::unique_ptr<const CodeSet>> codeSets_;
+  // The code the receive step accepted last (codes never leave the table): a run of one code
+  // skips the set.
+  std::string lastAccepted_;
   std::shared_ptr<Attempt> attempt_;
   // Each attempt gets a new serial; "bz" goes out at most once per serial.
   uint64_t connectionSerial_ = 0;

@@ -76,6 +76,30 @@ TEST_F(BusTest, EventPostedByAHandlerIsDeliveredInTheSameDrainAfterThoseQueuedBe
   EXPECT_EQ(bus->queuedCount(), 0u);
 }
 
+TEST_F(BusTest, RunsOfOneTypeAndTypesInterleavedByASynchronousDeliveryReachTheirOwnHandlers) {
+  Listener a{&log, "a"}, b{&log, "b"};
+  bus->RegisterMessageHandler("ca", handler(a));
+  bus->RegisterMessageHandler("cb", handler(b));
+  // The second "ca" delivers a "cb" in the middle of its own dispatch; the handler registered
+  // behind it still runs for that "ca".
+  bus->RegisterMessageHandler("ca", fn(&b, [&] {
+                                if (log.size() == 2) bus->DispatchMessage("cb", std::string("inner"));
+                              }));
+  for (const char* type : {"ca", "ca", "cb", "ca", "cb", "cb"}) bus->DispatchMessageAsync(type, std::string(type));
+  engine.step(1.0 / 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:ca(ca)", "a:ca(ca)", "b:cb(inner)", "b:cb(cb)", "a:ca(ca)", "b:cb(cb)",
+                                           "b:cb(cb)"}));
+
+  // A new table: the lists of the old one are gone, the new handlers get the events.
+  log.clear();
+  bus->Init();
+  Listener c{&log, "c"};
+  bus->RegisterMessageHandler("cb", handler(c));
+  bus->DispatchMessage("cb", std::string("x"));
+  bus->DispatchMessage("ca", std::string("y"));
+  EXPECT_EQ(log, (std::vector<std::string>{"c:cb(x)"}));
+}
+
 TEST_F(BusTest, EventPostedFromAnotherThreadDuringADrainComesInTheNextFrame) {
   Listener l{&log, "l"};
   std::thread poster;

@@ -50,6 +50,35 @@ TEST_F(Log4UTest, LevelFiltersLowerLines) {
   }
 }
 
+// Counts how often its text is asked for.
+struct Costly {
+  int* built;
+};
+std::ostream& operator<<(std::ostream& os, const Costly& c) { return os << "costly" << ++*c.built; }
+
+TEST_F(Log4UTest, ALineTheEngineLogDropsIsNeverBuilt) {
+  const engine::LogChannel threshold = engine::Debug::ConsoleThreshold();
+  int built = 0;
+  engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
+  Log4U::LogInfo("receive from server for ca", Costly{&built});
+  Log4U::LogWarning(Costly{&built});
+  EXPECT_EQ(built, 0);
+  {
+    // The same lines, kept, come out whole and on their channels.
+    engine::LogCapture capture;
+    Log4U::LogInfo("receive from server for ca", Costly{&built});
+    Log4U::LogError(Costly{&built});
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].text.ends_with("[INFO] receive from server for ca  costly1 ")) << lines[0].text;
+    EXPECT_EQ(lines[0].channel, engine::LogChannel::Log);
+    EXPECT_TRUE(lines[1].text.ends_with("[ERROR] costly2 ")) << lines[1].text;
+    EXPECT_EQ(lines[1].channel, engine::LogChannel::Error);
+  }
+  engine::Debug::SetConsoleThreshold(threshold);
+  EXPECT_EQ(built, 2);
+}
+
 TEST(DateTimeExtensionsTest, CurrentTimeMillisIgnoresItsArgumentAndFollowsTheClock) {
   using namespace std::chrono;
   const int64_t a = DateTimeExtensions::currentTimeMillis(system_clock::time_point{});

@@ -59,6 +59,12 @@ class TransportFramingTest : public ClientFixture {
 std::chrono::steady_clock::time_point g_fakeNow;
 std::chrono::microseconds g_fakeStep{0};
 std::chrono::steady_clock::time_point fakeClock() { return g_fakeNow += g_fakeStep; }
+int g_clockReads = 0;
+// Time passes per command taken, whatever the reads: the socket bumps it by the step.
+std::chrono::steady_clock::time_point countingClock() {
+  ++g_clockReads;
+  return g_fakeNow;
+}
 
 // Offers at most one receive buffer's worth at a time, refilled as it is taken, as the system does
 // while the peer keeps sending.
@@ -270,6 +276,61 @@ TEST_F(TransportFramingTest, AFrameLargerThanTheReceiveBufferIsReadInOneFrame) {
   ASSERT_EQ(walks.size(), 3u);
   EXPECT_EQ(body(walks[1])["text"], text);
   EXPECT_EQ(body(walks[2])["n"], 3);
+}
+
+// Offers one frame at a time and lets the fake time pass for each, as if each command cost `cost`.
+struct TimedSocket {
+  RefillingSocket inner;
+  std::chrono::microseconds cost;
+  size_t available() const { return inner.available(); }
+  platform::TcpResult read(std::span<uint8_t> out) {
+    g_fakeNow += cost;
+    return inner.read(out);
+  }
+};
+
+TEST_F(TransportFramingTest, CheapCommandsReadTheClockSeldomAndCostlyOnesStillStopAtTheBudget) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  NetworkManager::receiveClock = &countingClock;
+  Bytes burst;
+  for (int i = 10; i < 74; ++i) burst = join({burst, ScriptedGameServer::frame("ca", R"({"i":)" + std::to_string(i) + "}")});
+  const size_t frameBytes = burst.size() / 64;
+
+  // 1 us a command against 2 ms: all 64 in one frame, the clock read far less than once each.
+  g_clockReads = 0;
+  TimedSocket cheap{RefillingSocket{burst, 0, frameBytes}, std::chrono::microseconds(1)};
+  network()->receive(cheap);
+  engine.step(kFrame);
+  ASSERT_EQ(walks.size(), 64u);
+  EXPECT_LE(g_clockReads, 64 / 8 + 4);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(body(walks[static_cast<size_t>(i)])["i"], i + 10);
+
+  // 300 us a command against 2 ms: the budget is spent at the 7th, as with a read after each.
+  TimedSocket costly{RefillingSocket{burst, 0, frameBytes}, std::chrono::microseconds(300)};
+  network()->receive(costly);
+  engine.step(kFrame);
+  EXPECT_EQ(walks.size(), 64u + 7u);
+
+  // Cheap commands first, then costly ones: the stride learnt from the cheap ones overruns the
+  // budget by a few commands at most.
+  Bytes mixed;
+  for (int i = 10; i < 74; ++i) mixed = join({mixed, ScriptedGameServer::frame("ca", R"({"i":)" + std::to_string(i) + "}")});
+  struct ChangingSocket {
+    RefillingSocket inner;
+    int reads = 0;
+    size_t available() const { return inner.available(); }
+    platform::TcpResult read(std::span<uint8_t> out) {
+      g_fakeNow += std::chrono::microseconds(++reads <= 8 ? 1 : 300);
+      return inner.read(out);
+    }
+  };
+  ChangingSocket changing{RefillingSocket{mixed, 0, frameBytes}};
+  const auto before = walks.size();
+  network()->receive(changing);
+  engine.step(kFrame);
+  EXPECT_GE(walks.size() - before, 8u + 6u);
+  EXPECT_LE(walks.size() - before, 8u + 7u + NetworkManager::kMaxCommandsPerCheck);
 }
 
 class BudgetSettingTest : public TransportFramingTest {
