@@ -46,15 +46,20 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
+std::unique_ptr<GameObject> GameObject::withTransform(std::string name) {
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  auto t = std::make_unique<Transform>();
+  owned->transform_ = t.get();
+  t->gameObject_ = owned.get();
+  owned->components_.push_back(std::move(t));
+  return owned;
+}
+
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
   Engine* e = Engine::current();
   if (!e) return nullptr;
-  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  std::unique_ptr<GameObject> owned = withTransform(std::move(name));
   GameObject* go = owned.get();
-  auto t = std::make_unique<Transform>();
-  go->transform_ = t.get();
-  t->gameObject_ = go;
-  go->components_.push_back(std::move(t));
   if (parent) {
     go->parent_ = parent;
     go->template_ = parent->template_;
@@ -70,12 +75,8 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 GameObject* GameObject::CreateTemplate(std::string name) {
   Engine* e = Engine::current();
   if (!e) return nullptr;
-  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  std::unique_ptr<GameObject> owned = withTransform(std::move(name));
   GameObject* go = owned.get();
-  auto t = std::make_unique<Transform>();
-  go->transform_ = t.get();
-  t->gameObject_ = go;
-  go->components_.push_back(std::move(t));
   go->template_ = true;
   go->activeInHierarchy_ = false;
   e->templates_.push_back(std::move(owned));

@@ -159,6 +159,8 @@ class GameObject final : public Object {
   static void DontDestroyOnLoad(GameObject* object);
 
  private:
+  // A new object holding only its transform, owned by nobody yet.
+  static std::unique_ptr<GameObject> withTransform(std::string name);
   friend class Engine;
   friend class Scene;
   friend class Prefab;
