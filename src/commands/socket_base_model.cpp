@@ -33,12 +33,17 @@ void SocketBaseModel::reRegister() {
 }
 
 const Message* SocketBaseModel::dealJson(const std::any& param) const {
-  if (!param.has_value()) return nullptr;
-  if (const auto* text = std::any_cast<std::string>(&param); text && text->empty()) return nullptr;
-  if (const auto* text = std::any_cast<const char*>(&param); text && (!*text || !**text)) return nullptr;
-  // Anything else must be the received message; another kind is the caller's fault and fails the
-  // handler like any bad body.
-  const Message& message = std::any_cast<const Message&>(param);
+  // The received message first: a cast to the type held is one comparison, to another a type
+  // name comparison.
+  const Message* received = std::any_cast<Message>(&param);
+  if (!received) {
+    if (!param.has_value()) return nullptr;
+    if (const auto* text = std::any_cast<std::string>(&param); text && text->empty()) return nullptr;
+    if (const auto* text = std::any_cast<const char*>(&param); text && (!*text || !**text)) return nullptr;
+    // Anything else is the caller's fault and fails the handler like any bad body.
+    throw std::bad_any_cast();
+  }
+  const Message& message = *received;
   const platform::BodyDocument* doc = message.document();
   if (doc && !doc->mayHave("error")) return &message;
   if (!doc && !message.body().is_object()) return nullptr;

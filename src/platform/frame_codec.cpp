@@ -104,7 +104,7 @@ Result<Bytes> encodeFrame(std::string_view cmd, std::string_view body) {
   }
 }
 
-Result<MsgDataView> decodeMsgDataView(ByteView record) {
+Result<MsgDataView> decodeMsgDataView(ByteView record, BodyText body) {
   if (record.empty()) return Failure{"empty MsgData record"};
   if (record.size() > static_cast<std::size_t>(INT_MAX)) return Failure{"MsgData record too long"};
   RecordReader in(record);
@@ -123,7 +123,7 @@ Result<MsgDataView> decodeMsgDataView(ByteView record) {
       return Failure{"malformed MsgData record"};
     }
   }
-  if (!isUtf8(out.cmd) || !isUtf8(out.body)) return Failure{"malformed MsgData record: text is not UTF-8"};
+  if (!isUtf8(out.cmd) || (body == BodyText::Checked && !isUtf8(out.body))) return Failure{"malformed MsgData record: text is not UTF-8"};
   return out;
 }
 

@@ -40,7 +40,9 @@ struct MsgDataView {
 // fields skipped, the last of repeated fields wins, text fields must be UTF-8. Empty input (a frame
 // of length 0) fails, as does anything malformed.
 Result<MsgData> decodeMsgData(ByteView record);
-// The same without copying the texts (the receive step's way: one frame after another).
-Result<MsgDataView> decodeMsgDataView(ByteView record);
+// The same without copying the texts (the receive step's way: one frame after another). A reader
+// that checks the body's UTF-8 itself (the JSON reader does) may leave it unchecked here.
+enum class BodyText { Checked, LeftToReader };
+Result<MsgDataView> decodeMsgDataView(ByteView record, BodyText body = BodyText::Checked);
 
 }  // namespace lumivale::platform

@@ -103,73 +103,82 @@ class TreeCopy {
   bool int32Only_;
 };
 
-// What parseBody checks on the tape before any value is read: numbers inside 32 bits, nesting
-// within the limit, and whether some object repeats a key.
-class TapeCheck {
- public:
-  TapeCheck(const std::uint64_t* tape, const std::uint8_t* strings) : tape_(tape), strings_(strings) {}
-
-  bool repeatsKeys() const { return repeatsKeys_; }
-  // The strings are stored in the order of the tape: the last one ends them.
-  std::size_t stringBytes() const {
-    if (!lastString_) return 0;
-    const std::string_view last = node(lastString_).text();
-    return static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(last.data()) - strings_) + last.size() + 1;
-  }
-
- private:
-  BodyNode node(std::uint32_t at) const { return {tape_, strings_, at}; }
-
-  // A scalar is checked here; a container by the function of its kind.
-  bool value(std::uint32_t at, std::size_t depth) {
-    switch (static_cast<char>(tape_[at] >> 56)) {
-      case '{': return object(at, depth, nullptr);
-      case '[': return array(at, depth);
-      case 'l': {
-        const std::int64_t v = node(at).integer();
-        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-      }
-      case 'u': return false;
-      case '"': lastString_ = at; return true;
-      default: return true;
-    }
-  }
-
-  bool array(std::uint32_t at, std::size_t depth) {
-    if (depth >= kMaxJsonDepth) return false;
-    const BodyNode items = node(at);
-    for (auto item = items.first(), end = items.end(); !(item == end); item.nextItem())
-      if (!value(item.at(), depth + 1)) return false;
-    return true;
-  }
-
- public:
-  // `keys`, when given, gets the digests of the object's keys.
-  bool object(std::uint32_t at, std::size_t depth, std::uint64_t* keys) {
-    if (depth >= kMaxJsonDepth) return false;
-    const BodyNode members = node(at);
-    std::uint64_t seen = 0;
-    for (auto member = members.first(), end = members.end(); !(member == end); member.nextMember()) {
-      const std::string_view key = member.key();
-      lastString_ = member.at();
-      const std::uint64_t bit = keyBit(key);
-      if ((seen & bit) && !repeatsKeys_) {
-        for (auto earlier = members.first(); !(earlier == member); earlier.nextMember())
-          if (earlier.key() == key) repeatsKeys_ = true;
-      }
-      seen |= bit;
-      if (!value(member.at() + 1, depth + 1)) return false;
-    }
-    if (keys) *keys = seen;
-    return true;
-  }
-
- private:
-  const std::uint64_t* tape_;
-  const std::uint8_t* strings_;
-  std::uint32_t lastString_ = 0;
-  bool repeatsKeys_ = false;
+// What parseBody checks on the tape before any value is read, in one pass along it: numbers inside
+// 32 bits, nesting within the limit, whether some object repeats a key; with what the document
+// keeps of it.
+struct TapeFacts {
+  bool repeatsKeys = false;
+  std::uint64_t rootKeys = 0;  // keyBit of every member of the top object
+  std::size_t stringBytes = 0;
 };
+
+std::optional<TapeFacts> checkTape(const std::uint64_t* tape, const std::uint8_t* strings) {
+  constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFull;
+  struct Open {
+    std::uint32_t at;
+    bool object;
+    bool keyNext;  // in an object, the next string is a key
+    std::uint64_t seen;
+  };
+  Open open[kMaxJsonDepth];
+  std::size_t depth = 0;
+  TapeFacts facts;
+  std::uint32_t lastString = 0;
+  // The root word holds the tape's length; the last word closes it.
+  const auto last = static_cast<std::uint32_t>(tape[0] & kPayload) - 1;
+  for (std::uint32_t i = 1; i < last;) {
+    const std::uint64_t word = tape[i];
+    switch (static_cast<char>(word >> 56)) {
+      case '{':
+      case '[':
+        if (depth >= kMaxJsonDepth) return std::nullopt;
+        open[depth++] = {i, static_cast<char>(word >> 56) == '{', true, 0};
+        ++i;
+        continue;
+      case '}':
+      case ']':
+        if (--depth == 0) facts.rootKeys = open[0].seen;
+        ++i;
+        break;
+      case '"': {
+        lastString = i;
+        Open* within = depth ? &open[depth - 1] : nullptr;
+        if (within && within->object && within->keyNext) {
+          const BodyNode object(tape, strings, within->at);
+          const std::string_view key = BodyNode(tape, strings, i).text();
+          const std::uint64_t bit = keyBit(key);
+          if ((within->seen & bit) && !facts.repeatsKeys)
+            for (auto earlier = object.first(); earlier.at() != i; earlier.nextMember())
+              if (earlier.key() == key) facts.repeatsKeys = true;
+          within->seen |= bit;
+          within->keyNext = false;
+          ++i;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      case 'l': {
+        const auto v = static_cast<std::int64_t>(tape[i + 1]);
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+          return std::nullopt;
+        i += 2;
+        break;
+      }
+      case 'u': return std::nullopt;  // only integers above the signed 64-bit range come as unsigned
+      case 'd': i += 2; break;
+      default: ++i; break;
+    }
+    // A value ended: in an object, a key comes next.
+    if (depth) open[depth - 1].keyNext = true;
+  }
+  if (lastString) {
+    const std::string_view text = BodyNode(tape, strings, lastString).text();
+    // The strings are stored in the order of the tape: the last one ends them.
+    facts.stringBytes = static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(text.data()) - strings) + text.size() + 1;
+  }
+  return facts;
+}
 
 std::string_view withoutBom(std::string_view text) {
   // nlohmann's reader, which web replies were read with before, skips a leading byte-order mark.
@@ -314,14 +323,12 @@ const std::string kUnreadable = "Invalid JSON string";
 
 // Parses a received body into the thread's parser and checks it under the socket rules; the
 // document stays in the parser until its next use.
-std::optional<TapeCheck> readReceived(std::string_view text, dom::parser*& parser, std::uint64_t& rootKeys) {
+std::optional<TapeFacts> readReceived(std::string_view text, dom::parser*& parser) {
   text = withoutBom(text);
   if (text.empty()) return std::nullopt;
   parser = &threadParser();
   if (parser->parse(text.data(), text.size(), true).error() || !rootOf(*parser).isObject()) return std::nullopt;
-  TapeCheck check(parser->doc.tape.get(), parser->doc.string_buf.get());
-  if (!check.object(1, 0, &rootKeys)) return std::nullopt;
-  return check;
+  return checkTape(parser->doc.tape.get(), parser->doc.string_buf.get());
 }
 
 }  // namespace
@@ -329,8 +336,7 @@ std::optional<TapeCheck> readReceived(std::string_view text, dom::parser*& parse
 Result<nlohmann::ordered_json> parseBody(std::string_view text) {
   try {
     dom::parser* parser = nullptr;
-    std::uint64_t rootKeys = 0;
-    if (!readReceived(text, parser, rootKeys)) return Failure{kUnreadable};
+    if (!readReceived(text, parser)) return Failure{kUnreadable};
     Json tree;
     TreeCopy(true).copy(rootOf(*parser), tree, 0);
     return tree;
@@ -357,23 +363,36 @@ nlohmann::ordered_json BodyNode::tree() const {
 }
 
 
+BodyDocument BodyDocument::allocate(std::size_t words) {
+  BodyDocument doc;
+  void* memory = ::operator new(sizeof(Block) + words * sizeof(std::uint64_t));
+  doc.block_ = new (memory) Block;
+  return doc;
+}
+
+void BodyDocument::release() noexcept {
+  if (!block_ || block_->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  releaseTree(block_->tree);
+  block_->~Block();
+  ::operator delete(block_);
+  block_ = nullptr;
+}
+
 Result<BodyDocument> parseBodyDocument(std::string_view text) {
   try {
     dom::parser* parser = nullptr;
-    std::uint64_t rootKeys = 0;
-    const auto check = readReceived(text, parser, rootKeys);
-    if (!check) return Failure{kUnreadable};
+    const auto facts = readReceived(text, parser);
+    if (!facts) return Failure{kUnreadable};
     const std::uint64_t* tape = parser->doc.tape.get();
-    BodyDocument doc;
     const auto tapeWords = static_cast<std::uint32_t>(tape[0] & 0x00FFFFFFFFFFFFFFull);
-    const std::size_t stringBytes = check->stringBytes();
-    const std::size_t stringWords = (stringBytes + 7) / 8;
-    doc.words_.reset(new std::uint64_t[tapeWords + stringWords]);
-    std::memcpy(doc.words_.get(), tape, tapeWords * sizeof(std::uint64_t));
-    if (stringBytes) std::memcpy(doc.words_.get() + tapeWords, parser->doc.string_buf.get(), stringBytes);
-    doc.tapeWords_ = tapeWords;
-    doc.repeatsKeys_ = check->repeatsKeys();
-    doc.rootKeys_ = rootKeys;
+    const std::size_t stringWords = (facts->stringBytes + 7) / 8;
+    BodyDocument doc = BodyDocument::allocate(tapeWords + stringWords);
+    std::uint64_t* words = doc.block_->words();
+    std::memcpy(words, tape, tapeWords * sizeof(std::uint64_t));
+    if (facts->stringBytes) std::memcpy(words + tapeWords, parser->doc.string_buf.get(), facts->stringBytes);
+    doc.block_->tapeWords = tapeWords;
+    doc.block_->repeatsKeys = facts->repeatsKeys;
+    doc.block_->rootKeys = facts->rootKeys;
     return doc;
   } catch (const std::exception&) {
     return Failure{kUnreadable};

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -166,25 +170,76 @@ class BodyNode {
   std::uint32_t index_ = 0;
 };
 
+// Frees a tree children first. nlohmann's own destructor moves every member of a tree through a
+// stack of its own before freeing it, which for a large received body costs more than the frees;
+// containers emptied first skip that. Past `depth` levels the rest is left to that destructor,
+// which needs no stack of calls.
+inline void releaseTree(nlohmann::ordered_json& tree, int depth = 256) noexcept {
+  if (depth <= 0) return;
+  if (tree.is_array()) {
+    auto& items = tree.get_ref<nlohmann::ordered_json::array_t&>();
+    for (auto& item : items)
+      if (item.is_structured()) releaseTree(item, depth - 1);
+    items.clear();
+  } else if (tree.is_object()) {
+    using Member = nlohmann::ordered_json::object_t::value_type;
+    auto& members = static_cast<std::vector<Member>&>(tree.get_ref<nlohmann::ordered_json::object_t&>());
+    for (auto& member : members)
+      if (member.second.is_structured()) releaseTree(member.second, depth - 1);
+    members.clear();
+  }
+}
+
 // A received socket body as parsed: the document's tape and strings, copied out of the reader's
-// buffers at their used size. Read in place through `root()`; `tree()` builds the client's tree.
+// buffers at their used size into one block that copies of the document share (a copy is a
+// count). Read in place through `root()`; `sharedTree()` builds the client's tree once, by
+// whichever thread asks first, for every copy.
 class BodyDocument {
  public:
-  BodyNode root() const { return {words_.get(), strings(), 1}; }
+  BodyDocument() = default;
+  BodyDocument(const BodyDocument& other) noexcept : block_(other.block_) {
+    if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  BodyDocument(BodyDocument&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  BodyDocument& operator=(BodyDocument other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~BodyDocument() { release(); }
+
+  explicit operator bool() const { return block_ != nullptr; }
+  BodyNode root() const { return {block_->words(), strings(), 1}; }
   // A key that appears twice in one object: only the tree tells which value is kept.
-  bool repeatsKeys() const { return repeatsKeys_; }
+  bool repeatsKeys() const { return block_->repeatsKeys; }
   // False when the top object surely lacks the member; true when it may have it.
-  bool mayHave(std::string_view key) const { return (rootKeys_ & keyBit(key)) != 0; }
+  bool mayHave(std::string_view key) const { return (block_->rootKeys & keyBit(key)) != 0; }
+  // A new tree of the body.
   nlohmann::ordered_json tree() const { return root().tree(); }
+  // The tree every copy shares.
+  const nlohmann::ordered_json& sharedTree() const {
+    std::call_once(block_->once, [this] { block_->tree = tree(); });
+    return block_->tree;
+  }
 
  private:
   friend Result<BodyDocument> parseBodyDocument(std::string_view text);
-  const std::uint8_t* strings() const { return reinterpret_cast<const std::uint8_t*>(words_.get() + tapeWords_); }
+  struct Block {
+    std::atomic<std::uint32_t> refs{1};
+    std::uint32_t tapeWords = 0;
+    bool repeatsKeys = false;
+    std::uint64_t rootKeys = 0;  // keyBit of every member of the top object
+    std::once_flag once;
+    nlohmann::ordered_json tree;
+    // The tape, then the strings, follow the block.
+    std::uint64_t* words() { return reinterpret_cast<std::uint64_t*>(this + 1); }
+  };
+  static_assert(alignof(Block) >= alignof(std::uint64_t) && sizeof(Block) % alignof(std::uint64_t) == 0);
 
-  std::unique_ptr<std::uint64_t[]> words_;  // the tape, then the strings
-  std::uint32_t tapeWords_ = 0;
-  bool repeatsKeys_ = false;
-  std::uint64_t rootKeys_ = 0;  // keyBit of every member of the top object
+  static BodyDocument allocate(std::size_t words);
+  void release() noexcept;
+  const std::uint8_t* strings() const { return reinterpret_cast<const std::uint8_t*>(block_->words() + block_->tapeWords); }
+
+  Block* block_ = nullptr;
 };
 
 // Reads a received socket body under the rules of parseBody, failing exactly where it fails, into

@@ -19,42 +19,7 @@ namespace lumivale {
 
 using Json = nlohmann::ordered_json;
 
-// Frees a tree children first. nlohmann's own destructor moves every member of a tree through a
-// stack of its own before freeing it, which for a large received body costs more than the frees;
-// containers emptied first skip that. Past `depth` levels the rest is left to that destructor,
-// which needs no stack of calls.
-inline void releaseTree(Json& tree, int depth = 256) noexcept {
-  if (depth <= 0) return;
-  if (tree.is_array()) {
-    auto& items = tree.get_ref<Json::array_t&>();
-    for (Json& item : items)
-      if (item.is_structured()) releaseTree(item, depth - 1);
-    items.clear();
-  } else if (tree.is_object()) {
-    auto& members = static_cast<std::vector<Json::object_t::value_type>&>(tree.get_ref<Json::object_t&>());
-    for (auto& member : members)
-      if (member.second.is_structured()) releaseTree(member.second, depth - 1);
-    members.clear();
-  }
-}
-
-// A received body, shared by the copies of its message; the tree is built once, by whichever
-// thread asks first.
-struct ReceivedBody {
-  explicit ReceivedBody(platform::BodyDocument doc) : document(std::move(doc)) {}
-  ReceivedBody(const ReceivedBody&) = delete;
-  ReceivedBody& operator=(const ReceivedBody&) = delete;
-  ~ReceivedBody() { releaseTree(tree); }
-
-  const Json& built() const {
-    std::call_once(once, [this] { tree = document.tree(); });
-    return tree;
-  }
-
-  const platform::BodyDocument document;
-  mutable std::once_flag once;
-  mutable Json tree;
-};
+using platform::releaseTree;
 
 class Message {
  public:
@@ -62,7 +27,7 @@ class Message {
   Message(std::string command, Json body, int32_t stamp = 0)
       : _command(std::move(command)), _stamp(stamp), _body(std::move(body)) {}
   Message(std::string command, platform::BodyDocument body, int32_t stamp = 0)
-      : _command(std::move(command)), _stamp(stamp), received_(std::make_shared<const ReceivedBody>(std::move(body))) {}
+      : _command(std::move(command)), _stamp(stamp), received_(std::move(body)) {}
   Message(const Message&) = default;
   Message(Message&&) noexcept = default;
   Message& operator=(const Message&) = default;
@@ -70,16 +35,16 @@ class Message {
   ~Message() { releaseTree(_body); }
 
   // The body as a tree; a received one is built on the first call.
-  const Json& body() const { return received_ ? received_->built() : _body; }
+  const Json& body() const { return received_ ? received_.sharedTree() : _body; }
   // The received document, read in place; nullptr for a body built here.
-  const platform::BodyDocument* document() const { return received_ ? &received_->document : nullptr; }
+  const platform::BodyDocument* document() const { return received_ ? &received_ : nullptr; }
 
   std::string _command;
   int32_t _stamp = 0;
 
  private:
   Json _body;
-  std::shared_ptr<const ReceivedBody> received_;
+  platform::BodyDocument received_;  // shared by the message's copies
 };
 
 // A queued bus event: its type and the one parameter the poster gave (empty for "sc" and "sd";

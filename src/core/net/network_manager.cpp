@@ -186,7 +186,8 @@ void NetworkManager::handleStep(const FrameReader::Step& step) {
 }
 
 platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body) {
-  auto record = platform::decodeMsgDataView(body);
+  // The body's reader refuses text that is not UTF-8.
+  auto record = platform::decodeMsgDataView(body, platform::BodyText::LeftToReader);
   if (!record) return platform::Failure{record.error()};
   auto members = platform::parseBodyDocument(record->body);
   if (!members) return platform::Failure{members.error()};
