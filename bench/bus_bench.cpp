@@ -83,15 +83,19 @@ struct PlainBus {
   void drain() {
     std::lock_guard lock(mutex);
     while (!queue.empty()) {
-      MessageArgs args = std::move(queue.front());
+      Event event = std::move(queue.front());
       queue.pop_front();
-      auto it = handlers.find(args.iMessageType);
+      auto it = handlers.find(event.type);
       if (it == handlers.end()) continue;
-      for (const Handler& h : it->second) h(args.iMessageType, args.kParam);
+      for (const Handler& h : it->second) h(event.type, event.param);
     }
   }
+  struct Event {
+    std::string type;
+    std::any param;
+  };
   std::mutex mutex;
-  std::deque<MessageArgs> queue;
+  std::deque<Event> queue;
   std::unordered_map<std::string, std::vector<Handler>> handlers;
 };
 

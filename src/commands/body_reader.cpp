@@ -54,10 +54,35 @@ bool parseShortDecimal(const char* first, const char* last, double& out) {
   return true;
 }
 
+// The form the server writes, [-]digits[.digits] with at most 15 digits and nothing around it,
+// in one pass: the value is the digits over a power of ten, both exact doubles, so the one
+// division rounds exactly as a full parse would. Anything else is left to the full parse.
+bool parsePlainDecimal(const char* p, const char* last, double& out) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = p < last && *p == '-';
+  p += negative;
+  const char* const first = p;
+  uint64_t digits = 0;
+  for (; p < last && static_cast<unsigned>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+  const auto whole = p - first;
+  long fraction = 0;
+  if (p < last && *p == '.') {
+    const char* const point = ++p;
+    for (; p < last && static_cast<unsigned>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    fraction = p - point;
+  }
+  // More than 15 digits may have wrapped: the count is checked before the value is used.
+  if (p != last || whole + fraction == 0 || whole + fraction > 15) return false;
+  const double value = static_cast<double>(digits) / kPowers[fraction];
+  out = negative ? -value : value;
+  return true;
+}
+
 // A decimal number with a point, as the invariant culture writes it; blanks around it are allowed.
 bool parseDecimal(std::string_view text, double& out) {
   const char* first = text.data();
   const char* last = first + text.size();
+  if (parsePlainDecimal(first, last, out)) return true;
   while (first < last && blank(*first)) ++first;
   while (last > first && blank(last[-1])) --last;
   if (first < last && *first == '+') ++first;

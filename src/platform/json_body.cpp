@@ -114,63 +114,73 @@ struct TapeFacts {
 
 std::optional<TapeFacts> checkTape(const std::uint64_t* tape, const std::uint8_t* strings) {
   constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFull;
-  struct Open {
+  // The container being read is kept in locals; the ones around it wait on the stack.
+  struct Around {
     std::uint32_t at;
     bool object;
-    bool keyNext;  // in an object, the next string is a key
     std::uint64_t seen;
   };
-  Open open[kMaxJsonDepth];
+  Around around[kMaxJsonDepth];
   std::size_t depth = 0;
+  std::uint32_t at = 0;     // where the container being read opens
+  bool inObject = false;
+  bool keyNext = false;     // in an object, the next string is a key
+  std::uint64_t seen = 0;   // keyBit of the object's keys so far
   TapeFacts facts;
   std::uint32_t lastString = 0;
   // The root word holds the tape's length; the last word closes it.
   const auto last = static_cast<std::uint32_t>(tape[0] & kPayload) - 1;
   for (std::uint32_t i = 1; i < last;) {
-    const std::uint64_t word = tape[i];
-    switch (static_cast<char>(word >> 56)) {
+    const char tag = static_cast<char>(tape[i] >> 56);
+    switch (tag) {
       case '{':
       case '[':
         if (depth >= kMaxJsonDepth) return std::nullopt;
-        open[depth++] = {i, static_cast<char>(word >> 56) == '{', true, 0};
+        around[depth++] = {at, inObject, seen};
+        at = i;
+        inObject = keyNext = tag == '{';
+        seen = 0;
         ++i;
         continue;
       case '}':
-      case ']':
-        if (--depth == 0) facts.rootKeys = open[0].seen;
+      case ']': {
+        if (depth == 1) facts.rootKeys = seen;
+        const Around& outer = around[--depth];
+        at = outer.at;
+        inObject = outer.object;
+        seen = outer.seen;
         ++i;
         break;
-      case '"': {
+      }
+      case '"':
         lastString = i;
-        Open* within = depth ? &open[depth - 1] : nullptr;
-        if (within && within->object && within->keyNext) {
-          const BodyNode object(tape, strings, within->at);
+        if (keyNext) {
           const std::string_view key = BodyNode(tape, strings, i).text();
           const std::uint64_t bit = keyBit(key);
-          if ((within->seen & bit) && !facts.repeatsKeys)
+          if ((seen & bit) && !facts.repeatsKeys) {
+            const BodyNode object(tape, strings, at);
             for (auto earlier = object.first(); earlier.at() != i; earlier.nextMember())
               if (earlier.key() == key) facts.repeatsKeys = true;
-          within->seen |= bit;
-          within->keyNext = false;
+          }
+          seen |= bit;
+          keyNext = false;
           ++i;
           continue;
         }
         ++i;
         break;
-      }
-      case 'l': {
-        const auto v = static_cast<std::int64_t>(tape[i + 1]);
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+      case 'l':
+        // Inside 32 bits: shifted by 2^31, the value is below 2^32.
+        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(tape[i + 1]) + 0x80000000ll) > 0xFFFFFFFFull)
           return std::nullopt;
         i += 2;
         break;
-      }
       case 'u': return std::nullopt;  // only integers above the signed 64-bit range come as unsigned
       case 'd': i += 2; break;
       default: ++i; break;
     }
     // A value ended: in an object, a key comes next.
-    if (depth) open[depth - 1].keyNext = true;
+    keyNext = inObject;
   }
   if (lastString) {
     const std::string_view text = BodyNode(tape, strings, lastString).text();

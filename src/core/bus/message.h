@@ -48,10 +48,11 @@ class Message {
 };
 
 // A queued bus event: its type and the one parameter the poster gave (empty for "sc" and "sd";
-// the received `Message` for a server command).
+// the received `Message` for a server command, whose code is then the type).
 struct MessageArgs {
   std::string iMessageType;
   std::any kParam;
+  bool typeIsCode = false;
 };
 
 }  // namespace lumivale

@@ -49,11 +49,21 @@ void MessageDispatcher::DispatchMessageAsync(std::string iMessageType, std::any 
   // The drain's own thread always gets the lock back, so its posts join the running drain.
   std::unique_lock lock(_queueLock, std::try_to_lock);
   if (lock.owns_lock()) {
-    _receiveMessageQueue.push_back(MessageArgs{std::move(iMessageType), std::move(kParam)});
+    _receiveMessageQueue.events.push_back(MessageArgs{std::move(iMessageType), std::move(kParam), false});
     return;
   }
   std::lock_guard inbox(_inboxLock);
-  _inbox.push_back(MessageArgs{std::move(iMessageType), std::move(kParam)});
+  _inbox.push_back(MessageArgs{std::move(iMessageType), std::move(kParam), false});
+}
+
+void MessageDispatcher::DispatchReceived(std::vector<Message>& commands) {
+  if (commands.empty()) return;
+  std::unique_lock lock(_queueLock, std::try_to_lock);
+  std::unique_lock<std::mutex> inbox;
+  if (!lock.owns_lock()) inbox = std::unique_lock(_inboxLock);
+  auto& to = lock.owns_lock() ? _receiveMessageQueue.events : _inbox;
+  for (Message& command : commands) to.push_back(MessageArgs{{}, std::any(std::move(command)), true});
+  commands.clear();
 }
 
 void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const std::any& kParam) {
@@ -95,15 +105,21 @@ void MessageDispatcher::drainQueue() {
   std::lock_guard lock(_queueLock);
   {
     std::lock_guard inbox(_inboxLock);
-    for (auto& args : _inbox) _receiveMessageQueue.push_back(std::move(args));
+    for (auto& args : _inbox) _receiveMessageQueue.events.push_back(std::move(args));
     _inbox.clear();
   }
+  // Handlers post into the queue as it is drained: each event is taken out before it is delivered.
   while (!_receiveMessageQueue.empty()) {
-    MessageArgs args = std::move(_receiveMessageQueue.front());
-    _receiveMessageQueue.pop_front();
-    if (engine::Debug::Keeps(engine::LogChannel::Warning)) engine::Debug::LogWarning("args==" + args.iMessageType);
-    DispatchMessage(args.iMessageType, args.kParam);
+    MessageArgs args = std::move(_receiveMessageQueue.events[_receiveMessageQueue.head++]);
+    deliver(args);
   }
+  _receiveMessageQueue.clear();
+}
+
+void MessageDispatcher::deliver(MessageArgs& args) {
+  const std::string& type = args.typeIsCode ? std::any_cast<Message&>(args.kParam)._command : args.iMessageType;
+  if (engine::Debug::Keeps(engine::LogChannel::Warning)) engine::Debug::LogWarning("args==" + type);
+  DispatchMessage(type, args.kParam);
 }
 
 engine::Task MessageDispatcher::BeginHandleReceiveMessageQueue() {

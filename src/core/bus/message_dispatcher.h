@@ -7,7 +7,6 @@
 // event's type in registration order.
 
 #include <any>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +30,9 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
   void UnRegisterMessageHandler(const std::string& iMessageType, const MessageHandler& kHandler);
   // Any thread. Queues the event; the pump delivers it.
   void DispatchMessageAsync(std::string iMessageType, std::any kParam = {});
+  // Any thread. Queues received commands in their order, each as an event of its code, under one
+  // taking of the lock; `commands` is left empty.
+  void DispatchReceived(std::vector<Message>& commands);
   // Delivers one event now; only the pump calls it.
   void DispatchMessage(const std::string& iMessageType, const std::any& kParam);
   // The pump: waits a frame, then drains the whole queue every frame. More than one may run (a
@@ -52,6 +54,19 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
     std::vector<std::unique_ptr<MessageHandler>> removed;
   };
   void drainQueue();
+  void deliver(MessageArgs& args);
+
+  // Events in posting order from `head` on; emptied (its room kept) when all are taken.
+  struct Queue {
+    std::vector<MessageArgs> events;
+    size_t head = 0;
+    bool empty() const { return head == events.size(); }
+    size_t size() const { return events.size() - head; }
+    void clear() {
+      events.clear();
+      head = 0;
+    }
+  };
 
   // Node-based: a list stays where it is while handlers of other types are added.
   std::unordered_map<std::string, HandlerList> m_kMessageTable;
@@ -59,7 +74,7 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
   // hashing. Lists are only dropped all at once (Init).
   std::string lastType_;
   HandlerList* lastList_ = nullptr;
-  std::deque<MessageArgs> _receiveMessageQueue;
+  Queue _receiveMessageQueue;
   // Held for a whole drain, handlers included; a handler that posts takes it again.
   mutable std::recursive_mutex _queueLock;
   // Posts from other threads that found a drain running. They wait here instead of on the drain:
@@ -67,7 +82,7 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
   // which posts "sc") would otherwise never get it back. The next drain takes them first, so they
   // are delivered in the next frame, as a post blocked on the lock would have been.
   mutable std::mutex _inboxLock;
-  std::deque<MessageArgs> _inbox;
+  std::vector<MessageArgs> _inbox;
 };
 
 }  // namespace lumivale

@@ -174,7 +174,10 @@ void NetworkManager::Update() {
 void NetworkManager::handleStep(const FrameReader::Step& step) {
   switch (step.status) {
     case FrameReader::Status::Waiting: return;
-    case FrameReader::Status::Body: onBody(reader.body()); return;
+    case FrameReader::Status::Body:
+      onBody(reader.body());
+      postReceived();
+      return;
     case FrameReader::Status::ReadFailed: engine::Debug::Log("获取数据异常:" + step.error); return;
     case FrameReader::Status::BadHead:
       // The stream offers no way to find the next frame: give the connection up; the watch notices
@@ -206,10 +209,15 @@ void NetworkManager::onBody(platform::ByteView body) {
     if (!accepts(code)) return;
     lastAccepted_ = code;
   }
-  if (auto* bus = MessageDispatcher::GetInstance()) {
-    std::string type = code;
-    bus->DispatchMessageAsync(std::move(type), std::move(*decoded));
-  }
+  received_.push_back(std::move(*decoded));
+}
+
+void NetworkManager::postReceived() {
+  if (received_.empty()) return;
+  if (auto* bus = MessageDispatcher::GetInstance())
+    bus->DispatchReceived(received_);
+  else
+    received_.clear();
 }
 
 // ---- connection ----

@@ -127,12 +127,16 @@ class NetworkManager : public Singleton<NetworkManager> {
     long long nextCheck = 1;
     for (;;) {
       const FrameReader::Step step = reader.step(source);
-      // A bad head closes the connection, and with it the socket that may be `source`.
-      if (step.status != FrameReader::Status::Body) return handleStep(step);
+      // A bad head closes the connection, and with it the socket that may be `source`; what came
+      // before it is posted first.
+      if (step.status != FrameReader::Status::Body) {
+        postReceived();
+        return handleStep(step);
+      }
       onBody(reader.body());
       if (++taken < nextCheck) continue;
       const auto spent = receiveClock() - started;
-      if (spent >= receiveBudget) return;
+      if (spent >= receiveBudget) return postReceived();
       nextCheck = taken + commandsBeforeNextCheck(taken, spent);
     }
   }
@@ -145,6 +149,9 @@ class NetworkManager : public Singleton<NetworkManager> {
     const double fit = static_cast<double>(left.count()) / 2 * static_cast<double>(taken) / static_cast<double>(spent.count());
     return static_cast<long long>(std::clamp(fit, 1.0, static_cast<double>(kMaxCommandsPerCheck)));
   }
+  // The commands of one receive step go to the bus together, in order.
+  void postReceived();
+  std::vector<Message> received_;
   // A frame body as the bus carries it: the record's code and the body's members.
   static platform::Result<Message> decodeFrame(platform::ByteView body);
   bool accepts(const std::string& code) const;
