@@ -1,5 +1,6 @@
 #include "platform/frame_codec.h"
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 #include <optional>
@@ -18,7 +19,12 @@ void quietProtobufLog() {
   std::call_once(once, [] { google::protobuf::SetLogHandler(nullptr); });
 }
 
-bool isUtf8(std::string_view s) noexcept { return simdjson::validate_utf8(s.data(), s.size()); }
+bool isUtf8(std::string_view s) noexcept {
+  // A command code is two ASCII letters: checked here, where the validator's call would cost more.
+  if (s.size() <= 16 && std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return true;
+  return simdjson::validate_utf8(s.data(), s.size());
+}
 
 // The record's wire format, read by hand: it has two text fields, and the decoder generated for it
 // would copy both and check the body's text at a fraction of the speed.

@@ -333,11 +333,12 @@ const std::string kUnreadable = "Invalid JSON string";
 
 // Parses a received body into the thread's parser and checks it under the socket rules; the
 // document stays in the parser until its next use.
-std::optional<TapeFacts> readReceived(std::string_view text, dom::parser*& parser) {
+std::optional<TapeFacts> readReceived(std::string_view text, dom::parser*& parser, bool padded = false) {
+  static_assert(kReadPadding >= simdjson::SIMDJSON_PADDING);
   text = withoutBom(text);
   if (text.empty()) return std::nullopt;
   parser = &threadParser();
-  if (parser->parse(text.data(), text.size(), true).error() || !rootOf(*parser).isObject()) return std::nullopt;
+  if (parser->parse(text.data(), text.size(), !padded).error() || !rootOf(*parser).isObject()) return std::nullopt;
   return checkTape(parser->doc.tape.get(), parser->doc.string_buf.get());
 }
 
@@ -388,10 +389,10 @@ void BodyDocument::release() noexcept {
   block_ = nullptr;
 }
 
-Result<BodyDocument> parseBodyDocument(std::string_view text) {
+Result<BodyDocument> parseBodyDocument(std::string_view text, bool padded) {
   try {
     dom::parser* parser = nullptr;
-    const auto facts = readReceived(text, parser);
+    const auto facts = readReceived(text, parser, padded);
     if (!facts) return Failure{kUnreadable};
     const std::uint64_t* tape = parser->doc.tape.get();
     const auto tapeWords = static_cast<std::uint32_t>(tape[0] & 0x00FFFFFFFFFFFFFFull);

@@ -222,7 +222,7 @@ class BodyDocument {
   }
 
  private:
-  friend Result<BodyDocument> parseBodyDocument(std::string_view text);
+  friend Result<BodyDocument> parseBodyDocument(std::string_view text, bool padded);
   struct Block {
     std::atomic<std::uint32_t> refs{1};
     std::uint32_t tapeWords = 0;
@@ -242,9 +242,13 @@ class BodyDocument {
   Block* block_ = nullptr;
 };
 
+// Bytes past a text that the reader may read when the caller says they are readable: the text is
+// then parsed where it lies instead of being copied first.
+inline constexpr std::size_t kReadPadding = 64;
+
 // Reads a received socket body under the rules of parseBody, failing exactly where it fails, into
-// a document that is read in place.
-Result<BodyDocument> parseBodyDocument(std::string_view text);
+// a document that is read in place. `padded`: kReadPadding bytes past the text are readable.
+Result<BodyDocument> parseBodyDocument(std::string_view text, bool padded = false);
 
 // Reads a received socket body with the protocol's number rules: a number written with "." or
 // "e"/"E" is a double; any other number must fit a signed 32-bit integer (it is stored as such),

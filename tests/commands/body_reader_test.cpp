@@ -159,8 +159,12 @@ TEST(BodyReader, ARepeatedKeyIsReadAsItsLastValueInPlaceToo) {
 TEST(BodyReader, DecimalTextIsReadAsTheFullParseReadsIt) {
   for (const char* text : {"0", "-0", "12.5", "-3.25", "0.1", "5.", ".5", "-.5", "+7.25", "+-5", "--5", "123456789012345",
                            "1234567890123456", "0.000000000000001", "99999999999999.9", " \t1.5\n", "1e3", "1.5x",
-                           ".", "-", "+", "", " ", "1..2", "inf", "nan", "0x10", "1,5", "٣"}) {
+                           ".", "-", "+", "", " ", "1..2", "inf", "nan", "0x10", "1,5", "٣", "12.500000", "12345678",
+                           "123456789", "-12345678.5", "1234567.12345678", "12345678.1234567", "12345678.12345678",
+                           "00000000000000.5", "1.5 ", "7.", "1.2.3", "12345678."}) {
     const Json body = Json{{"v", text}};
+    // Read in place from a received body too, where digits are read a word at a time.
+    const Message received("ca", platform::parseBodyDocument(body.dump()).value(), 0);
     std::string_view trimmed = text;
     while (!trimmed.empty() && std::string_view(" \t\r\n").find(trimmed.front()) != std::string_view::npos)
       trimmed.remove_prefix(1);
@@ -172,14 +176,16 @@ TEST(BodyReader, DecimalTextIsReadAsTheFullParseReadsIt) {
     const bool readable = !trimmed.empty() && error == std::errc() && end == trimmed.data() + trimmed.size();
     if (!readable) {
       EXPECT_THROW(BodyReader(body).asReal("v"), BodyError) << text;
+      EXPECT_THROW(BodyReader(received).asReal("v"), BodyError) << text;
       continue;
     }
-    const double read = BodyReader(body).asReal("v");
-    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
-    if (std::isnan(expected))
-      EXPECT_TRUE(std::isnan(read)) << text;
-    else
-      EXPECT_EQ(read, expected) << text;
+    for (const double read : {BodyReader(body).asReal("v"), BodyReader(received).asReal("v")}) {
+      EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+      if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(read)) << text;
+      else
+        EXPECT_EQ(read, expected) << text;
+    }
   }
 }
 

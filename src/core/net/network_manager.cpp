@@ -188,17 +188,17 @@ void NetworkManager::handleStep(const FrameReader::Step& step) {
   }
 }
 
-platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body) {
+platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body, bool padded) {
   // The body's reader refuses text that is not UTF-8.
   auto record = platform::decodeMsgDataView(body, platform::BodyText::LeftToReader);
   if (!record) return platform::Failure{record.error()};
-  auto members = platform::parseBodyDocument(record->body);
+  auto members = platform::parseBodyDocument(record->body, padded);
   if (!members) return platform::Failure{members.error()};
   return Message(std::string(record->cmd), std::move(*members), 0);
 }
 
 void NetworkManager::onBody(platform::ByteView body) {
-  auto decoded = decodeFrame(body);
+  auto decoded = decodeFrame(body, true);
   if (!decoded) {
     Log4U::LogInfo(decoded.error());
     return;

@@ -62,6 +62,7 @@ class FrameReader {
   Step step(Source& source);
 
   // The body completed by the last step that answered Body; valid until the next step or reset.
+  // platform::kReadPadding readable bytes follow it, so that its text is parsed where it lies.
   platform::ByteView body() const { return body_; }
   // A new connection: the next bytes are a head; what was buffered is dropped.
   void reset();
@@ -152,8 +153,9 @@ class NetworkManager : public Singleton<NetworkManager> {
   // The commands of one receive step go to the bus together, in order.
   void postReceived();
   std::vector<Message> received_;
-  // A frame body as the bus carries it: the record's code and the body's members.
-  static platform::Result<Message> decodeFrame(platform::ByteView body);
+  // A frame body as the bus carries it: the record's code and the body's members. `padded`: the
+  // reader's padding follows the frame (as it does every frame the reader cuts).
+  static platform::Result<Message> decodeFrame(platform::ByteView body, bool padded = false);
   bool accepts(const std::string& code) const;
   // Whether the current attempt's connect completion has not come back yet.
   bool connectPending() const;
@@ -218,6 +220,8 @@ FrameReader::Step FrameReader::step(Source& source) {
       start_ = 0;
     }
     const size_t had = buffer_.size();
+    if (const size_t need = had + ready + platform::kReadPadding; buffer_.capacity() < need)
+      buffer_.reserve(std::max(need, buffer_.capacity() * 2));
     buffer_.resize(had + ready);
     if (auto r = source.read(std::span<uint8_t>(buffer_).subspan(had)); !r) {
       buffer_.resize(had);
