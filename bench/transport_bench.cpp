@@ -14,6 +14,7 @@
 
 #include "bench/ratio_main.h"
 #include "bench/receiving_client.h"
+#include "commands/socket_base_model.h"
 #include "core/bus/message_dispatcher.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
@@ -42,6 +43,29 @@ void BM_FramedWalkToItsHandler(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWalksPerFrame);
 }
 BENCHMARK(BM_FramedWalkToItsHandler);
+
+// The same road up to the handler's call, the handler reading nothing: what the transport and the
+// bus add to a parse. The handler's reads of the members (the decimal texts above all) are what a
+// reader of simdjson's own document would do after its parse too.
+void BM_FramedWalkDecodedAndDispatched(benchmark::State& state) {
+  bench::ReceivingClient client;
+  bench::MemorySource source;
+  auto* bus = MessageDispatcher::GetInstance();
+  bus->UnRegisterMessageHandler("ca", LUMIVALE_HANDLER(SocketBaseModel::GetInstance(), SocketBaseModel, OnReceiveCa));
+  static const char key = 0;
+  size_t delivered = 0;
+  bus->RegisterMessageHandler("ca", MessageHandler::Of(&delivered, &key, "bench listener", [&](const std::string&, const std::any& p) {
+                                delivered += std::any_cast<Message>(&p)->document() != nullptr;
+                              }));
+  const platform::Bytes frame = testing::ScriptedGameServer::frame("ca", kWalk);
+  for (auto _ : state) {
+    for (int i = 0; i < kWalksPerFrame; ++i) source.add(frame);
+    client.frame(source);
+  }
+  if (delivered != static_cast<size_t>(state.iterations()) * kWalksPerFrame) state.SkipWithError("walks lost");
+  state.SetItemsProcessed(state.iterations() * kWalksPerFrame);
+}
+BENCHMARK(BM_FramedWalkDecodedAndDispatched);
 
 void BM_FramedWalkThroughTheTree(benchmark::State& state) {
   bench::ReceivingClient client;
@@ -136,6 +160,7 @@ BENCHMARK(BM_SimdjsonCrowdBodies)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::
 int main(int argc, char** argv) {
   return lumivale::bench::runWithRatios(argc, argv,
                                         {{"BM_FramedWalkToItsHandler", "BM_SimdjsonWalkBody"},
+                                         {"BM_FramedWalkDecodedAndDispatched", "BM_SimdjsonWalkBody"},
                                          {"BM_FramedWalkThroughTheTree", "BM_SimdjsonWalkBody"},
                                          {"BM_ParseWalkBodyText", "BM_SimdjsonWalkBody"},
                                          {"BM_CrowdFrame/50", "BM_SimdjsonCrowdBodies/50"},

@@ -21,6 +21,15 @@ using Json = nlohmann::ordered_json;
 
 using platform::releaseTree;
 
+// Command codes and event types are a few bytes: compared in line, where the library's compare
+// calls out for them.
+inline bool sameShortText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 class Message {
  public:
   Message() : _body(Json::object()) {}

@@ -56,19 +56,19 @@ void MessageDispatcher::DispatchMessageAsync(std::string iMessageType, std::any 
   _inbox.push_back(MessageArgs{std::move(iMessageType), std::move(kParam), false});
 }
 
-void MessageDispatcher::DispatchReceived(std::vector<Message>& commands) {
+void MessageDispatcher::DispatchReceived(std::vector<std::any>& commands) {
   if (commands.empty()) return;
   std::unique_lock lock(_queueLock, std::try_to_lock);
   std::unique_lock<std::mutex> inbox;
   if (!lock.owns_lock()) inbox = std::unique_lock(_inboxLock);
   auto& to = lock.owns_lock() ? _receiveMessageQueue.events : _inbox;
-  for (Message& command : commands) to.push_back(MessageArgs{{}, std::any(std::move(command)), true});
+  for (std::any& command : commands) to.push_back(MessageArgs{{}, std::move(command), true});
   commands.clear();
 }
 
 void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const std::any& kParam) {
   if (iMessageType.empty()) return;
-  if (!lastList_ || iMessageType != lastType_) {
+  if (!lastList_ || !sameShortText(iMessageType, lastType_)) {
     auto it = m_kMessageTable.find(iMessageType);
     if (it == m_kMessageTable.end()) {
       if (auto* model = SocketBaseModel::GetInstance()) model->reRegister();

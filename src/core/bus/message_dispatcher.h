@@ -30,9 +30,9 @@ class MessageDispatcher : public Singleton<MessageDispatcher> {
   void UnRegisterMessageHandler(const std::string& iMessageType, const MessageHandler& kHandler);
   // Any thread. Queues the event; the pump delivers it.
   void DispatchMessageAsync(std::string iMessageType, std::any kParam = {});
-  // Any thread. Queues received commands in their order, each as an event of its code, under one
-  // taking of the lock; `commands` is left empty.
-  void DispatchReceived(std::vector<Message>& commands);
+  // Any thread. Queues received commands (each a Message in its parameter) in their order, each as
+  // an event of its code, under one taking of the lock; `commands` is left empty.
+  void DispatchReceived(std::vector<std::any>& commands);
   // Delivers one event now; only the pump calls it.
   void DispatchMessage(const std::string& iMessageType, const std::any& kParam);
   // The pump: waits a frame, then drains the whole queue every frame. More than one may run (a

@@ -188,13 +188,14 @@ void NetworkManager::handleStep(const FrameReader::Step& step) {
   }
 }
 
-platform::Result<Message> NetworkManager::decodeFrame(platform::ByteView body, bool padded) {
+platform::Result<std::any> NetworkManager::decodeFrame(platform::ByteView body, bool padded) {
   // The body's reader refuses text that is not UTF-8.
   auto record = platform::decodeMsgDataView(body, platform::BodyText::LeftToReader);
   if (!record) return platform::Failure{record.error()};
   auto members = platform::parseBodyDocument(record->body, padded);
   if (!members) return platform::Failure{members.error()};
-  return Message(std::string(record->cmd), std::move(*members), 0);
+  // Made where the bus will hold it: a message is not moved on its way.
+  return std::any(std::in_place_type<Message>, std::string(record->cmd), std::move(*members), 0);
 }
 
 void NetworkManager::onBody(platform::ByteView body) {
@@ -203,9 +204,9 @@ void NetworkManager::onBody(platform::ByteView body) {
     Log4U::LogInfo(decoded.error());
     return;
   }
-  const std::string& code = decoded->_command;
+  const std::string& code = std::any_cast<Message&>(*decoded)._command;
   if (engine::Debug::Keeps(engine::LogChannel::Log)) engine::Debug::Log("msgID==" + code);
-  if (lastAccepted_.empty() || code != lastAccepted_) {
+  if (lastAccepted_.empty() || !sameShortText(code, lastAccepted_)) {
     if (!accepts(code)) return;
     lastAccepted_ = code;
   }
