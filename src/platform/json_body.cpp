@@ -112,6 +112,17 @@ struct TapeFacts {
   std::size_t stringBytes = 0;
 };
 
+// A key's bit from its place in the parser's strings (a 32-bit length, the bytes, a zero), read in
+// one load: the parser pads its strings, so the eight bytes are there.
+std::uint64_t parsedKeyBit(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  const auto size = static_cast<std::uint32_t>(word);
+  const unsigned first = size > 0 ? static_cast<unsigned>((word >> 32) & 0xFF) : 0;
+  const unsigned second = size > 1 ? static_cast<unsigned>((word >> 40) & 0xFF) : 0;
+  return keyBitOf(size, first, second);
+}
+
 std::optional<TapeFacts> checkTape(const std::uint64_t* tape, const std::uint8_t* strings) {
   constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFull;
   // The container being read is kept in locals; the ones around it wait on the stack.
@@ -128,56 +139,54 @@ std::optional<TapeFacts> checkTape(const std::uint64_t* tape, const std::uint8_t
   std::uint64_t seen = 0;   // keyBit of the object's keys so far
   TapeFacts facts;
   std::uint32_t lastString = 0;
-  // The root word holds the tape's length; the last word closes it.
+  // The root word holds the tape's length; the last word closes it. Tags are tested most common
+  // first: a chain of tests is predicted better than a jump through a table.
   const auto last = static_cast<std::uint32_t>(tape[0] & kPayload) - 1;
   for (std::uint32_t i = 1; i < last;) {
-    const char tag = static_cast<char>(tape[i] >> 56);
-    switch (tag) {
-      case '{':
-      case '[':
-        if (depth >= kMaxJsonDepth) return std::nullopt;
-        around[depth++] = {at, inObject, seen};
-        at = i;
-        inObject = keyNext = tag == '{';
-        seen = 0;
+    const std::uint64_t word = tape[i];
+    const char tag = static_cast<char>(word >> 56);
+    if (tag == '"') {
+      lastString = i;
+      if (keyNext) {
+        const std::uint64_t bit = parsedKeyBit(strings + (word & kPayload));
+        if ((seen & bit) && !facts.repeatsKeys) {
+          const std::string_view key = BodyNode(tape, strings, i).text();
+          const BodyNode object(tape, strings, at);
+          for (auto earlier = object.first(); earlier.at() != i; earlier.nextMember())
+            if (earlier.key() == key) facts.repeatsKeys = true;
+        }
+        seen |= bit;
+        keyNext = false;
         ++i;
         continue;
-      case '}':
-      case ']': {
-        if (depth == 1) facts.rootKeys = seen;
-        const Around& outer = around[--depth];
-        at = outer.at;
-        inObject = outer.object;
-        seen = outer.seen;
-        ++i;
-        break;
       }
-      case '"':
-        lastString = i;
-        if (keyNext) {
-          const std::string_view key = BodyNode(tape, strings, i).text();
-          const std::uint64_t bit = keyBit(key);
-          if ((seen & bit) && !facts.repeatsKeys) {
-            const BodyNode object(tape, strings, at);
-            for (auto earlier = object.first(); earlier.at() != i; earlier.nextMember())
-              if (earlier.key() == key) facts.repeatsKeys = true;
-          }
-          seen |= bit;
-          keyNext = false;
-          ++i;
-          continue;
-        }
-        ++i;
-        break;
-      case 'l':
-        // Inside 32 bits: shifted by 2^31, the value is below 2^32.
-        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(tape[i + 1]) + 0x80000000ll) > 0xFFFFFFFFull)
-          return std::nullopt;
-        i += 2;
-        break;
-      case 'u': return std::nullopt;  // only integers above the signed 64-bit range come as unsigned
-      case 'd': i += 2; break;
-      default: ++i; break;
+      ++i;
+    } else if (tag == 'l') {
+      // Inside 32 bits: shifted by 2^31, the value is below 2^32.
+      if (static_cast<std::uint64_t>(static_cast<std::int64_t>(tape[i + 1]) + 0x80000000ll) > 0xFFFFFFFFull)
+        return std::nullopt;
+      i += 2;
+    } else if (tag == 'd') {
+      i += 2;
+    } else if (tag == '{' || tag == '[') {
+      if (depth >= kMaxJsonDepth) return std::nullopt;
+      around[depth++] = {at, inObject, seen};
+      at = i;
+      inObject = keyNext = tag == '{';
+      seen = 0;
+      ++i;
+      continue;
+    } else if (tag == '}' || tag == ']') {
+      if (depth == 1) facts.rootKeys = seen;
+      const Around& outer = around[--depth];
+      at = outer.at;
+      inObject = outer.object;
+      seen = outer.seen;
+      ++i;
+    } else if (tag == 'u') {
+      return std::nullopt;  // only integers above the signed 64-bit range come as unsigned
+    } else {
+      ++i;
     }
     // A value ended: in an object, a key comes next.
     keyNext = inObject;

@@ -25,12 +25,15 @@ namespace lumivale::platform {
 // recursive destructor and writer of a deeper tree could run out of stack.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
-// Keys are told apart by one of 64 bits first, so that most objects never compare keys.
+// Keys are told apart by one of 64 bits first, so that most objects never compare keys: a mix of
+// the length and the first two bytes (a missing byte counts as 0).
+inline std::uint64_t keyBitOf(std::size_t size, unsigned first, unsigned second) {
+  return std::uint64_t{1} << ((static_cast<unsigned>(size) * 7u + first * 3u + second * 5u) & 63u);
+}
 inline std::uint64_t keyBit(std::string_view key) {
-  if (key.empty()) return 1;
-  const auto first = static_cast<unsigned char>(key.front());
-  const auto last = static_cast<unsigned char>(key.back());
-  return std::uint64_t{1} << ((static_cast<unsigned>(key.size()) * 7u + first * 3u + last * 5u) & 63u);
+  const unsigned first = key.size() > 0 ? static_cast<unsigned char>(key[0]) : 0;
+  const unsigned second = key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0;
+  return keyBitOf(key.size(), first, second);
 }
 
 // A value of a received body, read in place from the parsed document's tape (simdjson's layout:

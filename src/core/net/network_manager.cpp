@@ -188,29 +188,20 @@ void NetworkManager::handleStep(const FrameReader::Step& step) {
   }
 }
 
-platform::Result<std::any> NetworkManager::decodeFrame(platform::ByteView body, bool padded) {
-  // The body's reader refuses text that is not UTF-8.
-  auto record = platform::decodeMsgDataView(body, platform::BodyText::LeftToReader);
-  if (!record) return platform::Failure{record.error()};
-  auto members = platform::parseBodyDocument(record->body, padded);
-  if (!members) return platform::Failure{members.error()};
-  // Made where the bus will hold it: a message is not moved on its way.
-  return std::any(std::in_place_type<Message>, std::string(record->cmd), std::move(*members), 0);
-}
-
 void NetworkManager::onBody(platform::ByteView body) {
-  auto decoded = decodeFrame(body, true);
-  if (!decoded) {
-    Log4U::LogInfo(decoded.error());
-    return;
-  }
-  const std::string& code = std::any_cast<Message&>(*decoded)._command;
-  if (engine::Debug::Keeps(engine::LogChannel::Log)) engine::Debug::Log("msgID==" + code);
+  // The body's reader refuses text that is not UTF-8; the reader's padding follows every frame.
+  auto record = platform::decodeMsgDataView(body, platform::BodyText::LeftToReader);
+  if (!record) return Log4U::LogInfo(record.error());
+  auto members = platform::parseBodyDocument(record->body, true);
+  if (!members) return Log4U::LogInfo(members.error());
+  const std::string_view code = record->cmd;
+  if (engine::Debug::Keeps(engine::LogChannel::Log)) engine::Debug::Log("msgID==" + std::string(code));
   if (lastAccepted_.empty() || !sameShortText(code, lastAccepted_)) {
-    if (!accepts(code)) return;
+    if (!accepts(std::string(code))) return;
     lastAccepted_ = code;
   }
-  received_.push_back(std::move(*decoded));
+  // Made where the bus will hold it: a message is not moved on its way.
+  received_.emplace_back(std::in_place_type<Message>, std::string(code), std::move(*members), 0);
 }
 
 void NetworkManager::postReceived() {

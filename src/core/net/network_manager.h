@@ -153,10 +153,6 @@ class NetworkManager : public Singleton<NetworkManager> {
   // The commands of one receive step go to the bus together, in order.
   void postReceived();
   std::vector<std::any> received_;
-  // A frame body as the bus carries it: a Message of the record's code and the body's members, in
-  // the event's parameter. `padded`: the reader's padding follows the frame (as it does every
-  // frame the reader cuts).
-  static platform::Result<std::any> decodeFrame(platform::ByteView body, bool padded = false);
   bool accepts(const std::string& code) const;
   // Whether the current attempt's connect completion has not come back yet.
   bool connectPending() const;
