@@ -74,7 +74,26 @@ class FrameReader {
   // Frames cut from what is buffered, or Waiting when it holds no complete one.
   Step cut();
 
-  platform::Bytes buffer_;  // bytes taken from the source and not yet cut
+  // Room made for a read is filled by it: not zeroed first.
+  template <class T>
+  struct LeftAsIsAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = LeftAsIsAllocator<U>;
+    };
+    LeftAsIsAllocator() = default;
+    template <class U>
+    LeftAsIsAllocator(const LeftAsIsAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+      ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<uint8_t, LeftAsIsAllocator<uint8_t>> buffer_;  // bytes taken from the source and not yet cut
   size_t start_ = 0;        // the first of them not cut yet
   platform::ByteView body_;
 };
