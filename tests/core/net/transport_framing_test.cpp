@@ -371,6 +371,19 @@ TEST_P(BadHeadTest, ClosesTheConnectionAndTheWatchReconnects) {
   EXPECT_EQ(walks.size(), 1u);
 }
 
+TEST_F(TransportFramingTest, CommandsBeforeABadHeadInOneReadAreStillDeliveredInOrder) {
+  startAndLogIn();
+  const auto& walks = listen("ca");
+  server.push(join({ScriptedGameServer::frame("ca", R"({"i":1})"), ScriptedGameServer::frame("ca", R"({"i":2})"),
+                    ScriptedGameServer::head(-1)}));
+  ASSERT_TRUE(runUntil([&] { return !server.open(0); }, 1));
+  engine.stepFrames(2);
+  ASSERT_EQ(walks.size(), 2u);
+  EXPECT_EQ(body(walks[0])["i"], 1);
+  EXPECT_EQ(body(walks[1])["i"], 2);
+  EXPECT_EQ(logCount("Bad frame head"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Heads, BadHeadTest,
                          ::testing::Values(-1, INT32_MIN, FrameReader::kMaxBodyBytes + 1, INT32_MAX));
 
