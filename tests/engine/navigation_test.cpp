@@ -103,6 +103,31 @@ TEST_F(NavigationTest, CrossingAgentsGiveWayByPriority) {
   }
 }
 
+// Two walkers meet head-on beside a queue of forty standing by, just out of their reach: however
+// many stand near, each walker still sees the other and steers round it.
+TEST_F(NavigationTest, WalkersBesideACrowdStillSeeEachOther) {
+  ASSERT_TRUE(NavMesh::Build(square(20)));
+  for (int i = 0; i < 40; ++i) {
+    auto* go = GameObject::Create("standing");
+    go->transform().setPosition({-6 + 0.3f * static_cast<float>(i), 0, -2});
+    go->AddComponent<NavMeshObstacle>()->radius = 0.3f;
+  }
+  NavMeshAgent* x = agent("east", {-6, 0, 1}, 2);
+  NavMeshAgent* y = agent("west", {6, 0, 1.1f}, 2);
+  for (NavMeshAgent* a : {x, y}) a->radius = 0.3f;
+  x->SetDestination({6, 0, 1});
+  y->SetDestination({-6, 0, 1.1f});
+  float closest = 100;
+  engine.runUntil(
+      [&] {
+        closest = std::min(closest, glm::distance(x->transform().position(), y->transform().position()));
+        return arrived(x) && arrived(y);
+      },
+      20);
+  EXPECT_TRUE(arrived(x) && arrived(y));
+  EXPECT_GT(closest, 0.5f) << "they walked through each other";
+}
+
 TEST_F(NavigationTest, UnreachablePointEndsAtTheNearestReachableOne) {
   GroundDescription g = square(3);
   const GroundDescription island = square(3, {20, 0, 0});
