@@ -59,6 +59,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       stoppingDistance(other.stoppingDistance),
       updatePosition(other.updatePosition),
       updateRotation(other.updateRotation),
+      lookout(other.lookout),
       avoidancePriority_(other.avoidancePriority_) {}
 
 void NavMeshAgent::setAvoidancePriority(int priority) { avoidancePriority_ = std::clamp(priority, 0, 99); }
@@ -109,7 +110,10 @@ void NavMeshAgent::applyParams() {
   p.maxSpeed = std::max(0.0f, speed);
   // Others are seen within eight radii (2.4 m for an avatar): far enough to give way at walking and
   // running speeds, near enough that an agent in a crowded room weighs a few neighbours, not dozens.
-  p.collisionQueryRange = p.radius * 8;
+  // The near lookout sees what it meets within 0.8 s, from six radii up to the full eight: two
+  // avatars walking at each other still step aside by priority, and runners look as far as before.
+  const float full = p.radius * 8;
+  p.collisionQueryRange = lookout == Lookout::Full ? full : std::clamp(p.maxSpeed * 0.8f, p.radius * 6, full);
   p.pathOptimizationRange = p.radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
