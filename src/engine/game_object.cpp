@@ -113,6 +113,7 @@ void GameObject::wake(Component* c) {
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  ++activeChanges_;
   if (parent_) ++parent_->childrenChanges_;
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }

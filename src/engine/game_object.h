@@ -2,6 +2,7 @@
 // A node of the scene: name, tag, layer, active flag, parent and children, components. The scene
 // owns its root objects, an object owns its children and components.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ class GameObject final : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
+  // How many times any object was switched on or off: one look tells whether any switch moved.
+  static uint64_t activeChanges() { return activeChanges_; }
 
   Transform& transform() const { return *transform_; }
   GameObject* parent() const { return parent_; }
@@ -161,6 +164,7 @@ class GameObject final : public Object {
  private:
   // A new object holding only its transform, owned by nobody yet.
   static std::unique_ptr<GameObject> withTransform(std::string name);
+  inline static uint64_t activeChanges_ = 0;
   friend class Engine;
   friend class Scene;
   friend class Prefab;

@@ -30,6 +30,8 @@ constexpr float kAgentHeight = 2.0f;
 constexpr float kAgentClimb = 0.5f;
 constexpr long long kMaxCells = 4'000'000;
 constexpr unsigned short kWalkable = 1;
+// The crowd's neighbour grid has cells of three times this: 2.4 m, an avatar's query range.
+constexpr float kGridRadius = 0.8f;
 
 template <class T, void (*Free)(T*)>
 struct Freer {
@@ -180,11 +182,18 @@ std::unique_ptr<NavWorld> buildWorld(const GroundDescription& ground, std::strin
   }
   w->query.reset(dtAllocNavMeshQuery());
   w->crowd.reset(dtAllocCrowd());
+  // The crowd sizes its neighbour grid from the radius it is given (cells three radii wide): sized
+  // by the largest agent, a cell of a crowded room holds dozens of avatars and every agent sorts
+  // through them all (the first 32 found only, so near ones were missed). Cells about one avatar's
+  // query range wide keep the candidates to the agents around it. The placement reach stays that of
+  // the largest agent.
   if (!w->query || dtStatusFailed(w->query->init(w->mesh.get(), 4096)) || !w->crowd ||
-      !w->crowd->init(NavMesh::kMaxAgents, NavMesh::kMaxAgentRadius, w->mesh.get())) {
+      !w->crowd->init(NavMesh::kMaxAgents, kGridRadius, w->mesh.get())) {
     error = "cannot set up the crowd";
     return nullptr;
   }
+  float* reach = const_cast<float*>(w->crowd->getQueryHalfExtents());
+  dtVset(reach, NavMesh::kMaxAgentRadius * 2, NavMesh::kMaxAgentRadius * 1.5f, NavMesh::kMaxAgentRadius * 2);
   for (int band = 0; band < 8; ++band) {
     const dtObstacleAvoidanceParams p = bandParams(band);
     w->crowd->setObstacleAvoidanceParams(band, &p);

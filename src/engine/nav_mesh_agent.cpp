@@ -28,6 +28,16 @@ dtCrowdAgent* editableAgent(int index) {
 
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
+// The heading (degrees, 0..360) of a rotation, as its Euler angles' y: taken from the rotated
+// forward axis alone, without building the whole matrix every agent and frame.
+float headingOf(glm::quat q) {
+  q = glm::normalize(q);
+  float deg = glm::degrees(std::atan2(2 * (q.x * q.z + q.w * q.y), 1 - 2 * (q.x * q.x + q.y * q.y)));
+  if (deg < 0) deg += 360.0f;
+  if (deg >= 360.0f) deg -= 360.0f;
+  return deg;
+}
+
 void halt(dtCrowdAgent* ag) {
   dtVset(ag->vel, 0, 0, 0);
   dtVset(ag->nvel, 0, 0, 0);
@@ -59,6 +69,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       stoppingDistance(other.stoppingDistance),
       updatePosition(other.updatePosition),
       updateRotation(other.updateRotation),
+      lookout(other.lookout),
       avoidancePriority_(other.avoidancePriority_) {}
 
 void NavMeshAgent::setAvoidancePriority(int priority) { avoidancePriority_ = std::clamp(priority, 0, 99); }
@@ -109,7 +120,10 @@ void NavMeshAgent::applyParams() {
   p.maxSpeed = std::max(0.0f, speed);
   // Others are seen within eight radii (2.4 m for an avatar): far enough to give way at walking and
   // running speeds, near enough that an agent in a crowded room weighs a few neighbours, not dozens.
-  p.collisionQueryRange = p.radius * 8;
+  // The near lookout sees what it meets within 0.8 s, from six radii up to the full eight: two
+  // avatars walking at each other still step aside by priority, and runners look as far as before.
+  const float full = p.radius * 8;
+  p.collisionQueryRange = lookout == Lookout::Full ? full : std::clamp(p.maxSpeed * 0.8f, p.radius * 6, full);
   p.pathOptimizationRange = p.radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
@@ -256,11 +270,11 @@ void NavMeshAgent::afterCrowd(float dt) {
     const glm::vec2 flat(ag->vel[0], ag->vel[2]);
     if (glm::length(flat) > 0.05f) {
       const float want = glm::degrees(std::atan2(flat.x, flat.y));
-      const float have = transform().eulerAngles().y;
+      const float have = headingOf(transform().rotation());
       float diff = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;
       const float step = angularSpeed * dt;
       diff = std::clamp(diff, -step, step);
-      transform().setEulerAngles({0, have + diff, 0});
+      transform().setRotation(glm::angleAxis(glm::radians(have + diff), glm::vec3(0, 1, 0)));
     }
   }
 }

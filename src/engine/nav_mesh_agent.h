@@ -35,6 +35,12 @@ class NavMeshAgent final : public Behaviour {
   float stoppingDistance = 0;
   bool updatePosition = true;
   bool updateRotation = true;
+  // How far the agent looks for others to give way to: Full (eight radii, 2.4 m for an avatar)
+  // for agents a user steers; Near (what it meets within 0.8 s, six to eight radii) for agents that
+  // only walk where they are told, such as other players' avatars: in a crowded room each walker
+  // then weighs about half the others.
+  enum class Lookout { Full, Near };
+  Lookout lookout = Lookout::Full;
 
   NavMeshAgent() = default;
   // A copy keeps the settings; it joins the crowd, with no path, when it is enabled.

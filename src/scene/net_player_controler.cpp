@@ -52,7 +52,11 @@ void NetPlayerControler::Awake() {
   engine::GameObject& go = gameObject();
   agent = go.GetComponent<engine::NavMeshAgent>();
   navObstacle = go.GetComponent<engine::NavMeshObstacle>();
-  if (auto* a = agent.get()) a->setEnabled(false);
+  if (auto* a = agent.get()) {
+    a->setEnabled(false);
+    // It walks where the server says; a nearer lookout keeps a crowded room's frame short.
+    a->lookout = engine::NavMeshAgent::Lookout::Near;
+  }
   if (auto* o = navObstacle.get()) o->setEnabled(false);
   destinationPosition = randomMoveVector = transform().position();
   animationManager = go.GetComponentInChildren<AnimationManager>(true);

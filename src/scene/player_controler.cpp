@@ -47,7 +47,10 @@ void faceLike(engine::Transform& avatar, const engine::Transform& seat) {
 
 void PlayerControler::Start() {
   agent = gameObject().GetComponent<engine::NavMeshAgent>();
-  if (auto* a = agent.get()) a->setEnabled(false);
+  if (auto* a = agent.get()) {
+    a->setEnabled(false);
+    a->lookout = engine::NavMeshAgent::Lookout::Full;  // the user's own walks give way in good time
+  }
   navObstacle = gameObject().GetComponent<engine::NavMeshObstacle>();
   if (auto* o = navObstacle.get()) o->setEnabled(false);
   animationManager = gameObject().GetComponentInChildren<AnimationManager>(true);

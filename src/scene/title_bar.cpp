@@ -108,30 +108,46 @@ int changesOf(const engine::Ref<ui::UILabel>& label) {
 }
 }  // namespace
 
-bool PlateParts::lit(int honorValue, const engine::Material* light) const {
-  const bool flowing = TitleText::flowingLight(honorValue);
+bool PlateParts::iconLit(int honorValue, const engine::Material* light) const {
   const PlateTexture* texture = icon.get();
+  return !texture || texture->material.get() == (TitleText::flowingLight(honorValue) ? light : nullptr);
+}
+
+bool PlateParts::glowLit(int honorValue) const {
   const engine::GameObject* g = glow.get();
-  return (!texture || texture->material.get() == (flowing ? light : nullptr)) && (!g || g->activeSelf() == flowing);
+  return !g || g->activeSelf() == TitleText::flowingLight(honorValue);
 }
 
 bool PlateParts::showing(const PlateFields& f, const engine::Material* light) const {
   if (!shown_) return false;
   const Shown& s = *shown_;
-  return s.light == light && s.vipType == f.vipType && s.specialType == f.specialType && s.honor == f.honor &&
-         s.inAsset == f.inAsset && s.spacedHonor == f.spacedHonor && s.nickname == f.nickname && s.sign == f.sign &&
-         s.gangName == f.gangName && s.sexColour == f.sexColour && s.nameChanges == changesOf(name) &&
-         s.honorChanges == changesOf(honor) && s.familyChanges == changesOf(family) && lit(f.honor, light);
+  if (!(s.light == light && s.vipType == f.vipType && s.specialType == f.specialType && s.honor == f.honor &&
+        s.inAsset == f.inAsset && s.spacedHonor == f.spacedHonor && s.nickname == f.nickname && s.sign == f.sign &&
+        s.gangName == f.gangName && s.sexColour == f.sexColour && iconLit(f.honor, light)))
+    return false;
+  // A crowded room's plates are asked every frame: their labels and glow, scattered in memory, are
+  // looked at only when some label or switch anywhere changed since.
+  if (s.labelsEverywhere == ui::UILabel::changesEverywhere() &&
+      s.switchesEverywhere == engine::GameObject::activeChanges())
+    return true;
+  return s.nameChanges == changesOf(name) && s.honorChanges == changesOf(honor) &&
+         s.familyChanges == changesOf(family) && glowLit(f.honor);
 }
 
 void PlateParts::show(const PlateFields& f, const std::shared_ptr<const engine::Material>& light) {
-  if (showing(f, light.get())) return;
+  if (showing(f, light.get())) {
+    // As shown: from here only a later change somewhere calls for a look at its labels again.
+    shown_->labelsEverywhere = ui::UILabel::changesEverywhere();
+    shown_->switchesEverywhere = engine::GameObject::activeChanges();
+    return;
+  }
   const std::string familyText = TitleText::family(f.gangName);
   fill(TitleText::name(f.nickname, f.sign, f.vipType, f.specialType, f.sexColour, f.inAsset),
        TitleText::honor(f.honor) + (f.spacedHonor ? " " : ""), f.inAsset ? nullptr : &familyText, f.honor, light);
   shown_ = Shown{std::string(f.nickname), std::string(f.sign), std::string(f.gangName), std::string(f.sexColour),
                  f.vipType, f.specialType, f.honor, f.inAsset, f.spacedHonor, light.get(),
-                 changesOf(name), changesOf(honor), changesOf(family)};
+                 changesOf(name), changesOf(honor), changesOf(family),
+                 ui::UILabel::changesEverywhere(), engine::GameObject::activeChanges()};
 }
 
 void TitleBar::FaceCamera(engine::GameObject& object, const engine::Camera* camera) {

@@ -83,10 +83,14 @@ struct PlateParts {
     bool inAsset = false, spacedHonor = false;
     const engine::Material* light = nullptr;
     int nameChanges = -1, honorChanges = -1, familyChanges = -1;
+    // Every label's and every switch's count when shown: while both stand, no label of the plate
+    // was written and its glow was not switched, so they need no look.
+    uint64_t labelsEverywhere = 0, switchesEverywhere = 0;
   };
   bool showing(const PlateFields& fields, const engine::Material* light) const;
   // The honour icon's light and glow are as the honour wants them.
-  bool lit(int honor, const engine::Material* light) const;
+  bool iconLit(int honor, const engine::Material* light) const;
+  bool glowLit(int honor) const;
   std::optional<Shown> shown_;
 };
 

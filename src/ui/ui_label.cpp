@@ -45,6 +45,7 @@ void UILabel::setEmojiProvider(std::shared_ptr<LabelSymbolSource> provider) {
 
 void UILabel::MarkAsChanged() {
   ++changeCount_;
+  ++changesEverywhere_;
   processed_ = false;
 }
 

@@ -6,6 +6,7 @@
 // provider, else by the shared default provider, else by the plain rule (any name without
 // brackets). Offsets and lengths given to providers are in bytes of the UTF-8 text.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,8 @@ class UILabel final : public engine::Behaviour {
   // Asks for the label to be processed and drawn again; counts the requests.
   void MarkAsChanged();
   int changeCount() const { return changeCount_; }
+  // The requests of every label together: one look tells whether any label changed at all.
+  static uint64_t changesEverywhere() { return changesEverywhere_; }
 
 
  private:
@@ -76,6 +79,7 @@ class UILabel final : public engine::Behaviour {
   bool useEmojis_ = false;
   std::shared_ptr<LabelSymbolSource> emojiProvider_;
   int changeCount_ = 0;
+  inline static uint64_t changesEverywhere_ = 0;
   mutable bool processed_ = false;
   mutable std::string printed_;
   mutable std::vector<LabelRun> runs_;

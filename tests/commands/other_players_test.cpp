@@ -244,6 +244,7 @@ TEST_F(OtherPlayersTest, AWalkReportWalksOrRunsToTheEndAndStopsIdle) {
   engine.advance(0.1);
   EXPECT_FLOAT_EQ(agent->speed, 2.3f);
   EXPECT_EQ(agent->avoidancePriority(), 1);  // the shared counter wrapped
+  EXPECT_EQ(agent->lookout, engine::NavMeshAgent::Lookout::Near) << "it walks where the server says";
   ASSERT_TRUE(arrivedIdle(c, {5, 0, -2.25f}));
   EXPECT_FALSE(agent->enabled());
 

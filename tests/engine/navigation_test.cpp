@@ -103,6 +103,67 @@ TEST_F(NavigationTest, CrossingAgentsGiveWayByPriority) {
   }
 }
 
+// Two walkers meet head-on beside a queue of forty standing by, just out of their reach: however
+// many stand near, each walker still sees the other and steers round it.
+TEST_F(NavigationTest, WalkersBesideACrowdStillSeeEachOther) {
+  ASSERT_TRUE(NavMesh::Build(square(20)));
+  for (int i = 0; i < 40; ++i) {
+    auto* go = GameObject::Create("standing");
+    go->transform().setPosition({-6 + 0.3f * static_cast<float>(i), 0, -2});
+    go->AddComponent<NavMeshObstacle>()->radius = 0.3f;
+  }
+  NavMeshAgent* x = agent("east", {-6, 0, 1}, 2);
+  NavMeshAgent* y = agent("west", {6, 0, 1.1f}, 2);
+  for (NavMeshAgent* a : {x, y}) a->radius = 0.3f;
+  x->SetDestination({6, 0, 1});
+  y->SetDestination({-6, 0, 1.1f});
+  float closest = 100;
+  engine.runUntil(
+      [&] {
+        closest = std::min(closest, glm::distance(x->transform().position(), y->transform().position()));
+        return arrived(x) && arrived(y);
+      },
+      20);
+  EXPECT_TRUE(arrived(x) && arrived(y));
+  EXPECT_GT(closest, 0.5f) << "they walked through each other";
+}
+
+// Agents with the near lookout (other players' avatars) still give way by priority and still step
+// round each other head-on, walking and running; they weigh fewer of the others around them.
+TEST_F(NavigationTest, NearLookoutAgentsGiveWayInTime) {
+  for (float speed : {2.3f, 5.0f}) {
+    ASSERT_TRUE(NavMesh::Build(square(20)));
+    NavMeshAgent* e = agent("east", {-8, 0, 0}, speed);
+    NavMeshAgent* w = agent("west", {8, 0, 0.05f}, speed);
+    NavMeshAgent* n = agent("north", {0, 0, -8}, speed);
+    for (NavMeshAgent* a : {e, w, n}) {
+      a->radius = 0.3f;
+      a->lookout = NavMeshAgent::Lookout::Near;
+    }
+    e->setAvoidancePriority(1);
+    w->setAvoidancePriority(99);
+    n->setAvoidancePriority(99);
+    e->SetDestination({8, 0, 0});
+    w->SetDestination({-8, 0, 0.05f});
+    n->SetDestination({0, 0, 8});
+    float closest = 100, strayE = 0, strayW = 0;
+    engine.runUntil(
+        [&] {
+          const glm::vec3 pe = e->transform().position(), pw = w->transform().position(), pn = n->transform().position();
+          closest = std::min({closest, glm::distance(pe, pw), glm::distance(pe, pn), glm::distance(pw, pn)});
+          strayE = std::max(strayE, std::fabs(pe.z));
+          strayW = std::max(strayW, std::fabs(pw.z));
+          return arrived(e) && arrived(w) && arrived(n);
+        },
+        20);
+    EXPECT_TRUE(arrived(e) && arrived(w) && arrived(n)) << speed;
+    EXPECT_GT(closest, 0.5f) << speed;
+    EXPECT_LT(strayE, strayW) << "east has priority at " << speed;
+    for (NavMeshAgent* a : {e, w, n}) GameObject::Destroy(&a->gameObject());
+    engine.step(1.0 / 60);
+  }
+}
+
 TEST_F(NavigationTest, UnreachablePointEndsAtTheNearestReachableOne) {
   GroundDescription g = square(3);
   const GroundDescription island = square(3, {20, 0, 0});

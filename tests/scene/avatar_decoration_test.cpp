@@ -187,6 +187,33 @@ TEST_F(AvatarDecorationTest, APlateWritesItsTextsAgainOnlyWhenTheRecordOrTheLabe
   EXPECT_EQ(inAsset->text(), "[ff99ff]Nom[-]");
 }
 
+// Plates look at their labels only when some label or switch changed anywhere: a write on one
+// plate is put right however many quiet frames, and other plates' writes, came before it.
+TEST_F(AvatarDecorationTest, TwoPlatesPutRightWhatIsWrittenOnEitherAfterQuietFrames) {
+  GameObject* a = figure("Ann", 2000005);
+  GameObject* b = figure("Bob", 2000006);
+  auto* barA = a->AddComponent<TitleBar>();
+  auto* barB = b->AddComponent<TitleBar>();
+  engine.stepFrames(3);
+  ui::UILabel* nameA = labelOf(barA->titleGo, 0);
+  ui::UILabel* nameB = labelOf(barB->titleGo, 0);
+  GameObject* glowB = board(barB->titleGo)->child(1)->child(1);
+  const int writtenA = nameA->changeCount();
+  nameB->setText("x");
+  engine.step(kFrame);
+  EXPECT_EQ(nameB->text(), "[00ccff]Bob[-]");
+  EXPECT_EQ(nameA->changeCount(), writtenA) << "the other plate is not written again";
+  engine.stepFrames(5);
+  glowB->SetActive(true);
+  engine.step(kFrame);
+  EXPECT_FALSE(glowB->activeSelf());
+  engine.stepFrames(5);
+  nameA->setText("y");
+  engine.step(kFrame);
+  EXPECT_EQ(nameA->text(), "[00ccff]Ann[-]");
+  EXPECT_EQ(nameB->text(), "[00ccff]Bob[-]");
+}
+
 TEST_F(AvatarDecorationTest, APlateFollowsItsAvatarFacesTheCameraAndComesBack) {
   GameObject* go = figure("Walker");
   go->transform().setPosition({3, 0, 4});
