@@ -364,6 +364,7 @@ void Engine::destroyComponentNow(Component* component) {
   GameObject& go = component->gameObject();
   if (!go.template_) guard(component, "OnDestroy", [component] { component->OnDestroy(); });
   std::erase_if(go.components_, [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
+  ++GameObject::componentChanges_;
 }
 
 void Engine::runDestroys() {

@@ -98,6 +98,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 void GameObject::adopt(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   components_.push_back(std::move(component));
+  ++componentChanges_;
 }
 
 void GameObject::wake(Component* c) {

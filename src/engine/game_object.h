@@ -46,6 +46,8 @@ class GameObject final : public Object {
   void SetActive(bool active);
   // How many times any object was switched on or off: one look tells whether any switch moved.
   static uint64_t activeChanges() { return activeChanges_; }
+  // How many times any object gained or lost a component, the same way.
+  static uint64_t componentChanges() { return componentChanges_; }
 
   Transform& transform() const { return *transform_; }
   GameObject* parent() const { return parent_; }
@@ -165,6 +167,7 @@ class GameObject final : public Object {
   // A new object holding only its transform, owned by nobody yet.
   static std::unique_ptr<GameObject> withTransform(std::string name);
   inline static uint64_t activeChanges_ = 0;
+  inline static uint64_t componentChanges_ = 0;
   friend class Engine;
   friend class Scene;
   friend class Prefab;

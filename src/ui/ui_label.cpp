@@ -14,6 +14,8 @@ std::weak_ptr<LabelSymbolSource>& defaultProvider() {
 
 void UILabel::SetDefaultEmojiProvider(std::weak_ptr<LabelSymbolSource> provider) {
   defaultProvider() = std::move(provider);
+  // Every label that took the default reads with another provider now.
+  ++changesEverywhere_;
 }
 
 void UILabel::setText(std::string text) {

@@ -48,6 +48,14 @@ void UILabelEmojis::RemapReferences(const engine::CloneMap& map) {
 }
 
 void UILabelEmojis::LateUpdate() {
+  // A crowded room has thousands of these: one looks at its label again only when some label, some
+  // object's components or its picture changed since its last look.
+  const uint64_t labels = ui::UILabel::changesEverywhere();
+  const uint64_t parts = engine::GameObject::componentChanges();
+  if (labels == seenLabels_ && parts == seenParts_ && (!pictureSource_ || pictureSource_->mainTexture() == lastTexture_))
+    return;
+  seenLabels_ = labels;
+  seenParts_ = parts;
   ui::UILabel* label = gameObject().GetComponent(label_);
   if (!label) return;
   if (peekProvider(*label) != lastProvider_.get()) {

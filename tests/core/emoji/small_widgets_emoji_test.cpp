@@ -190,6 +190,28 @@ TEST_F(EmojiTest, ALabelWithEmojiDrawsTheirPicturesOnItsEmojiTexture) {
   EXPECT_FALSE(texture->gameObject().activeSelf());
 }
 
+TEST_F(EmojiTest, AQuietLabelsEmojiStillFollowTheirAtlasReplacement) {
+  packageAtlas();
+  engine::Engine engine;
+  engine::GameObject* plate = engine::GameObject::Create("NamePlate");
+  auto* label = plate->AddComponent<ui::UILabel>();
+  auto* emojis = plate->AddComponent<UILabelEmojis>();
+  auto atlas = std::make_shared<UIAtlas>(picture(8), std::vector<UIAtlas::Sprite>{{"12", {}}});
+  label->setEmojiProvider(std::make_shared<DefaultEmojiProvider>(atlas));
+  label->setUseEmojis(true);
+  label->setText("[#12]");
+  engine.stepFrames(2);
+  ASSERT_NE(emojis->emojiTexture(), nullptr);
+  EXPECT_EQ(emojis->emojiTexture()->texture->width(), 8);
+
+  // Frames where nothing changes, then only the atlas is replaced: the label is not touched.
+  engine.stepFrames(3);
+  atlas->setReplacement(std::make_shared<UIAtlas>(picture(128), std::vector<UIAtlas::Sprite>{{"12", {}}}));
+  engine.stepFrames(2);
+  EXPECT_EQ(emojis->emojiTexture()->texture->width(), 128);
+  EXPECT_EQ(label->emojiTexture, emojis->emojiTexture()->texture);
+}
+
 TEST_F(EmojiTest, ACopiedLabelsEmojiFollowTheCopysOwnLabelAndTexture) {
   packageAtlas();
   engine::Engine engine;
