@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "commands/socket_base_model.h"
@@ -252,18 +253,26 @@ TEST_F(LoginSceneTest, ABrokenPlayerEntryKeepsWhatWasFilledAndSendsNoFollowUps) 
 }
 
 // The client's sockets to `port` that are open or opening, read from the kernel's table.
+// The kernel's table holds every program's sockets, and other test programs run beside this one:
+// count only the connections this process holds (by the socket inodes among its descriptors).
 size_t socketsTo(uint16_t port) {
+  std::unordered_set<std::string> own;
+  std::error_code error;
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (!error && target.starts_with("socket:[")) own.insert(target.substr(8, target.size() - 9));
+  }
   size_t n = 0;
   std::ifstream table("/proc/net/tcp");
   std::string line;
   std::getline(table, line);  // the heading
   while (std::getline(table, line)) {
     std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
     const unsigned remotePort = std::stoul(remote.substr(remote.find(':') + 1), nullptr, 16);
     // 01 established, 02 connecting: a socket the transfer engine holds.
-    if (remotePort == port && (state == "01" || state == "02")) ++n;
+    if (remotePort == port && (state == "01" || state == "02") && own.contains(inode)) ++n;
   }
   return n;
 }
