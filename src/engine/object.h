@@ -9,15 +9,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 
 namespace lumivale::engine {
 
 namespace detail {
-struct Liveness {
-  bool alive = true;
+// Every live object owns one slot of a table that handles check instead of touching the object: a
+// crowded room's handles all look into one dense table, not each into its own scattered block. A
+// slot's generation moves on when its object is deleted, so older handles to it answer nullptr
+// even after the slot serves a newer object. Chunks never move once made.
+struct Slot {
+  uint32_t generation = 0;
   bool pendingDestroy = false;
 };
+inline constexpr uint32_t kSlotChunkBits = 12;
+inline constexpr uint32_t kSlotChunkSize = 1u << kSlotChunkBits;
+inline constexpr uint32_t kSlotChunks = 1u << 16;
+inline Slot* g_slotChunks[kSlotChunks];
+inline Slot& slotAt(uint32_t index) { return g_slotChunks[index >> kSlotChunkBits][index & (kSlotChunkSize - 1)]; }
+uint32_t acquireSlot();
+void releaseSlot(uint32_t index);
 }  // namespace detail
 
 class Object {
@@ -28,24 +40,24 @@ class Object {
 
   uint64_t instanceId() const { return id_; }
   // Kept on the object too, so the frame asks it of thousands of behaviours without going to the
-  // liveness each handle shares.
+  // slot table.
   bool pendingDestroy() const { return pendingDestroy_; }
 
  protected:
-  // A copy is a new object: its own id and liveness, nothing shared with the original.
+  // A copy is a new object: its own id and slot, nothing shared with the original.
   Object(const Object&) : Object() {}
   void setPendingDestroy() {
     pendingDestroy_ = true;
-    liveness_->pendingDestroy = true;
+    detail::slotAt(slot_).pendingDestroy = true;
   }
 
   template <class T>
   friend class Ref;
   friend class Engine;
-  std::shared_ptr<detail::Liveness> liveness_;
 
  private:
   uint64_t id_;
+  uint32_t slot_;
   bool pendingDestroy_ = false;
 };
 
@@ -58,28 +70,30 @@ class Ref {
   Ref(T* object) {  // NOLINT: implicit on purpose, handles are made from pointers everywhere
     if (object) {
       ptr_ = object;
-      liveness_ = static_cast<const Object*>(object)->liveness_;
+      slot_ = static_cast<const Object*>(object)->slot_;
+      generation_ = detail::slotAt(slot_).generation;
     }
   }
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(other.get()) {}
 
-  T* get() const { return (liveness_ && liveness_->alive) ? ptr_ : nullptr; }
+  T* get() const { return ptr_ && detail::slotAt(slot_).generation == generation_ ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool alive() const { return get() != nullptr; }
-  bool pendingDestroy() const { return liveness_ && liveness_->pendingDestroy; }
-  void reset() {
-    ptr_ = nullptr;
-    liveness_.reset();
-  }
+  // Marked for destruction and not deleted yet; a handle to a deleted object has nothing to tell.
+  bool pendingDestroy() const { return get() && detail::slotAt(slot_).pendingDestroy; }
+  void reset() { *this = Ref(); }
   // Identity, for tables keyed by handle; a dead handle keeps comparing equal to its copies.
-  bool operator==(const Ref& other) const { return ptr_ == other.ptr_ && liveness_ == other.liveness_; }
+  bool operator==(const Ref& other) const {
+    return ptr_ == other.ptr_ && slot_ == other.slot_ && generation_ == other.generation_;
+  }
 
  private:
   T* ptr_ = nullptr;
-  std::shared_ptr<detail::Liveness> liveness_;
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
 };
 
 }  // namespace lumivale::engine
