@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -71,7 +72,10 @@ TEST_F(RoomPanelsTest, ATapOnAnAvatarOpensItsMenuAndTheOwnMenuOpensTheActionPane
   EXPECT_EQ(panel->currentType, ActionItemType::Action);
   // The bag's two actions, filled once their pictures came.
   auto& cells = panel->cells[ActionItemType::Action];
-  ASSERT_TRUE(runUntilAnswered([&] { return cells.size() == 2 && cells[1].get() && cells[1]->itemid != 0; }, 5));
+  // Each cell fills when its own picture comes, in whichever order the pictures arrive.
+  ASSERT_TRUE(runUntilAnswered([&] {
+    return cells.size() == 2 && std::all_of(cells.begin(), cells.end(), [](const auto& c) { return c.get() && c->itemid != 0; });
+  }, 5));
   EXPECT_EQ(cells[0]->sp_id, "yc6");
   // Both lie in the panel's list, on screen, side by side.
   const glm::vec2 view = uitest::ScreenCenter(*uitest::FindPath("Canvas/ActionPanel(Clone)/Scroll View"));
