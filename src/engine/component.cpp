@@ -40,6 +40,13 @@ void Behaviour::setEnabled(bool value) {
     Engine::deliverDisable(this);
 }
 
+void Behaviour::WakeLateUpdate() {
+  if (!(sleepingHooks_ & kSkipLateUpdate)) return;
+  sleepingHooks_ &= static_cast<uint8_t>(~kSkipLateUpdate);
+  // A template's behaviours never join a frame.
+  if (Engine* e = Engine::current(); e && (listedHooks_ & kRegistered)) e->wakeLateUpdate(this);
+}
+
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
 void Behaviour::StartCoroutine(Task task) {

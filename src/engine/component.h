@@ -81,6 +81,11 @@ class Behaviour : public Component {
   void InvokeRepeating(std::function<void()> fn, double delay, double rate);
   void CancelInvoke();
 
+  // Brings a behaviour that slept back to the frame's LateUpdate calls, after those that stayed
+  // (this frame, when woken before the calls began; else from the next).
+  void WakeLateUpdate();
+  bool lateUpdateAsleep() const { return (sleepingHooks_ & kSkipLateUpdate) != 0; }
+
  protected:
   virtual void Start() {}
   virtual void OnEnable() {}
@@ -94,14 +99,20 @@ class Behaviour : public Component {
   // The immediate-mode drawing pass (see immediate_gui.h), at the end of every frame.
   virtual void OnGUI() { skippedHooks_ |= kSkipGUI; }
 
+  // A behaviour with nothing to do until something tells it leaves the frame's LateUpdate calls
+  // (see WakeLateUpdate): a crowded room's quiet behaviours then cost the frame nothing.
+  void SleepLateUpdate() { sleepingHooks_ |= kSkipLateUpdate; }
+
  private:
   friend class GameObject;
   friend class Engine;
   bool enabled_ = true;
   bool started_ = false;
   bool enableDelivered_ = false;  // OnEnable ran and no OnDisable since
-  static constexpr uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipGUI = 4;
+  static constexpr uint8_t kSkipUpdate = 1, kSkipLateUpdate = 2, kSkipGUI = 4, kRegistered = 128;
   uint8_t skippedHooks_ = 0;
+  uint8_t sleepingHooks_ = 0;
+  uint8_t listedHooks_ = 0;  // the hook lists that hold this behaviour, and whether a frame knows it
 };
 
 }  // namespace lumivale::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <exception>
+#include <utility>
 
 #include "engine/animation.h"
 #include "engine/application.h"
@@ -117,7 +118,14 @@ bool Engine::runUntil(const std::function<bool()>& predicate, double limitSecond
 void Engine::registerBehaviour(Behaviour* b) {
   behaviours_.push_back(b);
   for (auto* list : {&updaters_, &lateUpdaters_, &drawers_}) list->push_back(b);
+  b->listedHooks_ = Behaviour::kSkipUpdate | Behaviour::kSkipLateUpdate | Behaviour::kSkipGUI | Behaviour::kRegistered;
   pendingStart_.push_back(b);
+}
+
+void Engine::wakeLateUpdate(Behaviour* b) {
+  if (b->listedHooks_ & Behaviour::kSkipLateUpdate) return;  // not yet dropped: it just goes on
+  b->listedHooks_ |= Behaviour::kSkipLateUpdate;
+  lateUpdaters_.push_back(b);
 }
 
 void Engine::deliverEnable(Behaviour* b) {
@@ -156,10 +164,18 @@ void Engine::runHook(std::vector<Behaviour*>& list, uint8_t skip, const Call& ca
   // Index access: a hook may add behaviours and so grow the list.
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
-    if (!b || (b->skippedHooks_ & skip)) continue;
+    if (!b) continue;
+    if ((b->skippedHooks_ | b->sleepingHooks_) & skip) {
+      b->listedHooks_ &= static_cast<uint8_t>(~skip);
+      continue;
+    }
     list[kept++] = b;
     if (!b->started_ || !b->enabled_ || !b->gameObject_->activeInHierarchy() || b->pendingDestroy()) continue;
     call(b);
+    if (b->sleepingHooks_ & skip) {  // fell asleep in its call
+      b->listedHooks_ &= static_cast<uint8_t>(~skip);
+      --kept;
+    }
   }
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(n));
 }
@@ -330,6 +346,7 @@ void Engine::forgetBehaviours(GameObject* object) {
   for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &drawers_})
     for (Behaviour*& b : *list)
       if (b && std::binary_search(gone.begin(), gone.end(), b)) b = nullptr;
+  behavioursForgotten_ = true;
 }
 
 void Engine::destroyNow(GameObject* object) {
@@ -360,6 +377,7 @@ void Engine::destroyComponentNow(Component* component) {
     std::erase_if(tasks_, [b](const std::unique_ptr<TaskEntry>& e) { return e->ownerKey == b; });
     for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &drawers_})
       std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
+    behavioursForgotten_ = true;
   }
   GameObject& go = component->gameObject();
   if (!go.template_) guard(component, "OnDestroy", [component] { component->OnDestroy(); });
@@ -385,7 +403,8 @@ void Engine::runDestroys() {
         destroyComponentNow(c);
     }
   }
-  std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+  // A crowded room's list is long: it is swept only in a frame that deleted a behaviour.
+  if (std::exchange(behavioursForgotten_, false)) std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
 }
 
 // ---- scenes ----

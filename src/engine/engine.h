@@ -136,6 +136,7 @@ class Engine {
   void destroyComponentNow(Component* component);
   void beginDestroyHooks(GameObject* object);
   void forgetBehaviours(GameObject* object);
+  void wakeLateUpdate(Behaviour* b);
   void applyPendingLoad();
   void stepSceneLoads();
   std::optional<SceneDescription> readScene(const std::string& name, std::string& error);
@@ -157,6 +158,7 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::vector<std::unique_ptr<GameObject>> templates_;  // roots kept out of every scene
   std::vector<Behaviour*> behaviours_;      // creation order; nullptr once deleted
+  bool behavioursForgotten_ = false;        // some entry of behaviours_ became nullptr
   // The same order for each per-frame hook, holding only the behaviours that may have it: a crowded
   // room holds thousands of behaviours and most have one hook at most.
   std::vector<Behaviour*> updaters_, lateUpdaters_, drawers_;

@@ -59,6 +59,18 @@ class LateOnly : public Behaviour {
   }
 };
 class NoHooks : public Behaviour {};
+// Sleeps after each LateUpdate until woken.
+class Dozer : public Behaviour {
+ public:
+  std::string id = "z";
+  void doze() { SleepLateUpdate(); }
+
+ protected:
+  void LateUpdate() override {
+    if (g_events) g_events->push_back(id + ".LateUpdate");
+    SleepLateUpdate();
+  }
+};
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -187,6 +199,49 @@ TEST_F(EngineTest, EachHookRunsInCreationOrderWhateverJoinsOrLeavesMeanwhile) {
   take();
   engine.step(0.016);
   EXPECT_EQ(take(), (V{"e.Update", "f.Update", "c.LateUpdate", "e.LateUpdate", "f.LateUpdate"}));
+}
+
+TEST_F(EngineTest, ASleepingBehaviourGetsNoLateUpdateUntilWokenThenRunsAfterThoseThatStayed) {
+  auto* z = GameObject::Create("z")->AddComponent<Dozer>();
+  auto* c = GameObject::Create("c")->AddComponent<LateOnly>();
+  c->id = "c";
+  engine.step(0.016);
+  take();
+  EXPECT_TRUE(z->lateUpdateAsleep());
+  engine.step(0.016);
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"c.LateUpdate", "c.LateUpdate"}));
+
+  // Woken twice before the frame: called once, after the behaviour that stayed, then asleep again.
+  z->WakeLateUpdate();
+  z->WakeLateUpdate();
+  engine.step(0.016);
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"c.LateUpdate", "z.LateUpdate", "c.LateUpdate"}));
+
+  // Woken while switched off: called once it is on again, not before.
+  z->gameObject().SetActive(false);
+  z->WakeLateUpdate();
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"c.LateUpdate"}));
+  z->gameObject().SetActive(true);
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"c.LateUpdate", "z.LateUpdate"}));
+
+  // Woken and destroyed in one frame: no call, and nothing left behind to call.
+  z->WakeLateUpdate();
+  GameObject::Destroy(&z->gameObject());
+  engine.step(0.016);
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"c.LateUpdate", "c.LateUpdate"}));
+
+  // A template's behaviour is never brought into the frame.
+  auto* t = GameObject::CreateTemplate("tpl")->AddComponent<Dozer>();
+  t->id = "t";
+  t->doze();
+  t->WakeLateUpdate();
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"c.LateUpdate"}));
 }
 
 TEST_F(EngineTest, QuitRunsOnApplicationQuitInCreationOrder) {
