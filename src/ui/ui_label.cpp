@@ -16,6 +16,7 @@ void UILabel::SetDefaultEmojiProvider(std::weak_ptr<LabelSymbolSource> provider)
   defaultProvider() = std::move(provider);
   // Every label that took the default reads with another provider now.
   ++changesEverywhere_;
+  ++defaultProviderChanges_;
 }
 
 void UILabel::setText(std::string text) {
@@ -49,6 +50,7 @@ void UILabel::MarkAsChanged() {
   ++changeCount_;
   ++changesEverywhere_;
   processed_ = false;
+  if (engine::Behaviour* watcher = changeWatcher.get()) watcher->WakeLateUpdate();
 }
 
 const std::string& UILabel::printedText() const {

@@ -67,6 +67,11 @@ class UILabel final : public engine::Behaviour {
   int changeCount() const { return changeCount_; }
   // The requests of every label together: one look tells whether any label changed at all.
   static uint64_t changesEverywhere() { return changesEverywhere_; }
+  // How many times the default provider was set.
+  static uint64_t defaultProviderChanges() { return defaultProviderChanges_; }
+  // Woken (see Behaviour::WakeLateUpdate) on every change of the label: what draws beside the
+  // label may sleep until then.
+  engine::Ref<engine::Behaviour> changeWatcher;
 
 
  private:
@@ -80,6 +85,7 @@ class UILabel final : public engine::Behaviour {
   std::shared_ptr<LabelSymbolSource> emojiProvider_;
   int changeCount_ = 0;
   inline static uint64_t changesEverywhere_ = 0;
+  inline static uint64_t defaultProviderChanges_ = 0;
   mutable bool processed_ = false;
   mutable std::string printed_;
   mutable std::vector<LabelRun> runs_;

@@ -36,6 +36,8 @@ class UILabelEmojis : public engine::Behaviour {
   void LateUpdate() override;
 
  private:
+  struct SleepWatch;
+  void look();
   void refresh(ui::UILabel& label);
 
   bool mHasEmojis = false;
@@ -51,6 +53,7 @@ class UILabelEmojis : public engine::Behaviour {
   // What changed anywhere when it last looked (never, at first).
   uint64_t seenLabels_ = ~uint64_t{0};
   uint64_t seenParts_ = ~uint64_t{0};
+  bool watched_ = false;  // among the sleepers a change anywhere wakes
 };
 
 }  // namespace lumivale

@@ -212,6 +212,33 @@ TEST_F(EmojiTest, AQuietLabelsEmojiStillFollowTheirAtlasReplacement) {
   EXPECT_EQ(label->emojiTexture, emojis->emojiTexture()->texture);
 }
 
+TEST_F(EmojiTest, QuietEmojiSleepAndWakeForTheirLabelAndForALabelThatComesLater) {
+  packageAtlas();
+  engine::Engine engine;
+  engine::GameObject* plate = engine::GameObject::Create("NamePlate");
+  auto* emojis = plate->AddComponent<UILabelEmojis>();  // before its label
+  engine.stepFrames(2);
+  EXPECT_TRUE(emojis->lateUpdateAsleep());
+
+  auto* label = plate->AddComponent<ui::UILabel>();
+  label->setUseEmojis(true);
+  label->setText("[#998]");
+  engine.stepFrames(2);
+  EXPECT_EQ(emojis->drawnEmojis(), (std::vector<std::string>{"998"}));
+  EXPECT_TRUE(emojis->lateUpdateAsleep());
+
+  // Many quiet frames, then the label alone changes.
+  engine.stepFrames(30);
+  label->setText("[#12][#1]");
+  engine.stepFrames(2);
+  EXPECT_EQ(emojis->drawnEmojis(), (std::vector<std::string>{"12", "1"}));
+
+  // Another label changing elsewhere leaves this one asleep.
+  engine::GameObject::Create("Other")->AddComponent<ui::UILabel>()->setText("x");
+  engine.stepFrames(2);
+  EXPECT_TRUE(emojis->lateUpdateAsleep());
+}
+
 TEST_F(EmojiTest, ACopiedLabelsEmojiFollowTheCopysOwnLabelAndTexture) {
   packageAtlas();
   engine::Engine engine;
