@@ -18,6 +18,7 @@ std::string textParam(const nlohmann::json& p, const char* key, const std::strin
 
 void StatusBar::show(engine::Ref<engine::GameObject>& icon, const std::string& templ) {
   if (!icon) icon = ui::Prefabs::Instantiate(templ);
+  WakeLateUpdate();
   if (engine::GameObject* go = icon.get()) {
     go->transform().setPosition(transform().position() + offset);
     go->SetActive(true);
@@ -51,6 +52,7 @@ void StatusBar::showForStatus(int status) {
 
 void StatusBar::initUpdateExp(int exp) {
   expGo = ui::Prefabs::Instantiate(expObj);
+  WakeLateUpdate();
   engine::GameObject* go = expGo.get();
   if (!go) return;
   go->transform().setPosition(transform().position() + offset);
@@ -60,6 +62,7 @@ void StatusBar::initUpdateExp(int exp) {
 
 void StatusBar::initUpdateLevel() {
   levelGo = ui::Prefabs::Instantiate(levelObj);
+  WakeLateUpdate();
   if (engine::GameObject* go = levelGo.get()) go->transform().setPosition(transform().position());
 }
 
@@ -71,8 +74,11 @@ void StatusBar::Destroy() {
 }
 
 void StatusBar::LateUpdate() {
-  // Most avatars show no icon: nothing to place.
-  if (!micGo && !gameGo && !expGo && !levelGo) return;
+  // Most avatars show no icon: nothing to place until one is shown.
+  if (!micGo && !gameGo && !expGo && !levelGo) {
+    SleepLateUpdate();
+    return;
+  }
   const engine::Camera* camera = cameraToLookAt.get();
   const glm::vec3 at = transform().position();
   for (engine::GameObject* icon : {micGo.get(), gameGo.get()}) {

@@ -357,6 +357,19 @@ TEST_F(AvatarDecorationTest, StatusIconsFollowTheStatusAndGoWithTheAvatar) {
   EXPECT_FALSE(name.alive());
 }
 
+TEST_F(AvatarDecorationTest, StatusIconsShownAfterQuietFramesFollowTheAvatarAgain) {
+  GameObject* go = figure("Quiet");
+  auto* bar = go->AddComponent<StatusBar>();
+  engine.step(kFrame);
+  engine.step(kFrame);
+  EXPECT_TRUE(bar->lateUpdateAsleep()) << "no icon: nothing to place";
+  bar->ShowMicStatus();
+  go->transform().setPosition({1, 0, 3});
+  engine.step(kFrame);
+  ASSERT_TRUE(bar->micGo);
+  EXPECT_EQ(bar->micGo->transform().position(), glm::vec3(1, 0, 3) + bar->offset);
+}
+
 TEST_F(AvatarDecorationTest, DressEffectsShowExactlyWhileListed) {
   GameObject* go = figure("Dress");
   for (const char* n : {"a", "b", "c"}) GameObject::Create(n, go);
