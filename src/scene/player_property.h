@@ -18,9 +18,15 @@ class PlayerProperty : public engine::Component {
  public:
   using ItemList = std::vector<ProdutItemPtr>;
 
+  // What a single player's name plate reads every frame comes first, side by side.
   int32_t user_id = 0;
-  std::string nickname;
   int32_t sex = 0;  // 1 boy, 0 girl; any value but 0 counts as a boy
+  int32_t vip_type = 0;
+  int32_t special_type = 0;
+  int32_t honor = 0;
+  std::string nickname;
+  std::string sign;
+  std::string gang_name;
   // The worn items: the player's own list, shared with the User record (walking avatars only).
   std::shared_ptr<ItemList> itemList;
   std::string boyNickname;
@@ -28,20 +34,15 @@ class PlayerProperty : public engine::Component {
   int32_t status = 0;
   std::string charcter;
   std::string riding;
-  int32_t special_type = 0;
   int32_t admin_level = 0;
-  int32_t vip_type = 0;
   std::string dress_effects;
-  int32_t honor = 0;
   int32_t talk_box_color = 0;
-  std::string sign;
   int32_t boy_vip_type = 0, girl_vip_type = 0;
   int32_t boy_special_type = 0, girl_special_type = 0;
   int32_t boy_honor = 0, girl_honor = 0;
   std::string boy_dress_effects, girl_dress_effects;
   std::string boy_sign, girl_sign;
   int32_t gang_id = 0;
-  std::string gang_name;
   int32_t boy_gang_id = 0;
   std::string boy_gang_name;
   int32_t girl_gang_id = 0;

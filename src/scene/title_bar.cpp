@@ -123,15 +123,17 @@ bool PlateParts::showing(const PlateFields& f, const engine::Material* light) co
   const Shown& s = *shown_;
   if (!(s.light == light && s.vipType == f.vipType && s.specialType == f.specialType && s.honor == f.honor &&
         s.inAsset == f.inAsset && s.spacedHonor == f.spacedHonor && s.nickname == f.nickname && s.sign == f.sign &&
-        s.gangName == f.gangName && s.sexColour == f.sexColour && iconLit(f.honor, light)))
+        s.gangName == f.gangName && s.sexColour == f.sexColour))
     return false;
-  // A crowded room's plates are asked every frame: their labels and glow, scattered in memory, are
-  // looked at only when some label or switch anywhere changed since.
+  // A crowded room's plates are asked every frame: their labels, icon and glow, scattered in memory,
+  // are looked at only when some label, switch or component anywhere changed since (only the plate
+  // itself sets its icon's light).
   if (s.labelsEverywhere == ui::UILabel::changesEverywhere() &&
-      s.switchesEverywhere == engine::GameObject::activeChanges())
+      s.switchesEverywhere == engine::GameObject::activeChanges() &&
+      s.partsEverywhere == engine::GameObject::componentChanges())
     return true;
   return s.nameChanges == changesOf(name) && s.honorChanges == changesOf(honor) &&
-         s.familyChanges == changesOf(family) && glowLit(f.honor);
+         s.familyChanges == changesOf(family) && glowLit(f.honor) && iconLit(f.honor, light);
 }
 
 void PlateParts::show(const PlateFields& f, const std::shared_ptr<const engine::Material>& light) {
@@ -139,15 +141,17 @@ void PlateParts::show(const PlateFields& f, const std::shared_ptr<const engine::
     // As shown: from here only a later change somewhere calls for a look at its labels again.
     shown_->labelsEverywhere = ui::UILabel::changesEverywhere();
     shown_->switchesEverywhere = engine::GameObject::activeChanges();
+    shown_->partsEverywhere = engine::GameObject::componentChanges();
     return;
   }
   const std::string familyText = TitleText::family(f.gangName);
   fill(TitleText::name(f.nickname, f.sign, f.vipType, f.specialType, f.sexColour, f.inAsset),
        TitleText::honor(f.honor) + (f.spacedHonor ? " " : ""), f.inAsset ? nullptr : &familyText, f.honor, light);
-  shown_ = Shown{std::string(f.nickname), std::string(f.sign), std::string(f.gangName), std::string(f.sexColour),
-                 f.vipType, f.specialType, f.honor, f.inAsset, f.spacedHonor, light.get(),
-                 changesOf(name), changesOf(honor), changesOf(family),
-                 ui::UILabel::changesEverywhere(), engine::GameObject::activeChanges()};
+  shown_ = Shown{light.get(), f.vipType, f.specialType, f.honor, f.inAsset, f.spacedHonor,
+                 ui::UILabel::changesEverywhere(), engine::GameObject::activeChanges(),
+                 engine::GameObject::componentChanges(),
+                 std::string(f.nickname), std::string(f.sign), std::string(f.gangName), std::string(f.sexColour),
+                 changesOf(name), changesOf(honor), changesOf(family)};
 }
 
 void TitleBar::FaceCamera(engine::GameObject& object, const engine::Camera* camera) {

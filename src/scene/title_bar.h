@@ -77,15 +77,16 @@ struct PlateParts {
   void show(const PlateFields& fields, const std::shared_ptr<const engine::Material>& light);
 
  private:
+  // What every frame compares comes first, on as few cache lines as it fits.
   struct Shown {
-    std::string nickname, sign, gangName, sexColour;
+    const engine::Material* light = nullptr;
     int vipType = 0, specialType = 0, honor = 0;
     bool inAsset = false, spacedHonor = false;
-    const engine::Material* light = nullptr;
+    // Every label's, switch's and component's count when shown: while they stand, no label of the
+    // plate was written, its glow was not switched and its icon not replaced, so they need no look.
+    uint64_t labelsEverywhere = 0, switchesEverywhere = 0, partsEverywhere = 0;
+    std::string nickname, sign, gangName, sexColour;
     int nameChanges = -1, honorChanges = -1, familyChanges = -1;
-    // Every label's and every switch's count when shown: while both stand, no label of the plate
-    // was written and its glow was not switched, so they need no look.
-    uint64_t labelsEverywhere = 0, switchesEverywhere = 0;
   };
   bool showing(const PlateFields& fields, const engine::Material* light) const;
   // The honour icon's light and glow are as the honour wants them.
