@@ -7,6 +7,7 @@
 // handle still answers the object (with `pendingDestroy()` true), as code running later in that same
 // frame may still read it. After the end of the frame every handle answers nullptr.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -28,6 +29,9 @@ inline constexpr uint32_t kSlotChunkSize = 1u << kSlotChunkBits;
 inline constexpr uint32_t kSlotChunks = 1u << 16;
 inline Slot* g_slotChunks[kSlotChunks];
 inline Slot& slotAt(uint32_t index) { return g_slotChunks[index >> kSlotChunkBits][index & (kSlotChunkSize - 1)]; }
+// Objects deleted so far. While it stands, a handle that found its object alive may answer it again
+// without looking at the table: a crowded room's frames delete nothing most of the time.
+inline std::atomic<uint64_t> g_deletions{0};
 uint32_t acquireSlot();
 void releaseSlot(uint32_t index);
 }  // namespace detail
@@ -72,13 +76,31 @@ class Ref {
       ptr_ = object;
       slot_ = static_cast<const Object*>(object)->slot_;
       generation_ = detail::slotAt(slot_).generation;
+      checkedAt_.store(detail::g_deletions.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
   }
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(other.get()) {}
+  Ref(const Ref& other)
+      : ptr_(other.ptr_), slot_(other.slot_), generation_(other.generation_),
+        checkedAt_(other.checkedAt_.load(std::memory_order_relaxed)) {}
+  Ref& operator=(const Ref& other) {
+    ptr_ = other.ptr_;
+    slot_ = other.slot_;
+    generation_ = other.generation_;
+    checkedAt_.store(other.checkedAt_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+  }
 
-  T* get() const { return ptr_ && detail::slotAt(slot_).generation == generation_ ? ptr_ : nullptr; }
+  T* get() const {
+    if (!ptr_) return nullptr;
+    const uint64_t deletions = detail::g_deletions.load(std::memory_order_relaxed);
+    if (checkedAt_.load(std::memory_order_relaxed) == deletions) return ptr_;
+    if (detail::slotAt(slot_).generation != generation_) return nullptr;
+    checkedAt_.store(deletions, std::memory_order_relaxed);
+    return ptr_;
+  }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool alive() const { return get() != nullptr; }
@@ -94,6 +116,8 @@ class Ref {
   T* ptr_ = nullptr;
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
+  // The deletion count when the object was last found alive.
+  mutable std::atomic<uint64_t> checkedAt_{~uint64_t{0}};
 };
 
 }  // namespace lumivale::engine
