@@ -255,6 +255,9 @@ TEST_F(LoginSceneTest, ABrokenPlayerEntryKeepsWhatWasFilledAndSendsNoFollowUps) 
 // The client's sockets to `port` that are open or opening, read from the kernel's table.
 // The kernel's table holds every program's sockets, and other test programs run beside this one:
 // count only the connections this process holds (by the socket inodes among its descriptors).
+// The table is no snapshot: it is written a page at a time from the live hash, and while thousands
+// of closed connections come and go beside ours a line can come several times, so each socket is
+// counted once.
 size_t socketsTo(uint16_t port) {
   std::unordered_set<std::string> own;
   std::error_code error;
@@ -262,7 +265,7 @@ size_t socketsTo(uint16_t port) {
     const std::string target = fs::read_symlink(fd.path(), error).string();
     if (!error && target.starts_with("socket:[")) own.insert(target.substr(8, target.size() - 9));
   }
-  size_t n = 0;
+  std::unordered_set<std::string> counted;
   std::ifstream table("/proc/net/tcp");
   std::string line;
   std::getline(table, line);  // the heading
@@ -272,9 +275,9 @@ size_t socketsTo(uint16_t port) {
     fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
     const unsigned remotePort = std::stoul(remote.substr(remote.find(':') + 1), nullptr, 16);
     // 01 established, 02 connecting: a socket the transfer engine holds.
-    if (remotePort == port && (state == "01" || state == "02") && own.contains(inode)) ++n;
+    if (remotePort == port && (state == "01" || state == "02") && own.contains(inode)) counted.insert(inode);
   }
-  return n;
+  return counted.size();
 }
 
 TEST_F(LoginSceneTest, ThreeThousandPlayerMadeItemsLoadWithinTheSocketCapAndAllArrive) {
@@ -321,9 +324,9 @@ TEST_F(LoginSceneTest, ThreeThousandPlayerMadeItemsLoadWithinTheSocketCapAndAllA
     return arrived() == kPlayers * kItemsEach;
   }, 180)) << arrived() << " of " << items.size() << " after " << frames << " frames";
   EXPECT_GT(mostSockets, 0u);
-  // Beside the running transfers the transfer engine may keep finished ones' connections open for
-  // reuse, and under the sanitizers they close late: up to twice the cap, never thousands.
-  EXPECT_LE(mostSockets, 2 * DownloadHandle::transfersPerHost + idle);
+  // The test server closes every connection after its reply, and the transfer engine closes its side
+  // before it reports the transfer done, so none is left open beside the running transfers.
+  EXPECT_LE(mostSockets, DownloadHandle::transfersPerHost + idle);
   EXPECT_EQ(web.requests().size() - web.count("/invoke/user/get_self_info"), size_t{kPlayers * kItemsEach});
 }
 
