@@ -1,11 +1,15 @@
 // The client's own cost of one frame in a room with 50, 200 and 500 other players walking, each
 // receiving a walk report ("ca") every second to a point a few metres away (decoded from its text as the transport does, then
 // dispatched by the bus), next to the same client's frame in an empty room. Per-avatar cost is
-// printed to show the growth is no faster than linear.
+// printed to show the growth is no faster than linear. In one room the crowd grows denser with the
+// count, and each walker gives way to more neighbours (up to the crowd's six); a second run keeps
+// the density of 500 in 60 x 60 m (the floor grows with the count) to show the client's own cost
+// per avatar apart from that.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -28,15 +32,18 @@ namespace {
 using namespace lumivale;
 
 constexpr double kFrame = 1.0 / 60;
-constexpr float kHalf = 30;  // the floor is 60 x 60
+constexpr float kRoomHalf = 30;  // the room's floor is 60 x 60
 
 struct Room {
   engine::Engine engine;
   std::mt19937 random{7};
   int players = 0;
   long long frame = 0;
+  float kHalf = kRoomHalf;
 
-  explicit Room(int n) : players(n) {
+  // `sameDensity`: the floor holds the count at the density of 500 players in the room.
+  Room(int n, bool sameDensity) : players(n) {
+    if (sameDensity) kHalf = std::max(4.0f, kRoomHalf * std::sqrt(static_cast<float>(n) / 500.0f));
     engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
     ClientSettings settings;
     settings.socketPort = 1;  // no server: the walk reports are handed to the bus directly
@@ -51,13 +58,17 @@ struct Room {
     engine::GameObject::Create("SpawnerOnLinePlayer")->AddComponent<SpawnerOnLinePlayer>();
     SocketBaseModel* model = SocketBaseModel::GetInstance();
     model->scene_id = 1;
+    // The room's players stand 2 m apart in rows of 25; a grown floor spreads them over all of it.
+    const int columns = sameDensity ? std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))))) : 25;
+    const float spacing = sameDensity ? (2 * kHalf - 2) / static_cast<float>(columns) : 2.0f;
+    const float start = sameDensity ? -kHalf + 1 + spacing / 2 : -24.0f;
     for (int i = 0; i < n; ++i) {
       User u;
       u.user_id = 3000000 + i;
       u.sex = i % 2;
       u.nickname = "p" + std::to_string(i);
-      u.pos_x = static_cast<float>(i % 25) * 2.0f - 24;
-      u.pos_z = static_cast<float>(i / 25) * 2.0f - 24;
+      u.pos_x = static_cast<float>(i % columns) * spacing + start;
+      u.pos_z = static_cast<float>(i / columns) * spacing + start;
       model->getListPlayers().emplace(u.user_id, std::move(u));
     }
     SingletonCommon* registry = SingletonCommon::GetInstance();
@@ -95,11 +106,18 @@ struct Room {
 };
 
 void BM_RoomFrame(benchmark::State& state) {
-  Room room(static_cast<int>(state.range(0)));
+  Room room(static_cast<int>(state.range(0)), false);
   for (auto _ : state) room.frameWithReports();
   state.counters["avatars"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_RoomFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_SameDensityFrame(benchmark::State& state) {
+  Room room(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) room.frameWithReports();
+  state.counters["avatars"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_SameDensityFrame)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -108,5 +126,6 @@ int main(int argc, char** argv) {
                                         {{"BM_RoomFrame/50", "BM_RoomFrame/0"},
                                          {"BM_RoomFrame/200", "BM_RoomFrame/0"},
                                          {"BM_RoomFrame/500", "BM_RoomFrame/0"},
-                                         {"BM_RoomFrame/500", "BM_RoomFrame/50"}});
+                                         {"BM_RoomFrame/500", "BM_RoomFrame/50"},
+                                         {"BM_SameDensityFrame/500", "BM_SameDensityFrame/50"}});
 }
