@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 
+#include "core/bus/message.h"
 #include "core/net/network_manager.h"
+#include "platform/frame_codec.h"
 #include "platform/json_body.h"
 
 namespace {
@@ -51,11 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case FrameReader::Status::Body: {
         check(reader.body().size() <= static_cast<size_t>(FrameReader::kMaxBodyBytes));
         check(reader.isHead && reader.len == 0);
-        auto message = lumivale::NetworkManager::decodeFrame(reader.body());
-        if (message) {
-          check(message->body().is_object());
-          check(lumivale::platform::writeCompactJson(message->body()).ok());
-        }
+        // As the network manager reads it: the record, then its body parsed where the reader keeps it.
+        auto record = lumivale::platform::decodeMsgDataView(reader.body(), lumivale::platform::BodyText::LeftToReader);
+        if (!record) break;
+        auto members = lumivale::platform::parseBodyDocument(record->body, true);
+        if (!members) break;
+        const lumivale::Message message(std::string(record->cmd), std::move(*members), 0);
+        check(message.body().is_object());
+        check(lumivale::platform::writeCompactJson(message.body()).ok());
         break;
       }
       case FrameReader::Status::Waiting:

@@ -62,7 +62,7 @@ void MessageDispatcher::DispatchReceived(std::vector<std::any>& commands) {
   std::unique_lock<std::mutex> inbox;
   if (!lock.owns_lock()) inbox = std::unique_lock(_inboxLock);
   auto& to = lock.owns_lock() ? _receiveMessageQueue.events : _inbox;
-  for (std::any& command : commands) to.emplace_back(std::string(), std::move(command), true);
+  for (std::any& command : commands) to.push_back(MessageArgs{std::string(), std::move(command), true});
   commands.clear();
 }
 
