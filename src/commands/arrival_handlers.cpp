@@ -191,7 +191,7 @@ void SocketBaseModel::OnReceiveBi(const std::string&, const std::any& param) {
     } else if (b.has("scene_name")) {
       sceneName = b.asText("scene_name");
       houseId = b.asInt("house_id");
-      houseKind = b.asInt("spec");
+      houseKind = b.asInt(kHouseKindMember);
     }
     const float x = static_cast<float>(b.optReal("pos_x", 0));
     const float y = static_cast<float>(b.optReal("pos_y", 0));

@@ -31,6 +31,10 @@ namespace lumivale {
 class CaiquanBar;
 class FlowerBar;
 
+// The member of a "bi" body that gives the kind of the house the player is in, spelt by its bytes
+// as the server sends it.
+inline constexpr std::string_view kHouseKindMember = "\x73pec";
+
 // The server codes, in registration order, with their handlers: X(code, method).
 #define LUMIVALE_SERVER_COMMANDS(X) \
   X("aw", OnReceiveAw) X("bz", OnReceiveBz) X("bf", OnReceiveBf) X("bc", OnReceiveBc) X("bi", OnReceiveBi) \

@@ -676,8 +676,10 @@ TEST_F(OtherPlayersTest, ProfilesAndInvitationsGoToTheHostInTheirOrder) {
   const std::string head =
       R"({"user_id":2000002,"home_id":5,"scene":1001,"is_friend":1,"is_black":0,"create_time":"2016-11-08","age":"20",)"
       R"("area":"上海","vip_type":2,"level":7,"sex":0,)";
-  deliver("bi", head + R"("private":true,"scene_name":"家","house_id":3,"spec":4,"pos_x":1.5})");
-  deliver("bi", head + R"("scene_name":"家","house_id":3,"spec":4})");
+  // The house kind under the member name the server sends.
+  const std::string kind = "\"" + std::string(kHouseKindMember) + "\":4";
+  deliver("bi", head + R"("private":true,"scene_name":"家","house_id":3,)" + kind + R"(,"pos_x":1.5})");
+  deliver("bi", head + R"("scene_name":"家","house_id":3,)" + kind + "}");
   const auto calls = host.callsTo("getOtherPosition");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0]->args, (std::vector<HostArg>{2000002, 1001, std::string(), true, 0, 0, 5, 1, 0, std::string("2016-11-08"),
