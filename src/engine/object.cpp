@@ -47,7 +47,6 @@ uint32_t acquireSlot() {
 void releaseSlot(uint32_t index) {
   Slot& slot = slotAt(index);
   ++slot.generation;
-  slot.pendingDestroy = false;
   g_deletions.fetch_add(1, std::memory_order_relaxed);
   SlotStore& s = store();
   std::lock_guard lock(s.mutex);

@@ -22,7 +22,6 @@ namespace detail {
 // even after the slot serves a newer object. Chunks never move once made.
 struct Slot {
   uint32_t generation = 0;
-  bool pendingDestroy = false;
 };
 inline constexpr uint32_t kSlotChunkBits = 12;
 inline constexpr uint32_t kSlotChunkSize = 1u << kSlotChunkBits;
@@ -43,17 +42,13 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   uint64_t instanceId() const { return id_; }
-  // Kept on the object too, so the frame asks it of thousands of behaviours without going to the
-  // slot table.
+  // Marked by `Destroy`, deleted at the end of the frame.
   bool pendingDestroy() const { return pendingDestroy_; }
 
  protected:
   // A copy is a new object: its own id and slot, nothing shared with the original.
   Object(const Object&) : Object() {}
-  void setPendingDestroy() {
-    pendingDestroy_ = true;
-    detail::slotAt(slot_).pendingDestroy = true;
-  }
+  void setPendingDestroy() { pendingDestroy_ = true; }
 
   template <class T>
   friend class Ref;
@@ -105,7 +100,10 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   bool alive() const { return get() != nullptr; }
   // Marked for destruction and not deleted yet; a handle to a deleted object has nothing to tell.
-  bool pendingDestroy() const { return get() && detail::slotAt(slot_).pendingDestroy; }
+  bool pendingDestroy() const {
+    const T* object = get();
+    return object && static_cast<const Object*>(object)->pendingDestroy();
+  }
   void reset() { *this = Ref(); }
   // Identity, for tables keyed by handle; a dead handle keeps comparing equal to its copies.
   bool operator==(const Ref& other) const {

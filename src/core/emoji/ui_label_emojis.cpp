@@ -124,15 +124,9 @@ void UILabelEmojis::LateUpdate() {
   SleepLateUpdate();
 }
 
+// Runs only when woken: at its first frame, after its label changed, or after a change anywhere
+// that may concern it.
 void UILabelEmojis::look() {
-  // A crowded room has thousands of these: one looks at its label again only when some label, some
-  // object's components or its picture changed since its last look.
-  const uint64_t labels = ui::UILabel::changesEverywhere();
-  const uint64_t parts = engine::GameObject::componentChanges();
-  if (labels == seenLabels_ && parts == seenParts_ && (!pictureSource_ || pictureSource_->mainTexture() == lastTexture_))
-    return;
-  seenLabels_ = labels;
-  seenParts_ = parts;
   ui::UILabel* label = gameObject().GetComponent(label_);
   if (!label) return;
   if (label->changeWatcher.get() != this) label->changeWatcher = this;
@@ -142,7 +136,7 @@ void UILabelEmojis::look() {
     // Printed before the provider was known: read the codes again.
     label->MarkAsChanged();
   }
-  // The picture follows its atlas's replacement, so it is asked for again each frame.
+  // The picture follows its atlas's replacement, so it is asked for again at every look.
   std::shared_ptr<engine::Texture2D> texture = pictureSource_ ? pictureSource_->mainTexture() : nullptr;
   if (label->changeCount() == seenChange_ && texture == lastTexture_) return;
   seenChange_ = label->changeCount();

@@ -50,9 +50,6 @@ class UILabelEmojis : public engine::Behaviour {
   EmojiProvider* pictureSource_ = nullptr;
   std::shared_ptr<engine::Texture2D> lastTexture_;
   int seenChange_ = -1;
-  // What changed anywhere when it last looked (never, at first).
-  uint64_t seenLabels_ = ~uint64_t{0};
-  uint64_t seenParts_ = ~uint64_t{0};
   bool watched_ = false;  // among the sleepers a change anywhere wakes
 };
 
