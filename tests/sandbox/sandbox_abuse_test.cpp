@@ -49,6 +49,20 @@ struct LogLines {
   std::vector<std::string> lines;
 };
 
+// 200 sessions take about 4 MB here (7 MB with the address sanitizer); the thread sanitizer's own
+// state for them is 50-70 MB. Bodies sized on their heads would be 800 MB.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kHeadsBoundMb = 200.0;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr double kHeadsBoundMb = 200.0;
+#else
+constexpr double kHeadsBoundMb = 64.0;
+#endif
+#else
+constexpr double kHeadsBoundMb = 64.0;
+#endif
+
 double residentMb() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -163,7 +177,7 @@ TEST(SandboxAbuseTest, FrameHeadsAloneCostNoBodiesAndAreClosedAfterTheTimeLimit)
     heads.push_back(fd);
   }
   ASSERT_TRUE(within(3s, [&] { return server.sessionCount() == 201; }));
-  EXPECT_LT(residentMb() - before, 64.0);
+  EXPECT_LT(residentMb() - before, kHeadsBoundMb);
 
   // The beating client sends a frame every 200 ms and stays; the heads are closed.
   const auto until = Clock::now() + 3500ms;
