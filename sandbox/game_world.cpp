@@ -371,6 +371,7 @@ void GameWorld::leaveScene(Player& player, const Json& farewell) {
   }
   if (members.empty()) scenes_.erase(player.scene);
   player.rideSpId.clear();
+  forgetSharedRide(player);
   changed(player);
   toScene(player.scene, "be", farewell, &player);
 }
@@ -405,6 +406,12 @@ const std::string& GameWorld::sceneEntry(Player& p) {
     head["send_id"] = p.userId;
     head["to_id"] = 0;
     head["ride_sp_id"] = p.rideSpId;
+  } else if (const auto ride = sharedRides_.find(p.userId); ride != sharedRides_.end() && ride->second.driver == p.userId) {
+    // A shared ride is told in its driver's entry; the passenger's own entry is a walker's.
+    head["is_drive"] = 1;
+    head["send_id"] = p.userId;
+    head["to_id"] = ride->second.passenger;
+    head["ride_sp_id"] = ride->second.spId;
   }
   Json action = {{"route_x", p.route[0]}, {"route_y", p.route[1]}, {"route_z", p.route[2]}};
   if (!p.action.empty()) action["t"] = p.action;

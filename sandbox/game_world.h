@@ -149,6 +149,9 @@ class GameWorld {
   // agreed invitation seats both on the inviter's two-person mount ("hq") until one gets off ("cg").
   void relayRideInvitations();
   void endSharedRide(Player& player);
+  // A rider leaving the scene ends its shared ride without a "cg": the others' clients take the
+  // partner off on the "be" that follows.
+  void forgetSharedRide(const Player& player);
   // "bs" {"count"}: the players of the sender's scene past that many others, for its client to hide.
   void answerCrowdSize();
   void forgetIdleTokens();
@@ -172,8 +175,13 @@ class GameWorld {
     std::string spId;  // the two-person mount it offers
   };
   std::unordered_map<int32_t, Invitation> inviterOf_;  // invited user -> the last invitation
-  // Each rider of a shared ride -> (driver, passenger).
-  std::unordered_map<int32_t, std::pair<int32_t, int32_t>> sharedRides_;
+  struct SharedRide {
+    int32_t driver = 0;
+    int32_t passenger = 0;
+    std::string spId;  // the two-person mount
+  };
+  // Each rider of a shared ride -> the ride.
+  std::unordered_map<int32_t, SharedRide> sharedRides_;
   std::unordered_map<std::string, Handler> handlers_;
   std::vector<std::function<void(Clock::time_point)>> tickSteps_;
   std::function<void(int32_t)> sceneEntryHook_;

@@ -47,7 +47,9 @@ void GameWorld::relayRideInvitations() {
     if (!inviter.inScene || !p.inScene || inviter.scene != p.scene || !inviter.rideSpId.empty() ||
         !p.rideSpId.empty() || sharedRides_.contains(inviter.userId) || sharedRides_.contains(p.userId))
       return log("an agreed ride could not start");
-    sharedRides_[inviter.userId] = sharedRides_[p.userId] = {inviter.userId, p.userId};
+    sharedRides_[inviter.userId] = sharedRides_[p.userId] = SharedRide{inviter.userId, p.userId, invitation.spId};
+    changed(inviter);
+    changed(p);
     toScene(inviter.scene, "hq",
             Json{{"send_id", inviter.userId}, {"to_id", p.userId}, {"sp_id", invitation.spId}, {"status", inviter.status}},
             nullptr);
@@ -62,9 +64,8 @@ void GameWorld::relayRideInvitations() {
 void GameWorld::endSharedRide(Player& player) {
   const auto found = sharedRides_.find(player.userId);
   if (found == sharedRides_.end()) return;
-  const auto [driver, passenger] = found->second;
-  sharedRides_.erase(driver);
-  sharedRides_.erase(passenger);
+  const int32_t driver = found->second.driver, passenger = found->second.passenger;
+  forgetSharedRide(player);
   if (!player.inScene) return;
   // Named as driver and passenger, as the clients registered the mount, whoever got off.
   const auto statusOf = [this](int32_t id) {
@@ -75,6 +76,16 @@ void GameWorld::endSharedRide(Player& player) {
           Json{{"sender_id", driver}, {"to_id", passenger}, {"send_status", statusOf(driver)},
                {"to_status", statusOf(passenger)}},
           nullptr);
+}
+
+void GameWorld::forgetSharedRide(const Player& player) {
+  const auto found = sharedRides_.find(player.userId);
+  if (found == sharedRides_.end()) return;
+  const int32_t riders[2] = {found->second.driver, found->second.passenger};
+  for (const int32_t id : riders) {
+    sharedRides_.erase(id);
+    if (const auto rider = online_.find(id); rider != online_.end() && rider->second) changed(*rider->second);
+  }
 }
 
 }  // namespace lumivale::sandbox
