@@ -41,12 +41,16 @@ extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
 // The room the desktop player enters.
 constexpr const char* kFirstRoom = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
 
-// Whether the settings file names a game server of its own.
-// What the main camera sees, rendered and written as a PNG; answers an error text or nothing.
+// What the main camera sees, rendered and written as a PNG; answers an error text or nothing. While
+// no main camera is on (the bag shows its stage through a camera of its own), the screen camera
+// drawn first is taken: the ones drawn over it show the interface, which is not rasterised.
 std::optional<std::string> captureMainCamera(const std::string& path) {
   using namespace lumivale::engine;
   Camera* camera = Camera::main();
-  if (!camera) return "no main camera to capture";
+  if (!camera)
+    for (Camera* c : Camera::allCameras())
+      if (!c->targetTexture && (!camera || c->depth < camera->depth)) camera = c;
+  if (!camera) return "no camera to capture";
   const auto picture = TextureToTexture2D(camera->Render());
   auto png = picture ? EncodeToPNG(*picture) : lumivale::platform::Result<lumivale::platform::Bytes>(lumivale::platform::Failure{"empty picture"});
   if (!png) return "cannot encode the capture: " + png.error();
@@ -57,6 +61,7 @@ std::optional<std::string> captureMainCamera(const std::string& path) {
   return std::nullopt;
 }
 
+// Whether the settings file names a game server of its own.
 bool fileNamesSocketHost(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const auto j = nlohmann::json::parse(in, nullptr, false);

@@ -93,20 +93,22 @@ TEST(LumivalePipes, DesktopWritesNothingOnStandardOutput) {
   EXPECT_TRUE(client.stdoutLines().empty());
 }
 
-TEST(LumivalePipes, CaptureWritesWhatTheMainCameraSeesAtQuit) {
+// Runs the client until the first room is entered, then `inRoom`, then quits and answers how many
+// sampled pixels of the capture differ from its corner's (the background).
+template <class InRoom>
+size_t capturedSomethingOtherThanBackground(InRoom&& inRoom) {
   const auto file = std::filesystem::temp_directory_path() / ("lumivale-capture-" + std::to_string(::getpid()) + ".png");
   ClientProcess client({"--capture", file.string()});
-  ASSERT_TRUE(client.waitFor(kStderr, R"("bc" into scene 1001)"));
-  // The own avatar is built once its bundles are loaded; give it a moment before quitting.
-  std::this_thread::sleep_for(1500ms);
-  ASSERT_EQ(client.quit(), 0);
-  ASSERT_TRUE(client.waitFor(kStderr, "captured the main camera"));
+  EXPECT_TRUE(client.waitFor(kStderr, R"("bc" into scene 1001)"));
+  inRoom(client);
+  EXPECT_EQ(client.quit(), 0);
+  EXPECT_TRUE(client.waitFor(kStderr, "captured the main camera"));
   std::ifstream in(file, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::filesystem::remove(file);
   auto picture = platform::decodeImage(bytes);
-  ASSERT_TRUE(picture) << picture.error();
-  // The background fills the corner; the avatar in the middle of the view is something else.
+  EXPECT_TRUE(picture) << picture.error();
+  if (!picture) return 0;
   const auto pixel = [&](int x, int y) {
     const size_t at = (static_cast<size_t>(y) * picture->width + x) * 4;
     return std::vector<uint8_t>(picture->rgba.begin() + at, picture->rgba.begin() + at + 4);
@@ -115,7 +117,24 @@ TEST(LumivalePipes, CaptureWritesWhatTheMainCameraSeesAtQuit) {
   size_t other = 0;
   for (int y = 0; y < picture->height; y += 4)
     for (int x = 0; x < picture->width; x += 4) other += pixel(x, y) != background;
-  EXPECT_GT(other, 50u) << "the avatar shows in the capture";
+  return other;
+}
+
+TEST(LumivalePipes, CaptureWritesWhatTheMainCameraSeesAtQuit) {
+  // The own avatar is built once its bundles are loaded; give it a moment before quitting.
+  EXPECT_GT(capturedSomethingOtherThanBackground([](ClientProcess&) { std::this_thread::sleep_for(1500ms); }), 50u)
+      << "the avatar shows in the capture";
+}
+
+TEST(LumivalePipes, WithTheBagOpenTheCaptureShowsItsStage) {
+  // The bag turns the main camera off and shows its preview avatar through a camera of its own.
+  EXPECT_GT(capturedSomethingOtherThanBackground([](ClientProcess& client) {
+              std::this_thread::sleep_for(1000ms);
+              client.write(R"({"object":"BaseData","method":"guide","arg":"1004"})");
+              std::this_thread::sleep_for(2500ms);
+            }),
+            50u)
+      << "the preview avatar shows in the capture";
 }
 
 }  // namespace
