@@ -122,7 +122,7 @@ void MouseDrag::follow(const ui::PointerEventData& eventData) {
 }
 
 void MouseDrag::OnPointerDown(ui::PointerEventData& eventData) {
-  if (!allowDrag) return;
+  if (!drags(eventData)) return;
   if (!DragItem::Instance.get()) {
     engine::Debug::Log("DragItem's instance is null");
     return;
@@ -132,7 +132,7 @@ void MouseDrag::OnPointerDown(ui::PointerEventData& eventData) {
 }
 
 void MouseDrag::OnDrag(ui::PointerEventData& eventData) {
-  if (!allowDrag) return;
+  if (!drags(eventData)) return;
   BagSceneManager::isDrag = true;
   if (!DragItem::Instance.get()) return;
   follow(eventData);
@@ -140,7 +140,7 @@ void MouseDrag::OnDrag(ui::PointerEventData& eventData) {
 
 void MouseDrag::OnPointerUp(ui::PointerEventData& eventData) {
   BagSceneManager::isDrag = false;
-  if (!allowDrag) return;
+  if (!drags(eventData)) return;
   DragItem* drag = DragItem::Instance.get();
   if (!drag) {
     engine::Debug::Log("DragItem's instance is null");

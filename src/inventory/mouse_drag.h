@@ -62,6 +62,8 @@ class MouseDrag : public engine::Behaviour,
   static constexpr const char* kSecondPanelCell = "Item_2";
 
   bool allowDrag = true;
+  // The button that drags; a finger counts as the left one.
+  ui::PointerEventData::InputButton mouseMode = ui::PointerEventData::InputButton::Left;
   engine::Ref<ui::Canvas> rootCanvas;
   DisplayStruct display;
   glm::vec3 rawPos{0};
@@ -77,6 +79,7 @@ class MouseDrag : public engine::Behaviour,
   void Start() override;
 
  private:
+  bool drags(const ui::PointerEventData& eventData) const { return allowDrag && eventData.button == mouseMode; }
   void follow(const ui::PointerEventData& eventData);
   void moveIntoSecond(Item& self, Item& target, const ItemData& data);
   void moveIntoFirst(Item& self, Item& target, const ItemData& data);

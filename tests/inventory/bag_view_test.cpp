@@ -120,18 +120,18 @@ class BagViewTest : public testing::BagFixture {
   }
   Item* bagCell(size_t i) { return ItemGrid::Instance->itemList.at(i).get(); }
   Item* wornCell(size_t i) { return ItemGrid2::Instance->itemList.at(i).get(); }
-  // A finger from one cell to another: press, one move, lift over the target (the worn view first
-  // scrolled to the target's page, as a swipe would).
-  void drag(Item* from, Item* onto) {
+  // A finger (or a mouse button) from one cell to another: press, one move, lift over the target
+  // (the worn view first scrolled to the target's page, as a swipe would).
+  void drag(Item* from, Item* onto, int pointer = 0) {
     ui::EventSystem* events = ui::EventSystem::current();
     ASSERT_TRUE(events);
     const auto& worn = ItemGrid2::Instance->itemList;
     if (auto at = std::find_if(worn.begin(), worn.end(), [&](const auto& c) { return c.get() == onto; }); at != worn.end())
       ItemGrid2::Instance->scrollToPage(static_cast<int32_t>(at - worn.begin()) / 8);
-    events->PointerDown(uitest::ScreenCenter(from->gameObject()), 0);
-    events->PointerMove(uitest::ScreenCenter(onto->gameObject()), 0);
-    EXPECT_TRUE(BagSceneManager::isDrag);
-    events->PointerUp(uitest::ScreenCenter(onto->gameObject()), 0);
+    events->PointerDown(uitest::ScreenCenter(from->gameObject()), pointer);
+    events->PointerMove(uitest::ScreenCenter(onto->gameObject()), pointer);
+    EXPECT_EQ(BagSceneManager::isDrag, ui::PointerEventData::ButtonOf(pointer) == ui::PointerEventData::InputButton::Left);
+    events->PointerUp(uitest::ScreenCenter(onto->gameObject()), pointer);
     EXPECT_FALSE(BagSceneManager::isDrag);
   }
 
@@ -250,6 +250,8 @@ TEST_F(BagViewTest, RefusedDropsChangeNothing) {
   drag(bagCell(2), wornCell(2));  // a girl's shirt on a boy
   EXPECT_EQ(snapshot(), before);
   drag(bagCell(0), wornCell(1));  // onto a worn item
+  EXPECT_EQ(snapshot(), before);
+  drag(bagCell(0), wornCell(2), ui::PointerEventData::kMouseRight);  // only the left button drags
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(bagCell(0)->id, 11) << "the dragged cell keeps its item";
   // Eight cells for a user without VIP and without bought cells: the ninth item stays in the bag.
