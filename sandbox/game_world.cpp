@@ -401,17 +401,17 @@ const std::string& GameWorld::sceneEntry(Player& p) {
   if (!p.entryStale) return p.entry;
   Json head = {{"sex", p.sex},      {"nickname", p.nickname}, {"user_id", p.userId},
                {"status", p.status}, {"pos_x", p.pos[0]},      {"pos_y", p.pos[1]},   {"pos_z", p.pos[2]}};
-  if (!p.rideSpId.empty()) {
+  // A mount is told in its rider's entry; a shared ride in its driver's, the passenger's own entry
+  // being a walker's.
+  const SharedRide* shared = nullptr;
+  if (const auto ride = sharedRides_.find(p.userId);
+      p.rideSpId.empty() && ride != sharedRides_.end() && ride->second.driver == p.userId)
+    shared = &ride->second;
+  if (!p.rideSpId.empty() || shared) {
     head["is_drive"] = 1;
     head["send_id"] = p.userId;
-    head["to_id"] = 0;
-    head["ride_sp_id"] = p.rideSpId;
-  } else if (const auto ride = sharedRides_.find(p.userId); ride != sharedRides_.end() && ride->second.driver == p.userId) {
-    // A shared ride is told in its driver's entry; the passenger's own entry is a walker's.
-    head["is_drive"] = 1;
-    head["send_id"] = p.userId;
-    head["to_id"] = ride->second.passenger;
-    head["ride_sp_id"] = ride->second.spId;
+    head["to_id"] = shared ? shared->passenger : 0;
+    head["ride_sp_id"] = shared ? shared->spId : p.rideSpId;
   }
   Json action = {{"route_x", p.route[0]}, {"route_y", p.route[1]}, {"route_z", p.route[2]}};
   if (!p.action.empty()) action["t"] = p.action;
