@@ -42,7 +42,7 @@ extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
 constexpr const char* kFirstRoom = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
 
 // What the main camera sees, rendered and written as a PNG; answers an error text or nothing. While
-// no main camera is on (the bag shows its stage through a camera of its own), the screen camera
+// no main camera is on (the bag view switches to view cameras of its own), the screen camera
 // drawn first is taken: the ones drawn over it show the interface, which is not rasterised.
 std::optional<std::string> captureMainCamera(const std::string& path) {
   using namespace lumivale::engine;

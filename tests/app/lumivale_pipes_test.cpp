@@ -126,15 +126,15 @@ TEST(LumivalePipes, CaptureWritesWhatTheMainCameraSeesAtQuit) {
       << "the avatar shows in the capture";
 }
 
-TEST(LumivalePipes, WithTheBagOpenTheCaptureShowsItsStage) {
-  // The bag turns the main camera off and shows its preview avatar through a camera of its own.
+TEST(LumivalePipes, WithTheBagOpenTheCaptureShowsWhatItsViewCameraSees) {
+  // The bag turns the main camera off and shows the room through view cameras of its own.
   EXPECT_GT(capturedSomethingOtherThanBackground([](ClientProcess& client) {
               std::this_thread::sleep_for(1000ms);
               client.write(R"({"object":"BaseData","method":"guide","arg":"1004"})");
               std::this_thread::sleep_for(2500ms);
             }),
             50u)
-      << "the preview avatar shows in the capture";
+      << "the room shows through the bag's view camera";
 }
 
 }  // namespace
