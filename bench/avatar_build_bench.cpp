@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/services/client_settings.h"
 #include "bench/ratio_main.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/skinned_mesh_renderer.h"
-#include "scene/character_generator.h"
+#include "scene/avatars/character_generator.h"
 #include "support/client_statics.h"
 
 namespace lumivale {
@@ -36,9 +37,9 @@ struct Rig {
   Rig() {
     engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
     testing::resetClientStatics();
-    engine::Application::setStreamingAssetsPath(LUMIVALE_DEFAULT_BUNDLES);
+    engine::Application::setStreamingAssetsPath(ClientSettings::defaultBundlesFolder());
     if (!engine.runUntil([] { return CharacterGenerator::ReadyToUse(); }, 5)) {
-      error = "the avatar element database did not load from " LUMIVALE_DEFAULT_BUNDLES;
+      error = "the avatar element database did not load from " + ClientSettings::defaultBundlesFolder();
       return;
     }
     generator = CharacterGenerator::CreateWithCharacterBySex("boy");

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_main.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 

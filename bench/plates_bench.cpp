@@ -10,12 +10,12 @@
 #include "engine/camera.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
-#include "scene/avatar_decoration.h"
-#include "scene/player_property.h"
-#include "scene/say_random_things.h"
-#include "scene/speech_bubble.h"
-#include "scene/status_bar.h"
-#include "scene/title_bar.h"
+#include "scene/decorations/avatar_decoration.h"
+#include "scene/avatars/player_property.h"
+#include "scene/decorations/say_random_things.h"
+#include "scene/decorations/speech_bubble.h"
+#include "scene/decorations/status_bar.h"
+#include "scene/decorations/title_bar.h"
 #include "support/client_statics.h"
 
 namespace lumivale {

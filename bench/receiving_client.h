@@ -17,7 +17,7 @@
 
 #include "core/net/heart_beat_connection.h"
 #include "core/net/network_manager.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/services/game_root.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"

@@ -17,15 +17,15 @@
 #include "bench/ratio_main.h"
 #include "commands/socket_base_model.h"
 #include "core/bus/message_dispatcher.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/state/user.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/nav_mesh.h"
 #include "engine/transform.h"
 #include "platform/json_body.h"
-#include "scene/singleton_common.h"
-#include "scene/spawner_on_line_player.h"
+#include "scene/players/singleton_common.h"
+#include "scene/players/spawner_on_line_player.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/services/client_settings.h"
 #include "bench/ratio_main.h"
 #include "engine/application.h"
 #include "engine/camera.h"
@@ -13,7 +14,7 @@
 #include "engine/game_object.h"
 #include "engine/rasteriser.h"
 #include "engine/render_target.h"
-#include "scene/character_generator.h"
+#include "scene/avatars/character_generator.h"
 #include "support/client_statics.h"
 
 namespace lumivale {
@@ -23,7 +24,7 @@ namespace {
 struct Stage {
   Stage() {
     testing::resetClientStatics();
-    engine::Application::setStreamingAssetsPath(LUMIVALE_DEFAULT_BUNDLES);
+    engine::Application::setStreamingAssetsPath(ClientSettings::defaultBundlesFolder());
     engine.runUntil([] { return CharacterGenerator::ReadyToUse(); }, 5);
     generator = CharacterGenerator::CreateWithCharacterBySex("girl");
     for (const char* c : {"hair", "top", "bottom", "shoes"}) generator->addConfig("girl", c);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/host/host_entry.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/state/base_data.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"

@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/state/base_data.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/services/client_settings.h"
 #include "core/host/host_entry.h"
 #include "core/host/host_message.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "commands/avatar_lookup.h"
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "commands/chat_markup.h"
 #include "commands/command_effects.h"
 #include "commands/socket_base_model.h"

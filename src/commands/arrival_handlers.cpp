@@ -2,15 +2,15 @@
 // player leaves, ending a shared ride), "bf" (status icons), "bs" (walking avatars hidden) and the
 // host forwards "bi" and "by".
 
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "commands/socket_base_model.h"
 #include "commands/worn_items.h"
 #include "core/host/host_message.h"
 #include "core/log/log4u.h"
 #include "engine/transform.h"
-#include "scene/player_property.h"
-#include "scene/remote_avatar.h"
-#include "scene/spawner_on_line_player.h"
+#include "scene/avatars/player_property.h"
+#include "scene/players/remote_avatar.h"
+#include "scene/players/spawner_on_line_player.h"
 
 namespace lumivale {
 

@@ -1,7 +1,7 @@
 #include "commands/avatar_lookup.h"
 
 #include "core/state/user.h"
-#include "scene/singleton_common.h"
+#include "scene/players/singleton_common.h"
 
 namespace lumivale::AvatarLookup {
 namespace {

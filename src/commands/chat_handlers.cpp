@@ -4,7 +4,7 @@
 // Android HostMessage skips it.
 
 #include "commands/avatar_lookup.h"
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "commands/chat_markup.h"
 #include "commands/command_effects.h"
 #include "commands/socket_base_model.h"

@@ -17,7 +17,7 @@
 #include "core/widgets/ui_show_controller.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
-#include "inventory/tool_tip_setting.h"
+#include "inventory/items/tool_tip_setting.h"
 
 namespace lumivale {
 

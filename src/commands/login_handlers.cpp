@@ -2,7 +2,7 @@
 // the enter-scene request "bc" and its reply, which fills the table the spawner drains and starts
 // the follow-up requests.
 
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "commands/socket_base_model.h"
 #include "core/state/base_data.h"
 #include "core/host/host_message.h"
@@ -11,9 +11,9 @@
 #include "commands/worn_items.h"
 #include "platform/json_body.h"
 #include "engine/transform.h"
-#include "scene/flower_bar.h"
-#include "scene/remote_avatar.h"
-#include "scene/singleton_common.h"
+#include "scene/decorations/flower_bar.h"
+#include "scene/players/remote_avatar.h"
+#include "scene/players/singleton_common.h"
 
 namespace lumivale {
 

@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "commands/socket_base_model.h"
 #include "commands/worn_items.h"
 #include "core/log/log4u.h"
 #include "engine/debug_log.h"
 #include "engine/transform.h"
-#include "scene/character_generator.h"
-#include "scene/net_player_controler.h"
-#include "scene/player_property.h"
-#include "scene/remote_avatar.h"
+#include "scene/avatars/character_generator.h"
+#include "scene/players/net_player_controler.h"
+#include "scene/avatars/player_property.h"
+#include "scene/players/remote_avatar.h"
 
 namespace lumivale {
 namespace {

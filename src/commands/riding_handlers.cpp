@@ -3,19 +3,19 @@
 
 #include <memory>
 
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "commands/socket_base_model.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/rich_text.h"
 #include "engine/animation.h"
 #include "engine/debug_log.h"
 #include "engine/transform.h"
-#include "scene/character_generator.h"
-#include "scene/net_player_controler.h"
-#include "scene/player_controler.h"
-#include "scene/player_property.h"
-#include "scene/remote_avatar.h"
-#include "scene/ride_tables.h"
+#include "scene/avatars/character_generator.h"
+#include "scene/players/net_player_controler.h"
+#include "scene/walking/player_controler.h"
+#include "scene/avatars/player_property.h"
+#include "scene/players/remote_avatar.h"
+#include "scene/avatars/ride_tables.h"
 
 namespace lumivale {
 namespace {

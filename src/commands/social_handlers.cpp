@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "commands/avatar_lookup.h"
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "commands/chat_markup.h"
 #include "commands/command_effects.h"
 #include "commands/socket_base_model.h"
 #include "core/log/log4u.h"
 #include "engine/time.h"
-#include "scene/caiquan_bar.h"
-#include "scene/flower_bar.h"
+#include "scene/decorations/caiquan_bar.h"
+#include "scene/decorations/flower_bar.h"
 
 namespace lumivale {
 

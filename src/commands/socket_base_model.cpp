@@ -1,6 +1,6 @@
 #include "commands/socket_base_model.h"
 
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "core/state/base_data.h"
 #include "core/host/host_message.h"
 #include "core/log/log4u.h"

@@ -1,6 +1,6 @@
 #include "commands/worn_items.h"
 
-#include "inventory/item_entry_reader.h"
+#include "core/records/item_entry_reader.h"
 
 namespace lumivale {
 

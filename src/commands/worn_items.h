@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/body_reader.h"
+#include "core/bus/body_reader.h"
 #include "engine/component.h"
-#include "inventory/produt_item.h"
+#include "core/records/produt_item.h"
 
 namespace lumivale {
 

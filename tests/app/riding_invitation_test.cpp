@@ -11,8 +11,8 @@
 
 #include "client_process.h"
 #include "room_fixture.h"
-#include "scene/down_riding.h"
-#include "scene/interaction_menu.h"
+#include "scene/menus/down_riding.h"
+#include "scene/menus/interaction_menu.h"
 #include "support/ui_driver.h"
 #include "web_catalog.h"
 

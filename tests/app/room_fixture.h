@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "core/services/client_settings.h"
 #include "commands/socket_base_model.h"
 #include "core/host/host_entry.h"
 #include "core/state/user.h"
@@ -16,8 +17,8 @@
 #include "engine/input.h"
 #include "engine/physics.h"
 #include "sandbox_server.h"
-#include "scene/singleton_common.h"
-#include "scene/spawn_point_hero.h"
+#include "scene/players/singleton_common.h"
+#include "scene/avatars/spawn_point_hero.h"
 #include "support/client_fixture.h"
 
 namespace lumivale::testing {
@@ -40,7 +41,7 @@ class RoomFixture : public ClientFixture {
     sandbox::SandboxServer::Options o;
     o.socketPort = 0;
     o.webPort = 0;
-    o.staticFolder = std::string(LUMIVALE_DEFAULT_ASSETS) + "/sandbox/files";
+    o.staticFolder = ClientSettings::defaultAssetsFolder() + "/sandbox/files";
     return o;
   }
 

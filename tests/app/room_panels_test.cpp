@@ -9,13 +9,13 @@
 #include <string>
 
 #include "room_fixture.h"
-#include "scene/action_panel.h"
-#include "scene/clear_person_grid.h"
-#include "scene/character_generator.h"
-#include "scene/diy_dance.h"
-#include "scene/down_riding.h"
-#include "scene/interaction_menu.h"
-#include "scene/my_menu.h"
+#include "scene/panels/action_panel.h"
+#include "scene/menus/clear_person_grid.h"
+#include "scene/avatars/character_generator.h"
+#include "scene/panels/diy_dance.h"
+#include "scene/menus/down_riding.h"
+#include "scene/menus/interaction_menu.h"
+#include "scene/menus/my_menu.h"
 #include "support/ui_driver.h"
 #include "support/wire_peer.h"
 

@@ -16,10 +16,10 @@
 #include "core/widgets/ui_show_controller.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
-#include "inventory/item_grid.h"
-#include "inventory/item_grid2.h"
-#include "inventory/tool_tip_setting.h"
-#include "scene/tap_dispatch.h"
+#include "inventory/bag/item_grid.h"
+#include "inventory/bag/item_grid2.h"
+#include "inventory/items/tool_tip_setting.h"
+#include "scene/walking/tap_dispatch.h"
 #include "support/bag_fixture.h"
 
 namespace lumivale {

@@ -15,12 +15,12 @@
 
 #include "commands/socket_base_model.h"
 #include "core/state/base_data.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/state/user.h"
 #include "core/web/download_handle.h"
 #include "platform/image_codec.h"
 #include "engine/application.h"
-#include "scene/singleton_common.h"
+#include "scene/players/singleton_common.h"
 #include "support/client_fixture.h"
 #include "support/web_test_server.h"
 

@@ -1,4 +1,4 @@
-#include "panel_fixture.h"
+#include "scene/panel_fixture.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "engine/time.h"
 #include "platform/image_codec.h"
 #include "platform/json_body.h"
-#include "scene/interaction_menu_opener.h"
+#include "scene/menus/interaction_menu_opener.h"
 #include "support/ui_driver.h"
 
 namespace lumivale::testing {

@@ -4,11 +4,11 @@
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/tips_opener.h"
 #include "engine/game_object.h"
-#include "inventory/bag_panel_controls.h"
-#include "inventory/bag_slots.h"
-#include "inventory/item.h"
-#include "inventory/item_grid.h"
-#include "inventory/item_grid2.h"
+#include "inventory/bag/bag_panel_controls.h"
+#include "inventory/bag/bag_slots.h"
+#include "inventory/bag/item.h"
+#include "inventory/bag/item_grid.h"
+#include "inventory/bag/item_grid2.h"
 #include "ui/graphic_raycaster.h"
 
 namespace lumivale::testing {

@@ -6,7 +6,7 @@
 
 #include "commands/socket_base_model.h"
 #include "core/state/base_data.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/services/game_root.h"
 #include "core/host/host_message.h"
 #include "core/bus/message_dispatcher.h"

@@ -13,14 +13,14 @@
 #include "core/services/client_settings.h"
 #include "core/web/jm.h"
 #include "core/state/user.h"
-#include "inventory/produt_item.h"
+#include "core/records/produt_item.h"
 #include "engine/application.h"
 #include "engine/asset_bundle.h"
 #include "engine/resources.h"
-#include "inventory/bag_scene_manager.h"
-#include "inventory/bag_slots.h"
-#include "scene/character_generator.h"
-#include "scene/spawn_point_hero.h"
+#include "inventory/bag/bag_scene_manager.h"
+#include "inventory/bag/bag_slots.h"
+#include "scene/avatars/character_generator.h"
+#include "scene/avatars/spawn_point_hero.h"
 
 namespace lumivale::testing {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "commands/socket_base_model.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 
@@ -71,7 +70,7 @@ void MessageDispatcher::DispatchMessage(const std::string& iMessageType, const s
   if (!lastList_ || !sameShortText(iMessageType, lastType_)) {
     auto it = m_kMessageTable.find(iMessageType);
     if (it == m_kMessageTable.end()) {
-      if (auto* model = SocketBaseModel::GetInstance()) model->reRegister();
+      if (registerMissingHandlers) registerMissingHandlers();
       it = m_kMessageTable.find(iMessageType);
       if (it == m_kMessageTable.end()) return;
     }

@@ -7,6 +7,7 @@
 // event's type in registration order.
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +23,10 @@ namespace lumivale {
 
 class MessageDispatcher : public Singleton<MessageDispatcher> {
  public:
+  // Asked when an event's type has no handler list: the server command table registers all its
+  // handlers again (those present are not added twice). The composition root fills it.
+  static inline std::function<void()> registerMissingHandlers;
+
   void Init() override;
 
   // Ignores an empty type and a handler already in the type's list.

@@ -4,7 +4,6 @@
 
 #include "engine/debug_log.h"
 #include "engine/texture.h"
-#include "scene/singleton_common.h"
 #include "ui/animator.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -60,7 +59,7 @@ engine::Task Popup::destroyAfterClosing() {
   co_await engine::seconds(destroyTime);
   if (engine::GameObject* bg = m_background.get()) engine::GameObject::Destroy(bg);
   engine::GameObject::Destroy(&gameObject());
-  if (SingletonCommon* registry = SingletonCommon::GetInstance()) registry->removePopup(gameObject().name(), this);
+  if (PopupRegistry::remove) PopupRegistry::remove(gameObject().name(), this);
 }
 
 Popup* Popup::MakePopup(engine::GameObject& panel, ui::Color backgroundColor, float destroyTime, float openLength) {

@@ -3,12 +3,24 @@
 // its modal background out, and after `destroyTime` seconds of game time destroys the background
 // and the panel and takes the panel out of the registry of open popups.
 
+#include <functional>
+#include <string>
+
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/task.h"
 #include "ui/color.h"
 
 namespace lumivale::Pavoni {
+
+class Popup;
+
+// Open popups are registered by name in the scene object registry (`SingletonCommon`, of the scene
+// subsystem); the composition root fills these, so that the popups need no scene header.
+struct PopupRegistry {
+  static inline std::function<void(const std::string& name, Popup* popup)> add;
+  static inline std::function<void(const std::string& name, const Popup* popup)> remove;
+};
 
 class Popup : public engine::Behaviour {
  public:

@@ -2,7 +2,6 @@
 
 #include "core/dialogs/popup.h"
 #include "engine/debug_log.h"
-#include "scene/singleton_common.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
 
@@ -28,7 +27,7 @@ engine::GameObject* PopupOpener::OpenPopup(bool openbg, bool needRegister) {
   }
   if (openbg) popup->AddBackground();
   if (needRegister) {
-    if (SingletonCommon* registry = SingletonCommon::GetInstance()) registry->RegisterPopup(panel->name(), popup);
+    if (PopupRegistry::add) PopupRegistry::add(panel->name(), popup);
   }
   return panel;
 }

@@ -8,14 +8,6 @@
 #include "core/dialogs/single_instance.h"
 #include "engine/debug_log.h"
 #include "engine/transform.h"
-#include "inventory/change_gold_grid.h"
-#include "trade/cloth_baoming_grid.h"
-#include "trade/cloth_buy_grid.h"
-#include "trade/cloth_ju_bao_grid.h"
-#include "trade/cloth_ju_bao_info_grid.h"
-#include "trade/cloth_ju_bao_list_grid.h"
-#include "trade/cloth_revert_grid.h"
-#include "trade/cloth_vertify_grid.h"
 #include "ui/image.h"
 #include "ui/prefabs.h"
 
@@ -91,54 +83,49 @@ void ResultTips::DestroryGToast() {
   removeBusyPanel();
 }
 
-template <class Grid>
-Grid* ResultTips::openItemDialog(std::string_view resource, engine::Transform* trans) {
+void ResultTips::openItemDialog(const char* resource, engine::Transform* trans, const std::any& opened) {
+  const auto it = itemDialogs().find(resource);
+  if (it == itemDialogs().end()) {
+    engine::Debug::LogWarning(std::string("ResultTips: no feature opens \"") + resource + "\"");
+    return;
+  }
+  const ItemDialog& dialog = it->second;
+  if (dialog.isOpen && dialog.isOpen()) return;
   engine::GameObject* panel = openPanel(resource, trans);
-  if (!panel) return nullptr;
-  Grid* grid = panel->GetComponentInChildren<Grid>(true);
-  if (!grid) engine::Debug::LogWarning("ResultTips: \"" + std::string(resource) + "\" has no grid");
-  return grid;
+  if (panel && dialog.fill) dialog.fill(*panel, opened);
 }
 
 void ResultTips::ShowChangeGoldUI(engine::Transform* trans, int32_t itemid) {
-  if (auto* grid = openItemDialog<ChangeGoldGrid>(kChangeGoldPanel, trans)) grid->setItemId(itemid);
-}
-
-template <class Grid, class Fill>
-void ResultTips::openItemDialogOnce(std::string_view resource, engine::Transform* trans, const Fill& fill) {
-  if (Grid::Instance.get()) return;
-  if (Grid* grid = openItemDialog<Grid>(resource, trans)) fill(*grid);
+  openItemDialog(kChangeGoldPanel, trans, itemid);
 }
 
 void ResultTips::ShowClothVertify(engine::Transform* trans, const std::shared_ptr<ClothItemData>& itemData) {
-  openItemDialogOnce<ClothVertifyGrid>(kClothVertifyPanel, trans, [&](auto& grid) { grid.setItemData(itemData); });
+  openItemDialog(kClothVertifyPanel, trans, itemData);
 }
 
 void ResultTips::ShowClothRevert(engine::Transform* trans, const std::shared_ptr<ClothItemData>& itemData) {
-  openItemDialogOnce<ClothRevertGrid>(kClothRevertPanel, trans, [&](auto& grid) { grid.setItemData(itemData); });
+  openItemDialog(kClothRevertPanel, trans, itemData);
 }
 
 void ResultTips::ShowClothBaoMing(engine::Transform* trans, const std::shared_ptr<ClothItemData>& itemData) {
-  if (!itemData) return;
-  openItemDialogOnce<ClothBaomingGrid>(kClothBaomingPanel, trans, [&](auto& grid) { grid.setItemId(itemData->id); });
+  if (itemData) openItemDialog(kClothBaomingPanel, trans, itemData);
 }
 
 void ResultTips::ShowClothBuy(engine::Transform* trans, const std::shared_ptr<ClothItemData>& itemData) {
-  openItemDialogOnce<ClothBuyGrid>(kClothBuyPanel, trans, [&](auto& grid) { grid.setItemData(itemData); });
+  openItemDialog(kClothBuyPanel, trans, itemData);
 }
 
 void ResultTips::ShowClothJuBao(engine::Transform* trans, const std::shared_ptr<ClothItemData>& itemData) {
-  if (!itemData) return;
-  openItemDialogOnce<ClothJuBaoGrid>(kClothJuBaoPanel, trans, [&](auto& grid) { grid.setItemId(itemData->id); });
+  if (itemData) openItemDialog(kClothJuBaoPanel, trans, itemData);
 }
 
 void ResultTips::ShowClothJuBaoList(engine::Transform* trans, const std::shared_ptr<ClothItemData>& itemData) {
-  if (!itemData) return;
-  openItemDialogOnce<ClothJuBaoListGrid>(kClothJuBaoListPanel, trans, [&](auto& grid) { grid.showItem(itemData->id); });
+  if (itemData) openItemDialog(kClothJuBaoListPanel, trans, itemData);
 }
 
 void ResultTips::ShowClothJuBaoInfo(engine::Transform* trans, const ClothReportData& reportData) {
-  openItemDialogOnce<ClothJuBaoInfoGrid>(kClothJuBaoInfoPanel, trans, [&](auto& grid) { grid.setItemData(reportData); });
+  // The fill runs before this returns, so the record is lent, not copied.
+  openItemDialog(kClothJuBaoInfoPanel, trans, &reportData);
 }
 
 void ResultTips::Awake() { ClaimSingleInstance(Instance, this); }

@@ -1,6 +1,6 @@
 #pragma once
 // core/dialogs: toasts, confirm and item dialogs, the busy panel, popups and rich text. It may
-// include core/bus, core/host, ui, engine, the registry of scene/ and the item dialogs' grids.
+// include core/bus, core/host, ui and engine; the item dialogs' grids are their features'.
 //
 // How every feature tells the user about a result: a toast (shown by the host), the confirm dialog
 // whose confirm button posts a local event on the bus, the modal busy panel while a request runs,
@@ -11,6 +11,8 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,6 +73,17 @@ class ResultTips : public engine::Behaviour {
   // Removes the busy panel and its background; with no busy panel shown, the latest item dialog.
   static void DestroryGToast();
 
+  // An item dialog of a feature (the bag's gold exchange, the clothing market's dialogs), by the
+  // name of its packaged panel: how its grid is put on the panel, whether one is open (for a dialog
+  // opened once at a time; empty: a new one on every call), and how a new one is filled from what
+  // the opening call was given. The features register theirs at boot.
+  struct ItemDialog {
+    std::function<void(engine::GameObject& root)> build;
+    std::function<bool()> isOpen;
+    std::function<void(engine::GameObject& panel, const std::any& opened)> fill;
+  };
+  static void RegisterItemDialog(const std::string& resource, ItemDialog dialog);
+
   // Item dialogs under `trans`. The gold exchange opens a new dialog on every call; each of the
   // clothing market's opens only while no dialog of its kind is open.
   static void ShowChangeGoldUI(engine::Transform* trans, int32_t itemid);
@@ -99,12 +112,10 @@ class ResultTips : public engine::Behaviour {
   static engine::GameObject* live(const engine::Ref<engine::GameObject>& ref);
   // Instantiates a dialog under `trans` at scale 1 and position 0 and makes it g_toast.
   static engine::GameObject* openPanel(std::string_view resource, engine::Transform* trans);
-  // An item dialog and its grid component; nothing when the panel cannot be made.
-  template <class Grid>
-  static Grid* openItemDialog(std::string_view resource, engine::Transform* trans);
-  // The same for a dialog of which one is open at a time: nothing while one is open.
-  template <class Grid, class Fill>
-  static void openItemDialogOnce(std::string_view resource, engine::Transform* trans, const Fill& fill);
+  // A registered item dialog, filled with `opened`; nothing while a dialog opened once at a time is
+  // open, or when the panel cannot be made or no feature registered it.
+  static void openItemDialog(const char* resource, engine::Transform* trans, const std::any& opened);
+  static std::map<std::string, ItemDialog, std::less<>>& itemDialogs();
   // Busy panel and background, destroyed now (the background's fade-out is started but not seen).
   static void removeBusyPanel();
   void close();

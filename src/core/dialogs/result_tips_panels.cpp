@@ -1,17 +1,9 @@
-// The packaged panels of ResultTips: the confirm dialog, the busy panel and the item dialogs. The
-// item dialogs carry their grid; the features that own the grids lay the rest of them out.
+// The packaged panels of ResultTips: the confirm dialog, the busy panel and the item dialogs that
+// the features registered (each carries its feature's grid).
 
 #include "core/dialogs/popup.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/spinning_loading_bar_2.h"
-#include "inventory/change_gold_grid.h"
-#include "trade/cloth_baoming_grid.h"
-#include "trade/cloth_buy_grid.h"
-#include "trade/cloth_ju_bao_grid.h"
-#include "trade/cloth_ju_bao_info_grid.h"
-#include "trade/cloth_ju_bao_list_grid.h"
-#include "trade/cloth_revert_grid.h"
-#include "trade/cloth_vertify_grid.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
 #include "ui/widgets.h"
@@ -57,28 +49,23 @@ void registerOnce(const char* resource, ui::Prefabs::Factory factory) {
   if (!ui::Prefabs::Has(resource)) ui::Prefabs::Register(resource, std::move(factory));
 }
 
-template <class Grid>
-void registerItemDialog(const char* resource) {
-  registerOnce(resource, [](engine::GameObject& root) {
-    ui::RectTransform::Of(root).setSizeDelta({800, 600});
-    root.AddComponent<ui::Image>();
-    root.AddComponent<Grid>();
-  });
+}  // namespace
+
+std::map<std::string, ResultTips::ItemDialog, std::less<>>& ResultTips::itemDialogs() {
+  static std::map<std::string, ItemDialog, std::less<>> dialogs;
+  return dialogs;
 }
 
-}  // namespace
+void ResultTips::RegisterItemDialog(const std::string& resource, ItemDialog dialog) {
+  itemDialogs()[resource] = std::move(dialog);
+  RegisterPanels();
+}
 
 void ResultTips::RegisterPanels() {
   registerOnce(kConfirmPanel, buildConfirmDialog);
   registerOnce(kBusyPanel, buildBusyPanel);
-  registerItemDialog<ChangeGoldGrid>(kChangeGoldPanel);
-  registerItemDialog<ClothVertifyGrid>(kClothVertifyPanel);
-  registerItemDialog<ClothRevertGrid>(kClothRevertPanel);
-  registerItemDialog<ClothBaomingGrid>(kClothBaomingPanel);
-  registerItemDialog<ClothBuyGrid>(kClothBuyPanel);
-  registerItemDialog<ClothJuBaoGrid>(kClothJuBaoPanel);
-  registerItemDialog<ClothJuBaoListGrid>(kClothJuBaoListPanel);
-  registerItemDialog<ClothJuBaoInfoGrid>(kClothJuBaoInfoPanel);
+  for (const auto& [resource, dialog] : itemDialogs())
+    if (dialog.build) registerOnce(resource.c_str(), dialog.build);
 }
 
 }  // namespace lumivale

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/socket_base_model.h"
 #include "core/host/host_entry.h"
 #include "core/loading/loading_pictures.h"
 #include "core/log/log4u.h"
@@ -53,7 +52,7 @@ void Life::Update() {
   if (!GameRoot::isConnected) return;
   reached(Stage::Connected);
   if (loading < 20) loading += step;
-  if (!SocketBaseModel::isFinshLogin) return;
+  if (!loggedIn || !loggedIn()) return;
   reached(Stage::LoggedIn);
   if (loading < 40) loading += step;
   if (!elementsReady || !elementsReady()) return;
@@ -103,7 +102,7 @@ void Life::OnGUI() {
 void Life::login() {
   if (!BaseData::uuid || BaseData::uuid->empty()) return;
   // A second "bz" on a session that is logged in already would be taken for a new login.
-  if (SocketBaseModel::isFinshLogin) {
+  if (loggedIn && loggedIn()) {
     engine::Debug::Log("Life.login: logged in already, no \"bz\" sent");
     return;
   }

@@ -24,6 +24,9 @@ class Life : public engine::Behaviour {
   // by the client boot: core/loading does not reach into the scene). While it is empty the bar
   // holds at the login's cap.
   static inline std::function<bool()> elementsReady;
+  // Whether the server has accepted the login (`SocketBaseModel::isFinshLogin`, put in by the client
+  // boot likewise). While it is empty the bar holds at the connection's cap.
+  static inline std::function<bool()> loggedIn;
 
   // The host may ask for the login again by name: "bz" with the host's token, unless the login
   // was accepted already.

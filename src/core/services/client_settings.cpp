@@ -10,6 +10,11 @@
 #include "engine/debug_log.h"
 
 namespace lumivale {
+
+// Only this file is compiled with the checkout's paths, so that the rest builds the same anywhere.
+std::string ClientSettings::defaultAssetsFolder() { return LUMIVALE_DEFAULT_ASSETS; }
+std::string ClientSettings::defaultBundlesFolder() { return LUMIVALE_DEFAULT_BUNDLES; }
+
 namespace {
 
 template <class T>

@@ -10,6 +10,11 @@
 namespace lumivale {
 
 struct ClientSettings {
+  // The packaged resources of the source checkout and the bundles its build made, unless a setting
+  // names others.
+  static std::string defaultAssetsFolder();
+  static std::string defaultBundlesFolder();
+
   std::string socketHost = "127.0.0.1";
   int socketPort = 8080;
   std::string webHost = "127.0.0.1";
@@ -22,9 +27,9 @@ struct ClientSettings {
   std::string desKey = "20161108";
   std::string desIv = "lumiv4le";
   std::string dataFolder = "data";
-  std::string assetsFolder = LUMIVALE_DEFAULT_ASSETS;
+  std::string assetsFolder = defaultAssetsFolder();
   // The packaged asset bundles (the avatars); the build makes them into a folder of its own.
-  std::string bundlesFolder = LUMIVALE_DEFAULT_BUNDLES;
+  std::string bundlesFolder = defaultBundlesFolder();
   // debug, info, warning, error or nolog.
   std::string logLevel = "info";
   // "desktop", or "android": the client runs as on a phone and calls its host.

@@ -1,11 +1,6 @@
 #include "core/services/game_root.h"
 
-#include "commands/socket_base_model.h"
-#include "core/net/heart_beat_connection.h"
-#include "core/web/http_tool.h"
 #include "core/bus/message_dispatcher.h"
-#include "core/net/network_manager.h"
-#include "scene/singleton_common.h"
 
 namespace lumivale {
 
@@ -32,11 +27,7 @@ void GameRoot::startExtraPump(MessageDispatcher* dispatcher) {
 engine::Task GameRoot::creationTask() {
   co_await engine::nextFrame();
   AddSingleton<MessageDispatcher>();
-  AddSingleton<SocketBaseModel>();
-  AddSingleton<NetworkManager>();
-  AddSingleton<HeartBeatConnection>();
-  AddSingleton<SingletonCommon>();
-  AddSingleton<HttpTool>();
+  for (auto add : services) add();
   creationPending_ = false;
 }
 

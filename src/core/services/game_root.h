@@ -1,6 +1,6 @@
 #pragma once
-// core/services: start-up of the client (root, service singletons, boot order, settings). It may
-// include every core folder and the services it creates in commands/ and scene/.
+// core/services: start-up of the client (root, service singletons, settings). It may include
+// every core folder; the services of the subsystems reach it through `services`.
 //
 // The persistent root: it creates the long-lived services one frame after it starts, in a fixed
 // order, keeps one release action per service and runs them backwards when the application quits.
@@ -24,6 +24,9 @@ class GameRoot : public engine::Behaviour {
   static inline bool isConnected = false;
   // One release action per created service, in creation order.
   static inline std::vector<std::function<void()>> _singletonReleaseList;
+  // The services the creation task adds, in creation order (each an `AddSingleton<T>`). The
+  // composition root names them, since several belong to subsystems above core.
+  static inline std::vector<void (*)()> services;
 
   template <class T>
   static void AddSingleton() {

@@ -1,6 +1,6 @@
 #pragma once
 // core/state: what the whole client shares (`BaseData`, its entry points, the signed-in `User`).
-// It may include the other core folders, platform, engine and the item record of inventory/.
+// It may include the other core folders (the item record of core/records among them), platform and engine.
 //
 // The state the whole client shares (the login token, the current scene and entry position, the
 // room and maze objects waiting to be built, load progress, the user's open tasks), the scene

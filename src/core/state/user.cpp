@@ -2,7 +2,7 @@
 
 #include "core/state/base_data.h"
 #include "core/web/http_helper.h"
-#include "inventory/item_entry_reader.h"
+#include "core/records/item_entry_reader.h"
 
 namespace lumivale {
 

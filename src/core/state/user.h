@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "inventory/produt_item.h"
+#include "core/records/produt_item.h"
 
 namespace lumivale {
 

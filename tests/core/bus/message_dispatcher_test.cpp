@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/bus/message_dispatcher.h"
 #include "engine/debug_log.h"
 

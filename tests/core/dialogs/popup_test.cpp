@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/boot/client_boot.h"
 #include "core/dialogs/bottom.h"
 #include "core/dialogs/popup.h"
 #include "core/dialogs/popup_opener.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
-#include "scene/singleton_common.h"
+#include "scene/players/singleton_common.h"
 #include "support/ui_driver.h"
 #include "ui/animator.h"
 #include "ui/image.h"
@@ -57,6 +58,7 @@ class PopupTest : public ::testing::Test {
   uitest::UiScene scene = uitest::UiScene::Make({1080, 1920});
   uitest::ScopedPrefab prefab{kPanel, buildNotice};
   SingletonCommon* registry = [] {
+    ClientBoot::fillSlots();
     auto* r = GameObject::Create("GameRoot")->AddComponent<SingletonCommon>();
     SingletonCommon::SetInstance(r);
     return r;

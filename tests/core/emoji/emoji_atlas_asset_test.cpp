@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/services/client_settings.h"
 #include "core/emoji/ui_atlas.h"
 #include "engine/application.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 // The labels' emoji come from this packaged atlas; a broken file would leave every "[#n]" blank.
 TEST(EmojiAtlasAssetTest, PackagedAtlasLoadsWithItsPictures) {
-  engine::Application::setDataPath(LUMIVALE_DEFAULT_ASSETS);
+  engine::Application::setDataPath(ClientSettings::defaultAssetsFolder());
   auto atlas = UIAtlas::Load("Emojis/zemojis");
   engine::Application::setDataPath("assets");
   ASSERT_NE(atlas, nullptr);

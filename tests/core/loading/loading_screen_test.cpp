@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/socket_base_model.h"
+#include "app/boot/client_boot.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/spinning_loading_bar_2.h"
 #include "core/host/host_entry.h"
@@ -212,6 +213,7 @@ TEST_F(LoadingScreenTest, TheHostsLoginGoesOutOnlyUntilTheLoginIsAccepted) {
 // Life on its own: every stage reached in one frame, and the end without a room to load.
 class LifeTest : public ::testing::Test {
  protected:
+  void SetUp() override { ClientBoot::fillSlots(); }
   void TearDown() override {
     GameRoot::isConnected = false;
     SocketBaseModel::isFinshLogin = false;

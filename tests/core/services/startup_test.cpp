@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "commands/socket_base_model.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "core/services/game_root.h"
 #include "core/net/heart_beat_connection.h"
 #include "core/web/http_tool.h"
 #include "core/bus/message_dispatcher.h"
 #include "core/net/network_manager.h"
-#include "scene/singleton_common.h"
+#include "scene/players/singleton_common.h"
 
 namespace lumivale {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/services/client_settings.h"
 #include "core/state/base_data.h"
-#include "core/services/client_boot.h"
+#include "app/boot/client_boot.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
@@ -15,7 +16,7 @@ namespace lumivale::testing {
 class BaseDataFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Application::setDataPath(LUMIVALE_DEFAULT_ASSETS);
+    engine::Application::setDataPath(ClientSettings::defaultAssetsFolder());
     engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
     ClientBoot::registerSceneComponents();
     data = engine::GameObject::Create(BaseData::kObjectName)->AddComponent<BaseData>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/services/client_settings.h"
 #include "commands/socket_base_model.h"
 #include "core/state/base_data.h"
 #include "core/web/global_vars.h"
@@ -27,7 +28,7 @@ struct Owner : engine::Behaviour {};
 sandbox::SandboxServer::Options sandboxOptions() {
   sandbox::SandboxServer::Options o{"127.0.0.1", 0, {}};
   o.webPort = 0;
-  o.staticFolder = std::string(LUMIVALE_DEFAULT_ASSETS) + "/sandbox/files";
+  o.staticFolder = ClientSettings::defaultAssetsFolder() + "/sandbox/files";
   return o;
 }
 
