@@ -18,8 +18,9 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "core/state/base_data.h"
 #include "app/boot/client_boot.h"
+#include "commands/socket_base_model.h"
+#include "core/state/base_data.h"
 #include "core/services/client_settings.h"
 #include "core/host/host_entry.h"
 #include "core/host/host_message.h"
@@ -166,6 +167,14 @@ int main(int argc, char** argv) {
   if (engine::Application::isAndroid()) HostMessage::setBridge(&hostOutput);
   engine::Engine engine;
   ClientBoot::boot(engine, settings);
+  // The desktop player stands in for the phone's host: a refused login ends the run with the reason.
+  int status = 0;
+  if (!engine::Application::isAndroid())
+    SocketBaseModel::loginRefused = [&status](const std::string& reason) {
+      std::fprintf(stderr, "lumivale: the server refused the login: %s\n", reason.c_str());
+      status = 3;
+      engine::Application::Quit();
+    };
   // What the host does at start: it hands over the token; once the start-up screen has run to its
   // end and left the first scene, it asks for the room (a request of its own from standard input
   // before that takes the place of this one).
@@ -197,8 +206,7 @@ int main(int argc, char** argv) {
   limits.frames = frames;
   const long long ran = engine::RunLoop(fps).run(engine, limits);
   Log4U::LogInfo("lumivale quit after", ran, "frames");
-  int status = 0;
-  if (!captureFile.empty()) {
+  if (!captureFile.empty() && status == 0) {
     if (auto failure = captureMainCamera(captureFile)) {
       std::fprintf(stderr, "lumivale: %s\n", failure->c_str());
       status = 1;

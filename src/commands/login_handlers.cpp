@@ -52,7 +52,11 @@ bool appendRoomEntry(std::string& list, const User& user) {
 void SocketBaseModel::OnReceiveBz(const std::string& type, const std::any& param) {
   guarded("bz", [&] {
     const Message* body = dealJson(param);
-    if (!body) return;
+    if (!body) {
+      const Message* refusal = std::any_cast<Message>(&param);
+      if (const auto reason = refusal ? errorText(*refusal) : std::nullopt; reason && loginRefused) loginRefused(*reason);
+      return;
+    }
     const int32_t userId = BodyReader(*body).asInt("user_id");
     // A refused login: told to the host as a forced logout under this reply's code.
     if (userId < kFirstAcceptedUserId) {

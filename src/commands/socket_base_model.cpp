@@ -32,6 +32,15 @@ void SocketBaseModel::reRegister() {
 #undef LUMIVALE_REGISTER_HANDLER
 }
 
+std::optional<std::string> SocketBaseModel::errorText(const Message& message) {
+  const platform::BodyDocument* doc = message.document();
+  if (doc ? !doc->mayHave("error") : !message.body().is_object()) return std::nullopt;
+  const BodyReader body(message);
+  if (!body.has("error")) return std::nullopt;
+  const Json error = body.value("error");
+  return error.is_string() ? error.get<std::string>() : error.dump();
+}
+
 const Message* SocketBaseModel::dealJson(const std::any& param) const {
   // The received message first: a cast to the type held is one comparison, to another a type
   // name comparison.
@@ -47,10 +56,9 @@ const Message* SocketBaseModel::dealJson(const std::any& param) const {
   const platform::BodyDocument* doc = message.document();
   if (doc && !doc->mayHave("error")) return &message;
   if (!doc && !message.body().is_object()) return nullptr;
-  const BodyReader body(message);
-  if (!body.has("error")) return &message;
-  const Json error = body.value("error");
-  const std::string text = error.is_string() ? error.get<std::string>() : error.dump();
+  const std::optional<std::string> error = errorText(message);
+  if (!error) return &message;
+  const std::string& text = *error;
   if (engine::Application::isAndroid())
     HostMessage::showError(text);
   else if (!engine::Application::isIPhone())

@@ -10,6 +10,7 @@
 #include <exception>
 #include <deque>
 #include <map>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -107,6 +108,8 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   // BodyReader), or nothing for an absent or empty-text parameter and for a body holding "error"
   // (shown through the host on Android, logged as "Error=" + text elsewhere but on iPhone).
   const Message* dealJson(const std::any& param) const;
+  // The reply's "error" member as the user is shown it, or nothing when it holds none.
+  static std::optional<std::string> errorText(const Message& message);
 
   // Runs a handler's work; a failure ends that handler only and is logged as the code followed by
   // ":网络连接超时！", with the reason (the member and the kind expected) on a line of its own.
@@ -193,6 +196,9 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   UserTable users;
   // Set once a "bz" reply is accepted; read by the start-up screen.
   static inline bool isFinshLogin = false;
+  // Told the reason of a "bz" reply that refuses the login, after it is shown. The desktop player
+  // fills it to end the run; on a phone the host decides what follows.
+  static inline std::function<void(const std::string& reason)> loginRefused;
   // Packaged templates (dice, right and wrong marks); empty until the packaged objects exist.
   engine::Ref<engine::GameObject> pf;
   // Riders waiting to be spawned: driver id -> partner id (0 or less: a single-rider mount).

@@ -90,6 +90,20 @@ class ClientProcess {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Waits (real time) for the client to end by itself and answers its exit status; -1 when it is
+  // still running at the limit or did not exit normally.
+  int waitForExit(std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
   const std::filesystem::path& dataFolder() const { return data_; }
 
   void write(const std::string& line) {

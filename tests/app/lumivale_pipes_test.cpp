@@ -84,6 +84,13 @@ TEST(LumivalePipes, RefusedLoginReachesTheHostAsShowError) {
   ASSERT_TRUE(client.waitFor(kStdout, R"({"host":"showError","args":["x"]})"));
 }
 
+TEST(LumivalePipes, OnTheDesktopARefusedLoginEndsTheRunWithTheReason) {
+  ClientProcess client({"--token", "refused:no such user"});
+  EXPECT_EQ(client.waitForExit(), 3);
+  EXPECT_EQ(client.count(kStderr, "lumivale: the server refused the login: no such user"), 1u);
+  EXPECT_TRUE(client.stdoutLines().empty());
+}
+
 TEST(LumivalePipes, DesktopWritesNothingOnStandardOutput) {
   ClientProcess client({});
   ASSERT_TRUE(client.waitFor(kStderr, R"("bc" into scene 1001)"));

@@ -42,7 +42,9 @@ class TryClothTest : public testing::PanelFixture {
   bool wears(const std::string& category) { return room->generator->currentConfiguration.count(category) > 0; }
   void call(const char* method, const std::string& arg) { ASSERT_TRUE(HostEntry::Call("tryCloth", method, arg)); }
   // Frames until the figure shows the latest configuration.
-  bool redressed(double seconds = 5) { return runUntil([&] { return room->usingLatestConfig; }, seconds); }
+  // Each frame gives the loopback downloads a moment of real time, so a busy machine still serves a
+  // picture within the wait for it.
+  bool redressed(double seconds = 5) { return runUntilAnswered([&] { return room->usingLatestConfig; }, seconds); }
   void drag(float fromX, float toX) {
     ui::PointerEventData e;
     e.position = {fromX, 100};
