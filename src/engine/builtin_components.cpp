@@ -41,6 +41,17 @@ void RegisterBuiltinComponents() {
     c->nearClipPlane = ParamFloat(p, "nearClipPlane", c->nearClipPlane);
     c->farClipPlane = ParamFloat(p, "farClipPlane", c->farClipPlane);
     c->depth = ParamFloat(p, "depth", c->depth);
+    if (auto f = p.find("clearFlags"); f != p.end() && f->is_string()) {
+      const std::string flags = f->get<std::string>();
+      if (flags == "SolidColor" || flags == "Skybox")
+        c->clearFlags = Camera::ClearFlags::SolidColor;
+      else if (flags == "Depth")
+        c->clearFlags = Camera::ClearFlags::Depth;
+      else if (flags == "Nothing")
+        c->clearFlags = Camera::ClearFlags::Nothing;
+      else
+        Debug::LogWarning("Camera \"" + go.name() + "\": unknown clear flags \"" + flags.substr(0, 40) + "\"");
+    }
     // A picture camera: "target" [width, height] and the layers it shows by name.
     if (auto t = p.find("target"); t != p.end() && t->is_array() && t->size() == 2 && (*t)[0].is_number_integer() &&
                                    (*t)[1].is_number_integer())

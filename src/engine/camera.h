@@ -38,6 +38,10 @@ class Camera final : public Behaviour {
   // Bits of the layers this camera shows; every layer by default.
   int cullingMask = ~0;
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // What a render clears first: colour and depth, depth only (a camera drawn over another, such as
+  // the interface camera), or nothing.
+  enum class ClearFlags { SolidColor, Depth, Nothing };
+  ClearFlags clearFlags = ClearFlags::SolidColor;
   // The picture this camera renders into; without one it renders for the screen. Its size is the
   // camera's pixel size.
   std::shared_ptr<RenderTexture> targetTexture;

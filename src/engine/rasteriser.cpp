@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/screen.h"
 #include "engine/skinned_mesh_renderer.h"
 #include "engine/transform.h"
 
@@ -166,10 +169,51 @@ glm::mat4 projection(const Camera& camera, float aspect) {
   return p;
 }
 
+struct NamedPass {
+  std::string name;
+  Rasteriser::Pass pass;
+};
+
+std::vector<NamedPass>& passes(Rasteriser::Stage stage) {
+  static std::array<std::vector<NamedPass>, 3> stages;
+  return stages[static_cast<size_t>(stage)];
+}
+
+void runPasses(Rasteriser::Stage stage, const RenderView& view, RenderTexture& target) {
+  for (const NamedPass& p : passes(stage))
+    if (p.pass) p.pass(view, target);
+}
+
 }  // namespace
 
-Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target) {
-  target.Clear(toColor32(camera.backgroundColor));
+void Rasteriser::SetPass(Stage stage, std::string_view name, Pass pass) {
+  auto& list = passes(stage);
+  for (NamedPass& p : list)
+    if (p.name == name) {
+      p.pass = pass;
+      return;
+    }
+  list.push_back({std::string(name), pass});
+}
+
+void Rasteriser::RenderOverlay(RenderTexture& target) {
+  if (target.width() == 0 || target.height() == 0) return;
+  // Screen pixels (origin at the lower-left corner) to clip space, whatever the target's size.
+  RenderView view;
+  view.viewProj = glm::mat4(1.0f);
+  view.viewProj[0][0] = 2.0f / static_cast<float>(Screen::width());
+  view.viewProj[1][1] = 2.0f / static_cast<float>(Screen::height());
+  view.viewProj[2][2] = 0.0f;
+  view.viewProj[3] = glm::vec4(-1, -1, 0, 1);
+  runPasses(Stage::Overlay, view, target);
+}
+
+Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target, Options options) {
+  switch (camera.clearFlags) {
+    case Camera::ClearFlags::SolidColor: target.Clear(toColor32(camera.backgroundColor)); break;
+    case Camera::ClearFlags::Depth: target.ClearDepth(); break;
+    case Camera::ClearFlags::Nothing: target.drawnPixels = 0; break;
+  }
   Stats stats;
   if (target.width() == 0 || target.height() == 0) return stats;
   Engine* engine = Engine::current();
@@ -241,6 +285,11 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
     }
   }
   stats.triangles = drawer.triangles;
+
+  RenderView passView{&camera, viewProj, eye, camera.forward(), camera.orthographic ? -1e30f : camera.nearClipPlane,
+                      camera.cullingMask};
+  runPasses(Stage::World, passView, target);
+  if (options.interface) runPasses(Stage::Interface, passView, target);
   return stats;
 }
 

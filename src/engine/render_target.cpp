@@ -38,6 +38,11 @@ void RenderTexture::Clear(Color32 color) {
   drawnPixels = 0;
 }
 
+void RenderTexture::ClearDepth() {
+  std::fill(depth_.begin(), depth_.end(), 1.0f);
+  drawnPixels = 0;
+}
+
 std::shared_ptr<RenderTexture> RenderTexture::active() { return activeTarget(); }
 void RenderTexture::setActive(std::shared_ptr<RenderTexture> target) { activeTarget() = std::move(target); }
 

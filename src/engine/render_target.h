@@ -33,6 +33,8 @@ class RenderTexture {
   Color32 GetPixel(int x, int y) const;
   // Fills the colour with `color` and the depth with the far plane.
   void Clear(Color32 color);
+  // Fills the depth with the far plane and keeps the colour (a camera drawn over another).
+  void ClearDepth();
   // Counts what was drawn since the last clear (pixels that passed the depth test).
   long long drawnPixels = 0;
 

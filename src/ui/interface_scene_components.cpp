@@ -10,6 +10,7 @@
 #include "engine/screen.h"
 #include "ui/canvas.h"
 #include "ui/event_system.h"
+#include "ui/sprite_renderer.h"
 
 namespace lumivale::ui {
 namespace {
@@ -58,6 +59,8 @@ engine::Component* makeEventSystem(engine::GameObject& go, const nlohmann::json&
 void RegisterInterfaceSceneComponents() {
   engine::ComponentRegistry::Register("Canvas", makeCanvas);
   engine::ComponentRegistry::Register("EventSystem", makeEventSystem);
+  SpriteRenderer::RegisterComponent();
+  SpriteRenderer::Install();
 }
 
 }  // namespace lumivale::ui
