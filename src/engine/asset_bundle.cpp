@@ -391,12 +391,19 @@ class AssetBundleDecoder {
       if (gn.mesh >= 0) {
         if (static_cast<size_t>(gn.mesh) >= model_.meshes.size()) fail("a node names a missing mesh");
         if (gn.skin >= 0 && static_cast<size_t>(gn.skin) >= model_.skins.size()) fail("a node names a missing skin");
-        Prefab::Renderer r;
-        r.mesh = mesh(gn.mesh, gn.skin);
+        std::vector<std::shared_ptr<const Material>> materials;
         for (const auto& prim : model_.meshes[static_cast<size_t>(gn.mesh)].primitives) {
           if (prim.material >= 0 && static_cast<size_t>(prim.material) >= materials_.size()) fail("a primitive names a missing material");
-          r.materials.push_back(prim.material >= 0 ? materials_[static_cast<size_t>(prim.material)] : nullptr);
+          materials.push_back(prim.material >= 0 ? materials_[static_cast<size_t>(prim.material)] : nullptr);
         }
+        if (gn.skin < 0 && !info.value("renderer", false)) {
+          n.staticMesh = Prefab::StaticMesh{mesh(gn.mesh, -1), std::move(materials)};
+          p->nodes.push_back(std::move(n));
+          continue;
+        }
+        Prefab::Renderer r;
+        r.mesh = mesh(gn.mesh, gn.skin);
+        r.materials = std::move(materials);
         if (gn.skin >= 0) {
           const auto& skin = model_.skins[static_cast<size_t>(gn.skin)];
           for (int j : skin.joints) {

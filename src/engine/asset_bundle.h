@@ -37,7 +37,9 @@
 //
 // A node with a mesh and a skin becomes a skinned mesh renderer: its mesh (each glTF primitive a
 // sub-mesh, in order, with POSITION, NORMAL, TEXCOORD_0, JOINTS_0, WEIGHTS_0 and the skin's inverse
-// bind matrices as bind poses), one material per primitive and the skin's joints as bones. The
+// bind matrices as bind poses), one material per primitive and the skin's joints as bones. A node
+// with a mesh and no skin becomes a static mesh: a MeshFilter with that mesh and a MeshRenderer
+// with one material per primitive, drawn where the node is (rooms, furniture, packaged models). The
 // glTF material's base colour texture is "_MainTex" and its base colour factor "_Color". An
 // "Animation" component without "clips" gets the records of the glTF animations (name, length,
 // wrap mode). Pictures are PNG or JPEG, decoded with the platform codec.

@@ -150,8 +150,7 @@ void AssetBundleWriter::setUpdateWhenOffscreen(int node, bool value) {
 
 void AssetBundleWriter::addEmptyRenderer(int node) { model_->nodes.at(static_cast<size_t>(node))["renderer"] = true; }
 
-int AssetBundleWriter::addSkinnedMesh(int node, const Mesh& mesh, const std::vector<int>& materials,
-                                      const std::vector<int>& joints, int skeletonRoot) {
+int AssetBundleWriter::meshData(const Mesh& mesh, const std::vector<int>& materials) {
   auto& M = *model_;
   tinygltf::Mesh gm;
   gm.name = mesh.name;
@@ -196,7 +195,20 @@ int AssetBundleWriter::addSkinnedMesh(int node, const Mesh& mesh, const std::vec
   }
   M.gltf.meshes.push_back(gm);
   const int meshIndex = static_cast<int>(M.gltf.meshes.size() - 1);
+  M.meshSkins.resize(static_cast<size_t>(meshIndex) + 1, -1);
+  return meshIndex;
+}
 
+int AssetBundleWriter::addStaticMesh(int node, const Mesh& mesh, const std::vector<int>& materials) {
+  const int meshIndex = meshData(mesh, materials);
+  model_->gltf.nodes.at(static_cast<size_t>(node)).mesh = meshIndex;
+  return meshIndex;
+}
+
+int AssetBundleWriter::addSkinnedMesh(int node, const Mesh& mesh, const std::vector<int>& materials,
+                                      const std::vector<int>& joints, int skeletonRoot) {
+  auto& M = *model_;
+  const int meshIndex = meshData(mesh, materials);
   tinygltf::Skin skin;
   skin.joints = joints;
   skin.skeleton = skeletonRoot;
@@ -209,7 +221,6 @@ int AssetBundleWriter::addSkinnedMesh(int node, const Mesh& mesh, const std::vec
   auto& gn = M.gltf.nodes.at(static_cast<size_t>(node));
   gn.mesh = meshIndex;
   gn.skin = skinIndex;
-  M.meshSkins.resize(static_cast<size_t>(meshIndex) + 1, -1);
   M.meshSkins[static_cast<size_t>(meshIndex)] = skinIndex;
   return meshIndex;
 }
@@ -250,7 +261,9 @@ void AssetBundleWriter::addMaterialAsset(const std::string& name, int material) 
   model_->assetEntry({{"name", name}, {"type", "Material"}, {"material", material}});
 }
 void AssetBundleWriter::addMeshAsset(const std::string& name, int mesh) {
-  model_->assetEntry({{"name", name}, {"type", "Mesh"}, {"mesh", mesh}, {"skin", skinOfMesh(mesh)}});
+  json entry{{"name", name}, {"type", "Mesh"}, {"mesh", mesh}};
+  if (const int skin = skinOfMesh(mesh); skin >= 0) entry["skin"] = skin;
+  model_->assetEntry(std::move(entry));
 }
 void AssetBundleWriter::addPictureAsset(const std::string& name, int image) {
   model_->assetEntry({{"name", name}, {"type", "Texture2D"}, {"image", image}});

@@ -56,6 +56,10 @@ class AssetBundleWriter {
   // the mesh's bind poses become the skin's inverse bind matrices. Answers the glTF mesh index.
   int addSkinnedMesh(int node, const Mesh& mesh, const std::vector<int>& materials, const std::vector<int>& joints,
                      int skeletonRoot = -1);
+  // Puts `mesh` on `node` as a static mesh (drawn where the node is, no skin); one glTF primitive
+  // per sub-mesh with the material of the same index. Answers the glTF mesh index.
+  int addStaticMesh(int node, const Mesh& mesh, const std::vector<int>& materials);
+  // The skin of a mesh, -1 for a static one.
   int skinOfMesh(int meshIndex) const;
 
   // A clip turning `node` about the up axis over `length` seconds.
@@ -78,6 +82,7 @@ class AssetBundleWriter {
 
  private:
   struct Model;
+  int meshData(const Mesh& mesh, const std::vector<int>& materials);
   std::unique_ptr<Model> model_;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/nav_mesh.h"
 #include "engine/physics.h"
+#include "engine/resources.h"
 
 namespace lumivale::engine {
 namespace {
@@ -490,6 +491,9 @@ void Engine::build(const ObjectDescription& d, GameObject* parent) {
   // Components are added while the object is still active so their creation hooks run as in a
   // loaded scene; an inactive object is switched off afterwards.
   for (const auto& c : d.components) ComponentRegistry::Create(c.type, *go, c.params);
+  // What the object looks like: its packaged model, a missing one leaves it unseen (and a warning).
+  if (!d.model.empty())
+    if (auto model = Resources::LoadPrefab(d.model)) model->Instantiate(go);
   for (const auto& child : d.children) build(child, go);
   if (!d.active) go->SetActive(false);
 }

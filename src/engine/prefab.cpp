@@ -5,6 +5,7 @@
 
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
+#include "engine/mesh_renderer.h"
 #include "engine/skinned_mesh_renderer.h"
 
 namespace lumivale::engine {
@@ -73,6 +74,10 @@ GameObject* Prefab::buildTemplate() const {
       if (rb >= 0 && static_cast<size_t>(rb) < made.size() && made[static_cast<size_t>(rb)])
         r->rootBone = &made[static_cast<size_t>(rb)]->transform();
     }
+    if (n.staticMesh) {
+      go->AddComponent<MeshFilter>()->sharedMesh = n.staticMesh->mesh;
+      go->AddComponent<MeshRenderer>()->setSharedMaterials(n.staticMesh->materials);
+    }
     for (const auto& c : n.components) {
       if (!ComponentRegistry::Has(c.type)) {
         stored_.perCopy.push_back({go, c});
@@ -129,6 +134,10 @@ bool Prefab::Validate(std::string& error) const {
       if (c <= 0 || static_cast<size_t>(c) >= nodes.size() || static_cast<size_t>(c) <= i)
         return error = "node " + std::to_string(i) + " names a child that is not after it", false;
       ++parents[static_cast<size_t>(c)];
+    }
+    if (const auto& m = nodes[i].staticMesh; m && m->mesh) {
+      std::string meshError;
+      if (!m->mesh->Validate(meshError)) return error = "mesh \"" + m->mesh->name + "\": " + meshError, false;
     }
     if (const auto& r = nodes[i].renderer) {
       for (int b : r->bones)

@@ -1,7 +1,7 @@
 #pragma once
 // An object tree kept as an asset (a bundle's "rendererobject" or "characterbase", a packaged
 // resource): every node with its placement and components, and the skinned mesh renderers with
-// their meshes, materials and bones.
+// their meshes, materials and bones, and the static meshes with theirs.
 //
 // At the first use the description is built once into a template (GameObject::CreateTemplate: out
 // of every scene, never woken); every `Instantiate` is then the engine's copy of that template
@@ -38,6 +38,11 @@ class Prefab {
     int rootBone = -1;
     bool updateWhenOffscreen = false;
   };
+  // A static mesh: the node gets a MeshFilter with the mesh and a MeshRenderer with the materials.
+  struct StaticMesh {
+    std::shared_ptr<const Mesh> mesh;
+    std::vector<std::shared_ptr<const Material>> materials;
+  };
   struct Node {
     std::string name = "GameObject";
     std::string tag = "Untagged";
@@ -48,6 +53,7 @@ class Prefab {
     glm::vec3 scale{1.0f};
     std::vector<ComponentDescription> components;
     std::optional<Renderer> renderer;
+    std::optional<StaticMesh> staticMesh;
     std::vector<int> children;  // node indices, in order
   };
 

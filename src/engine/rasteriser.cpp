@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
 #include "engine/scene.h"
 #include "engine/screen.h"
 #include "engine/skinned_mesh_renderer.h"
@@ -139,12 +140,47 @@ class Drawer {
   float near_;
 };
 
-void collect(GameObject* go, int mask, std::vector<SkinnedMeshRenderer*>& out) {
+// What a camera draws: the skinned and the static meshes on the layers its mask shows.
+struct Drawn {
+  std::vector<SkinnedMeshRenderer*> skinned;
+  std::vector<MeshRenderer*> still;
+};
+
+void collect(GameObject* go, int mask, Drawn& out) {
   if (!go || go->pendingDestroy() || !go->activeInHierarchy()) return;
-  if (mask & (1 << (go->layer() & 31)))
+  if (mask & (1 << (go->layer() & 31))) {
     for (auto* r : go->GetComponents<SkinnedMeshRenderer>())
-      if (r->enabled() && r->sharedMesh) out.push_back(r);
+      if (r->enabled() && r->sharedMesh) out.skinned.push_back(r);
+    if (auto* r = go->GetComponent<MeshRenderer>(); r && r->enabled())
+      if (auto* filter = go->GetComponent<MeshFilter>(); filter && filter->sharedMesh) out.still.push_back(r);
+  }
   for (size_t i = 0; i < go->childCount(); ++i) collect(go->child(i), mask, out);
+}
+
+// Light from the camera: a face turned to the eye is lit fully, one seen edge-on at 45%.
+float lightAt(glm::vec3 normal, glm::vec3 toEye) {
+  const float len = glm::length(normal) * glm::length(toEye);
+  return 0.45f + 0.55f * (len > 0 ? std::fabs(glm::dot(normal, toEye)) / len : 1.0f);
+}
+
+// Draws every sub-mesh of `mesh` (its vertices already in clip space in `verts`) with the
+// renderer's material of the same index.
+void drawSubMeshes(Drawer& drawer, const Mesh& mesh, const Renderer& renderer, const std::vector<ClipVertex>& verts) {
+  for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+    Surface surface;
+    const Material* material = renderer.drawnMaterial(static_cast<size_t>(sub));
+    if (material) {
+      if (auto tex = material->mainTexture()) surface.texture = tex.get();
+      if (auto tint = material->GetColor(Material::kColor)) surface.tint = *tint;
+    }
+    // Textures held only by the materials of this call must outlive the draw.
+    const auto keep = material ? material->mainTexture() : nullptr;
+    const auto& tris = mesh.GetTriangles(sub);
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      if (tris[t] >= verts.size() || tris[t + 1] >= verts.size() || tris[t + 2] >= verts.size()) continue;
+      drawer.triangle({verts[tris[t]], verts[tris[t + 1]], verts[tris[t + 2]]}, surface);
+    }
+  }
 }
 
 glm::mat4 projection(const Camera& camera, float aspect) {
@@ -218,9 +254,9 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
   if (target.width() == 0 || target.height() == 0) return stats;
   Engine* engine = Engine::current();
   if (!engine) return stats;
-  std::vector<SkinnedMeshRenderer*> renderers;
+  Drawn drawn;
   for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
-    for (size_t i = 0; i < scene->rootCount(); ++i) collect(scene->root(i), camera.cullingMask, renderers);
+    for (size_t i = 0; i < scene->rootCount(); ++i) collect(scene->root(i), camera.cullingMask, drawn);
 
   const float aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
   // The view has the camera at the origin looking along +z, so orthographic cameras use w = 1.
@@ -229,8 +265,24 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
   const glm::mat4 viewProj = proj * view;
   const glm::vec3 eye = camera.position();
   Drawer drawer(target, camera.orthographic ? -1e30f : camera.nearClipPlane);
+  std::vector<ClipVertex> verts;
 
-  for (SkinnedMeshRenderer* renderer : renderers) {
+  for (MeshRenderer* renderer : drawn.still) {
+    const Mesh& mesh = *renderer->gameObject().GetComponent<MeshFilter>()->sharedMesh;
+    ++stats.renderers;
+    const glm::mat4 m = renderer->transform().localToWorld();
+    // Normals go through the inverse transpose, so scaled walls and floors keep their light.
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+    verts.resize(mesh.vertices.size());
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+      const glm::vec4 world = m * glm::vec4(mesh.vertices[v], 1.0f);
+      const float light = v < mesh.normals.size() ? lightAt(normalMatrix * mesh.normals[v], eye - glm::vec3(world)) : 1.0f;
+      verts[v] = {viewProj * world, v < mesh.uv.size() ? mesh.uv[v] : glm::vec2(0), light};
+    }
+    drawSubMeshes(drawer, mesh, *renderer, verts);
+  }
+
+  for (SkinnedMeshRenderer* renderer : drawn.skinned) {
     const Mesh& mesh = *renderer->sharedMesh;
     ++stats.renderers;
     // One matrix per bone: its placement now times its bind pose; a missing bone falls back to
@@ -242,7 +294,7 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
         if (auto* bone = renderer->bones[b].get()) skin[b] = bone->localToWorld() * mesh.bindposes[b];
     const bool skinned = !skin.empty() && mesh.boneWeights.size() == mesh.vertices.size();
 
-    std::vector<ClipVertex> verts(mesh.vertices.size());
+    verts.resize(mesh.vertices.size());
     for (size_t v = 0; v < mesh.vertices.size(); ++v) {
       glm::mat4 m = own;
       if (skinned) {
@@ -258,31 +310,12 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
         m = total > 0 ? m / total : own;
       }
       const glm::vec4 world = m * glm::vec4(mesh.vertices[v], 1.0f);
-      float light = 1.0f;
-      if (v < mesh.normals.size()) {
-        const glm::vec3 n = glm::vec3(m * glm::vec4(mesh.normals[v], 0.0f));
-        const glm::vec3 toEye = eye - glm::vec3(world);
-        const float len = glm::length(n) * glm::length(toEye);
-        light = 0.45f + 0.55f * (len > 0 ? std::fabs(glm::dot(n, toEye)) / len : 1.0f);
-      }
+      const float light =
+          v < mesh.normals.size() ? lightAt(glm::vec3(m * glm::vec4(mesh.normals[v], 0.0f)), eye - glm::vec3(world)) : 1.0f;
       verts[v] = {viewProj * world, v < mesh.uv.size() ? mesh.uv[v] : glm::vec2(0), light};
     }
 
-    for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
-      Surface surface;
-      const Material* material = renderer->drawnMaterial(static_cast<size_t>(sub));
-      if (material) {
-        if (auto tex = material->mainTexture()) surface.texture = tex.get();
-        if (auto tint = material->GetColor(Material::kColor)) surface.tint = *tint;
-      }
-      // Textures held only by the materials of this call must outlive the draw.
-      const auto keep = material ? material->mainTexture() : nullptr;
-      const auto& tris = mesh.GetTriangles(sub);
-      for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        if (tris[t] >= verts.size() || tris[t + 1] >= verts.size() || tris[t + 2] >= verts.size()) continue;
-        drawer.triangle({verts[tris[t]], verts[tris[t + 1]], verts[tris[t + 2]]}, surface);
-      }
-    }
+    drawSubMeshes(drawer, mesh, *renderer, verts);
   }
   stats.triangles = drawer.triangles;
 

@@ -1,8 +1,8 @@
 #pragma once
-// The software rasteriser behind camera pictures: draws the skinned meshes a camera's culling mask
-// shows into a render target, skinned with the bones' current placement (at rest that is the bind
-// pose), textures sampled (nearest texel, wrapped), depth tested, lit by a light from the camera so
-// that shapes read. Good enough to look at and to upload; not a real-time renderer.
+// The software rasteriser behind camera pictures: draws the static and skinned meshes a camera's
+// culling mask shows into a render target, skinned with the bones' current placement (at rest that
+// is the bind pose), textures sampled (nearest texel, wrapped), depth tested, lit by a light from the
+// camera so that shapes read. Good enough to look at and to upload; not a real-time renderer.
 //
 // Layers above the engine draw what it does not know of through passes set by name: the world
 // pass of every camera render runs after its meshes (world sprites), the interface pass after that

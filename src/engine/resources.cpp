@@ -1,9 +1,11 @@
 #include "engine/resources.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/debug_log.h"
@@ -27,6 +29,27 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 std::string resourcePath(const std::string& path) { return Application::dataPath() + "/Resources/" + path; }
+std::string modelPath(const std::string& path) {
+  return Application::streamingAssetsPath() + "/Resources/" + path + ".assetbundle";
+}
+
+// A packaged model: a bundle whose main asset is its object tree. Read at once, as every resource.
+std::shared_ptr<const Prefab> loadModel(const std::string& path, bool& found) {
+  std::ifstream in(modelPath(path), std::ios::binary);
+  found = static_cast<bool>(in);
+  if (!found) return nullptr;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto bundle = AssetBundle::LoadFromMemory(bytes, error);
+  if (!bundle) {
+    Debug::LogError("Resources: model \"" + path + "\": " + error);
+    return nullptr;
+  }
+  auto main = bundle->mainAsset();
+  auto prefab = main ? main->as<Prefab>() : nullptr;
+  if (!prefab) Debug::LogError("Resources: model \"" + path + "\" has no object tree as its main asset");
+  return prefab;
+}
 
 template <class T>
 std::shared_ptr<T> cached(const std::string& key) {
@@ -68,8 +91,11 @@ std::shared_ptr<const Prefab> Resources::LoadPrefab(const std::string& path) {
   if (auto p = cached<const Prefab>(key)) return p;
   auto text = readFile(resourcePath(path) + ".json");
   if (!text) {
-    Debug::LogWarning("Resources: no object \"" + path + "\"");
-    return nullptr;
+    bool found = false;
+    auto model = loadModel(path, found);
+    if (!found) Debug::LogWarning("Resources: no object \"" + path + "\"");
+    if (model) cache()[key] = model;
+    return model;
   }
   // An object of a scene file, read by the scene reader.
   auto object = nlohmann::json::parse(*text, nullptr, false);

@@ -5,6 +5,10 @@
 //                        position, rotation, scale, components, children)
 //   <path>.png / .jpg    a picture
 //   <path>.txt           a text
+// and, made by the tools at build time, in "Resources/" of the packaged bundles folder (the
+// streaming-assets path):
+//   <path>.assetbundle   a model: an asset bundle whose main asset is the object tree (static
+//                        meshes, materials, pictures, tags, colliders), as "Furniture/<fma_id>"
 // A loaded resource is kept and handed out again; `UnloadUnusedAssets` releases those nothing
 // else holds any more.
 

@@ -50,6 +50,10 @@ ObjectDescription object(const json& j, size_t depth, size_t& count) {
       o.components.push_back({c["type"].get<std::string>(), c});
     }
   }
+  if (auto it = j.find("model"); it != j.end()) {
+    if (!it->is_string()) throw std::runtime_error("\"model\" must be a resource path");
+    o.model = it->get<std::string>();
+  }
   if (auto it = j.find("children"); it != j.end()) {
     if (!it->is_array()) throw std::runtime_error("\"children\" must be an array");
     for (const auto& c : *it) o.children.push_back(object(c, depth + 1, count));

@@ -9,6 +9,8 @@
 //        "name": "Door", "tag": "Enter", "layer": 0, "active": true,
 //        "position": [x,y,z], "rotation": [ex,ey,ez] (Euler degrees), "scale": [x,y,z],
 //        "components": [ { "type": "GameRoot", ...parameters } ],
+//        "model": "Models/shinei/sofa",      a copy of that packaged model (Resources) as a child
+//                                             at the object's origin: what the object looks like
 //        "children": [ ...objects ] } ]
 //   }
 //
@@ -44,6 +46,7 @@ struct ObjectDescription {
   glm::vec3 rotation{0.0f};
   glm::vec3 scale{1.0f};
   std::vector<ComponentDescription> components;
+  std::string model;  // resource path of the model shown, or empty
   std::vector<ObjectDescription> children;
 };
 
