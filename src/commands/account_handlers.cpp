@@ -13,6 +13,7 @@
 #include "core/host/host_message.h"
 #include "core/log/log4u.h"
 #include "core/state/base_data.h"
+#include "core/state/task_constant.h"
 #include "core/web/http_helper.h"
 
 namespace lumivale {
@@ -247,20 +248,6 @@ void SocketBaseModel::OnReceiveej(const std::string&, const std::any& param) {
   });
 }
 
-void SocketBaseModel::finishTask(int32_t taskId) {
-  auto& tasks = BaseData::taskList;
-  if (std::find(tasks.begin(), tasks.end(), taskId) == tasks.end()) return;
-  try {
-    const Json reply = HttpHelper::GetJsonDataFromResponse(HttpHelper::CreatePostHttpResponse(
-        "/invoke/task/finish_task", {{"Token", BaseData::uuid}, {"tid", taskId}}, 5));
-    // Without "name" (an "error" reply too) the task stays open and is reported again next time.
-    if (!reply.is_object() || !reply.contains("name")) return;
-    const std::string name = BodyReader::toText(reply["name"], "\"name\"");
-    ResultTips::ShowToastUI("恭喜您完成任务：" + name, nullptr, "<color=#ffffffff>");
-    std::erase(tasks, taskId);
-  } catch (const std::exception& e) {
-    Log4U::LogWarning("finish_task " + std::to_string(taskId) + ": " + e.what());
-  }
-}
+void SocketBaseModel::finishTask(int32_t taskId) { TaskConstant::finishTask(taskId); }
 
 }  // namespace lumivale

@@ -21,6 +21,7 @@
 #include "core/bus/message.h"
 #include "core/services/singleton.h"
 #include "core/state/user.h"
+#include "core/state/task_constant.h"
 #include "engine/game_object.h"
 #include "engine/task.h"
 
@@ -164,7 +165,7 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   static bool AnimationStillPlaying(engine::GameObject* player, const std::string& animationName);
 
   // The guided task reported when the user gets on a mount.
-  static constexpr int32_t TASK_1017 = 1017;
+  static constexpr int32_t TASK_1017 = TaskConstant::TASK_1017;
 
   // The shared body of "da" and "dg"; the code it came under goes on to the host.
   void handlerMessage(const std::string& iMessageType, const std::any& kParam);

@@ -4,6 +4,7 @@
 #include "engine/rasteriser.h"
 #include "engine/render_target.h"
 #include "engine/collider.h"
+#include "engine/collider_2d.h"
 #include "engine/debug_log.h"
 #include "engine/nav_mesh_agent.h"
 #include "engine/scene_description.h"
@@ -30,6 +31,14 @@ glm::vec3 ParamVec3(const nlohmann::json& params, const char* name, glm::vec3 fa
   for (const auto& v : *it)
     if (!v.is_number()) return fallback;
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+glm::vec2 ParamVec2(const nlohmann::json& params, const char* name, glm::vec2 fallback) {
+  if (!params.is_object()) return fallback;
+  auto it = params.find(name);
+  if (it == params.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+    return fallback;
+  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
 }
 
 void RegisterBuiltinComponents() {
@@ -68,6 +77,12 @@ void RegisterBuiltinComponents() {
     auto* c = go.AddComponent<BoxCollider>();
     c->center = ParamVec3(p, "center", c->center);
     c->size = ParamVec3(p, "size", c->size);
+    return c;
+  });
+  ComponentRegistry::Register("BoxCollider2D", [](GameObject& go, const nlohmann::json& p) -> Component* {
+    auto* c = go.AddComponent<BoxCollider2D>();
+    c->offset = ParamVec2(p, "offset", c->offset);
+    c->size = ParamVec2(p, "size", c->size);
     return c;
   });
   ComponentRegistry::Register("SphereCollider", [](GameObject& go, const nlohmann::json& p) -> Component* {

@@ -14,5 +14,6 @@ void RegisterBuiltinComponents();
 float ParamFloat(const nlohmann::json& params, const char* name, float fallback);
 bool ParamBool(const nlohmann::json& params, const char* name, bool fallback);
 glm::vec3 ParamVec3(const nlohmann::json& params, const char* name, glm::vec3 fallback);
+glm::vec2 ParamVec2(const nlohmann::json& params, const char* name, glm::vec2 fallback);
 
 }  // namespace lumivale::engine

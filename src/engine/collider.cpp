@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/box_slab.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene_description.h"
@@ -35,31 +36,10 @@ float maxAbs(glm::vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std
 
 bool boxTest(const Collider& c, glm::vec3 o, glm::vec3 d, float& t, glm::vec3& n) {
   const auto& box = static_cast<const BoxCollider&>(c);
-  const glm::vec3 lo = box.center - box.size * 0.5f, hi = box.center + box.size * 0.5f;
-  float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
   int axis = -1;
   float sign = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < kEps) {
-      if (o[i] < lo[i] || o[i] > hi[i]) return false;
-      continue;
-    }
-    float t1 = (lo[i] - o[i]) / d[i], t2 = (hi[i] - o[i]) / d[i];
-    float s = -1;
-    if (t1 > t2) {
-      std::swap(t1, t2);
-      s = 1;
-    }
-    if (t1 > tmin) {
-      tmin = t1;
-      axis = i;
-      sign = s;
-    }
-    tmax = std::min(tmax, t2);
-    if (tmin > tmax) return false;
-  }
-  if (axis < 0 || tmin < 0) return false;  // parallel everywhere, or the origin is inside
-  t = tmin;
+  // Parallel everywhere, or the origin inside: no hit.
+  if (!boxSlabEntry<3>(o, d, box.center - box.size * 0.5f, box.center + box.size * 0.5f, t, axis, sign)) return false;
   n = glm::vec3(0.0f);
   n[axis] = sign;
   return true;

@@ -8,10 +8,16 @@
 
 namespace lumivale {
 
+class ResultTips;
+
 class TipsOpener : public engine::Behaviour {
  public:
   // The first opener; a later copy removes its own component.
   static inline engine::Ref<TipsOpener> Instance;
+
+  // The open dialog, opened first through the opener when none is open; nothing without an
+  // opener (a scene without the dialog).
+  static ResultTips* confirmDialog();
 
  protected:
   void Awake() override;

@@ -11,6 +11,7 @@
 #include "core/host/host_message.h"
 #include "core/state/base_data.h"
 #include "core/state/user.h"
+#include "core/state/task_constant.h"
 #include "core/web/global_vars.h"
 #include "core/web/http_helper.h"
 #include "core/web/http_tool.h"
@@ -306,18 +307,7 @@ void BagSceneManager::updateOutDateItem() {
   finishGuide1004();
 }
 
-void BagSceneManager::finishGuide1004() {
-  auto& tasks = BaseData::taskList;
-  if (std::find(tasks.begin(), tasks.end(), 1004) == tasks.end()) return;
-  guarded("finish_task", [&] {
-    auto response = HttpHelper::CreatePostHttpResponse("/invoke/task/finish_task", {{"Token", BaseData::uuid}, {"tid", 1004}}, 5);
-    Json reply = HttpHelper::GetJsonDataFromResponse(response);
-    if (auto name = reply.find("name"); reply.is_object() && name != reply.end()) {
-      ResultTips::ShowToastUI("恭喜您完成任务：" + (name->is_string() ? name->get<std::string>() : name->dump()), nullptr, kWhite);
-      std::erase(tasks, 1004);
-    }
-  });
-}
+void BagSceneManager::finishGuide1004() { TaskConstant::finishTask(TaskConstant::TASK_1004); }
 
 bool BagSceneManager::configure(const ProdutItemPtr& item) {
   if (item->is_diy == 1) {

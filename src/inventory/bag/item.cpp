@@ -140,10 +140,7 @@ void Item::AddSum(int32_t num, int32_t& remainder) {
 void Item::OnPointerDown(ui::PointerEventData&) {
   if (IsNull()) return;
   if (IsLock()) {
-    if (!ResultTips::Instance.get())
-      if (TipsOpener* opener = TipsOpener::Instance.get())
-        if (auto* po = opener->gameObject().GetComponent<Pavoni::PopupOpener>()) po->OpenPopup();
-    if (ResultTips* tips = ResultTips::Instance.get()) tips->init(kOpenGridTips, EModelMessage::OPEN_BG_GRID, std::any());
+    if (ResultTips* tips = TipsOpener::confirmDialog()) tips->init(kOpenGridTips, EModelMessage::OPEN_BG_GRID, std::any());
     return;
   }
   if (InventoryManager* m = InventoryManager::Instance.get()) m->SeletedItem(this);

@@ -12,6 +12,7 @@
 #include "core/net/network_manager.h"
 #include "core/state/base_data.h"
 #include "core/state/user.h"
+#include "core/state/task_constant.h"
 #include "core/web/global_vars.h"
 #include "core/web/http_helper.h"
 #include "core/web/http_tool.h"
@@ -44,12 +45,7 @@ void sendSocket(const std::string& code, Json body) {
 
 }  // namespace
 
-ResultTips* confirmDialog() {
-  if (!ResultTips::Instance.get())
-    if (TipsOpener* opener = TipsOpener::Instance.get())
-      if (auto* po = opener->gameObject().GetComponent<Pavoni::PopupOpener>()) po->OpenPopup();
-  return ResultTips::Instance.get();
-}
+ResultTips* confirmDialog() { return TipsOpener::confirmDialog(); }
 
 ItemUseSlots& ItemUseSlots::slots() {
   static ItemUseSlots s;
@@ -195,7 +191,7 @@ void ToolTipSetting::dress() {
   if (category == 40401) {
     const User* user = User::instance.get();
     if (wearEffect(item->sp_id, kEffectWorn, user && user->special_type == 100 ? 2 : 1) && containsCode(item->sp_id, "wf"))
-      finishTask(1024);
+      finishTask(TaskConstant::TASK_1024);
     return;
   }
   if (category == 40102) {
@@ -246,7 +242,7 @@ void ToolTipSetting::dress() {
     if (category == 100 && parts.empty()) parts = suitParts(item->custom_def);
     for (const ProdutItemPtr& p : parts) itemToAvatars(*p, true);
     updateServer(1, item->item_id, [entry, tab, parts] { unwear(entry, tab, parts, 0, {}); });
-    finishTask(1004);
+    finishTask(TaskConstant::TASK_1004);
     return;
   }
   ResultTips::ShowToastUI(kNotWearable, nullptr, kWhite);
@@ -301,20 +297,7 @@ void ToolTipSetting::updateServer(int32_t status, int32_t item_id, std::function
   BagSceneManager::isAdd = true;
 }
 
-void ToolTipSetting::finishTask(int32_t taskId) {
-  auto& tasks = BaseData::taskList;
-  if (std::find(tasks.begin(), tasks.end(), taskId) == tasks.end()) return;
-  try {
-    auto response = HttpHelper::CreatePostHttpResponse("/invoke/task/finish_task", {{"Token", BaseData::uuid}, {"tid", taskId}}, 5);
-    Json reply = HttpHelper::GetJsonDataFromResponse(response);
-    if (auto name = reply.find("name"); reply.is_object() && name != reply.end()) {
-      ResultTips::ShowToastUI("恭喜您完成任务：" + text(*name), nullptr, kWhite);
-      std::erase(tasks, taskId);
-    }
-  } catch (const std::exception& e) {
-    engine::Debug::LogWarning(std::string("finish_task: ") + e.what());
-  }
-}
+void ToolTipSetting::finishTask(int32_t taskId) { TaskConstant::finishTask(taskId); }
 
 void ToolTipSetting::httpCallBack(const std::optional<std::string>& reply) {
   auto json = readReply(reply);
@@ -337,7 +320,7 @@ void ToolTipSetting::useCallBack(const std::optional<std::string>& reply, const 
     bag->Refresh();
   }
   if (auto m = json->find("message"); m != json->end()) ResultTips::ShowToastUI(text(*m), nullptr, kWhite);
-  if (entry.proItem && containsCode(entry.proItem->sp_id, "vi")) finishTask(1018);
+  if (entry.proItem && containsCode(entry.proItem->sp_id, "vi")) finishTask(TaskConstant::TASK_1018);
 }
 
 void ToolTipSetting::st1CallBack(const std::optional<std::string>& reply) {

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "core/bus/message.h"
+#include "core/state/task_constant.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
@@ -70,7 +71,7 @@ class ToolTipSetting : public ItemTooltipPanel {
   void Vote();
   void EditVote();
   void ViewVote();
-  void finishToReadDiy() { finishTask(1020); }
+  void finishToReadDiy() { finishTask(TaskConstant::TASK_1020); }
 
   // Records a worn status on the server; when the server refuses, `rollback` undoes the change on
   // the client and the reason is shown.

@@ -13,6 +13,7 @@
 #include "core/state/base_data.h"
 #include "core/state/base_data_features.h"
 #include "core/state/user.h"
+#include "core/state/task_constant.h"
 #include "core/web/download_handle.h"
 #include "core/web/global_vars.h"
 #include "core/web/http_helper.h"
@@ -124,19 +125,7 @@ std::string InteractionMenuCtl::targetName() const {
   return p ? p->nickname : std::string();
 }
 
-void InteractionMenuCtl::finishTask(int32_t taskId) {
-  auto& tasks = BaseData::taskList;
-  if (std::find(tasks.begin(), tasks.end(), taskId) == tasks.end()) return;
-  try {
-    const Json reply = HttpHelper::GetJsonDataFromResponse(
-        HttpHelper::CreatePostHttpResponse("/invoke/task/finish_task", {{"Token", BaseData::uuid}, {"tid", taskId}}, 5));
-    if (!reply.is_object() || !reply.contains("name")) return;
-    toast("恭喜您完成任务：" + InventorySystem::replyText(reply, "name"));
-    tasks.erase(std::remove(tasks.begin(), tasks.end(), taskId), tasks.end());
-  } catch (const std::exception& e) {
-    Log4U::LogError("finish_task ", taskId, ": ", e.what());
-  }
-}
+void InteractionMenuCtl::finishTask(int32_t taskId) { TaskConstant::finishTask(taskId); }
 
 void InteractionMenuCtl::addFriend() {
   const int32_t id = targetId();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state/task_constant.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
@@ -18,7 +19,7 @@ namespace lumivale {
 class InteractionMenuCtl : public engine::Behaviour {
  public:
   static constexpr const char* kPanel = "Prefabs/InteractionMenu";
-  static constexpr int32_t TASK_1010 = 1010;
+  static constexpr int32_t TASK_1010 = TaskConstant::TASK_1010;
   static constexpr const char* kFollowFailed = "关注失败";
   static inline engine::Ref<InteractionMenuCtl> Instance;
 

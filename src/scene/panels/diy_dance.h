@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state/task_constant.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
@@ -115,7 +116,7 @@ class DiyActionPageView : public engine::Behaviour, public ui::IBeginDragHandler
 
 class DiyActionOpener : public engine::Behaviour {
  public:
-  static constexpr int32_t TASK_1019 = 1019;
+  static constexpr int32_t TASK_1019 = TaskConstant::TASK_1019;
   static inline engine::Ref<DiyActionOpener> Instance;
 
   bool loadplayer = false;

@@ -56,10 +56,7 @@ void call(const Fn& fn, auto&&... args) {
 }
 
 void treasureDoor() {
-  if (!ResultTips::Instance.get())
-    if (TipsOpener* opener = TipsOpener::Instance.get())
-      if (auto* popups = opener->gameObject().GetComponent<Pavoni::PopupOpener>()) popups->OpenPopup();
-  if (ResultTips* dialog = ResultTips::Instance.get())
+  if (ResultTips* dialog = TipsOpener::confirmDialog())
     dialog->init(TapDispatch::kTreasureDoorQuestion, TapDispatch::kTreasureNextEvent, std::any{});
 }
 
