@@ -83,6 +83,8 @@ class ResultTips : public engine::Behaviour {
     std::function<void(engine::GameObject& panel, const std::any& opened)> fill;
   };
   static void RegisterItemDialog(const std::string& resource, ItemDialog dialog);
+  // Whether a feature registered the item dialog of that packaged panel.
+  static bool HasItemDialog(std::string_view resource);
 
   // Item dialogs under `trans`. The gold exchange opens a new dialog on every call; each of the
   // clothing market's opens only while no dialog of its kind is open.

@@ -61,6 +61,8 @@ void ResultTips::RegisterItemDialog(const std::string& resource, ItemDialog dial
   RegisterPanels();
 }
 
+bool ResultTips::HasItemDialog(std::string_view resource) { return itemDialogs().contains(resource); }
+
 void ResultTips::RegisterPanels() {
   registerOnce(kConfirmPanel, buildConfirmDialog);
   registerOnce(kBusyPanel, buildBusyPanel);

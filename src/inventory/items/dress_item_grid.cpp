@@ -165,7 +165,7 @@ void DressItemGrid::ClearPanle() {
 }
 
 void DressToolTipSetting::Awake() {
-  if (ClaimSingleInstance(Instance, this)) registerPanel("DressToolTipSetting");
+  ClaimSingleInstance(Instance, this);
 }
 
 void DressToolTipSetting::OnDestroy() {

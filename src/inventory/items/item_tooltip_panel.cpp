@@ -6,6 +6,9 @@
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/bag/bag_slots.h"
 #include "inventory/bag/item.h"
+#include "inventory/items/dress_item_grid.h"
+#include "inventory/items/tool_tip_setting.h"
+#include "inventory/items/tool_tip_setting2.h"
 #include "core/records/item_entry_reader.h"
 #include "scene/avatars/spawn_point_hero.h"
 #include "ui/rect_transform.h"
@@ -44,20 +47,25 @@ std::vector<ProdutItemPtr> ItemTooltipPanel::suitParts(const std::string& custom
   return parts;
 }
 
-void ItemTooltipPanel::registerPanel(const char* name) {
-  engine::Ref<ItemTooltipPanel> self = this;
+void ItemTooltipPanel::registerSlot(const char* name, ItemTooltipPanel* (*instance)()) {
   BagSlots::slots().tooltips[name] = BagSlots::TooltipPanel{
-      [self] { return self.get() != nullptr; },
-      [self] { return self.get() ? self->size() : glm::vec2(0); },
-      [self](const TooltipData& d, const ItemData& e) {
-        if (auto* s = self.get()) s->SetToolTip(d, e);
+      [instance] { return instance() != nullptr; },
+      [instance] { return instance() ? instance()->size() : glm::vec2(0); },
+      [instance](const TooltipData& d, const ItemData& e) {
+        if (auto* s = instance()) s->SetToolTip(d, e);
       },
-      [self](glm::vec2 p) {
-        if (auto* s = self.get()) s->Show(p);
+      [instance](glm::vec2 p) {
+        if (auto* s = instance()) s->Show(p);
       },
-      [self] {
-        if (auto* s = self.get()) s->Hide();
+      [instance] {
+        if (auto* s = instance()) s->Hide();
       }};
+}
+
+void RegisterTooltipSlots() {
+  ItemTooltipPanel::RegisterSlot<ToolTipSetting>("ToolTipSetting");
+  ItemTooltipPanel::RegisterSlot<ToolTipSetting2>("ToolTipSetting2");
+  ItemTooltipPanel::RegisterSlot<DressToolTipSetting>("DressToolTipSetting");
 }
 
 glm::vec2 ItemTooltipPanel::size() const {

@@ -36,10 +36,14 @@ class ItemTooltipPanel : public engine::Behaviour {
   void viewInfo();
   // The parts of a suit, from its custom_def (an unreadable text: none).
   static std::vector<ProdutItemPtr> suitParts(const std::string& customDef);
+  // Enters the panel singleton `Panel::Instance` in the bag's tooltip slots under `name` (at boot:
+  // the slot answers for whichever panel is open, and that none is while the bag is closed).
+  template <class Panel>
+  static void RegisterSlot(const char* name) {
+    registerSlot(name, [] { return static_cast<ItemTooltipPanel*>(Panel::Instance.get()); });
+  }
 
  protected:
-  // Enters the panel in the bag's tooltip slots under `name`.
-  void registerPanel(const char* name);
   // The design's name, underlined when its text carries the underline, and the designer's id.
   void setDesign(const TooltipData& data);
   // A suit shows its parts' pictures (the slots beyond the parts go transparent); anything else
@@ -47,8 +51,13 @@ class ItemTooltipPanel : public engine::Behaviour {
   void showPartsOrDescription(const ProdutItem* item, const TooltipData& data);
 
  private:
+  static void registerSlot(const char* name, ItemTooltipPanel* (*instance)());
   engine::Task setClothSprite(ProdutItemPtr item, size_t i);
 };
+
+// The bag's tooltip slots of the inventory's own panels (the bag item's, the worn item's and another
+// player's outfit's), filled at boot.
+void RegisterTooltipSlots();
 
 // Texts and objects of a panel template that may be left out.
 void putText(const engine::Ref<ui::Text>& text, const std::string& value);

@@ -71,7 +71,7 @@ void restoreRoomInterface() {
 }
 
 void ToolTipSetting::Awake() {
-  if (ClaimSingleInstance(Instance, this)) registerPanel("ToolTipSetting");
+  ClaimSingleInstance(Instance, this);
 }
 
 void ToolTipSetting::OnDestroy() {

@@ -30,7 +30,7 @@ void changeLooks(const ProdutItem& item, const std::vector<ProdutItemPtr>& parts
 }  // namespace
 
 void ToolTipSetting2::Awake() {
-  if (ClaimSingleInstance(Instance, this)) registerPanel("ToolTipSetting2");
+  ClaimSingleInstance(Instance, this);
 }
 
 void ToolTipSetting2::OnDestroy() {

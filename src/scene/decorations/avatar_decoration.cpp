@@ -6,6 +6,7 @@
 #include "core/state/base_data_features.h"
 #include "engine/component_registry.h"
 #include "engine/texture.h"
+#include "inventory/bag/bag_slots.h"
 #include "scene/decorations/effect_show_manager.h"
 #include "scene/decorations/face_speech.h"
 #include "scene/avatars/player_property.h"
@@ -15,6 +16,7 @@
 #include "scene/decorations/speech_bubble.h"
 #include "scene/decorations/status_bar.h"
 #include "scene/decorations/title_bar.h"
+#include "scene/walking/walking_scene_components.h"
 #include "ui/animator.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
@@ -200,6 +202,15 @@ void fillSlots() {
   };
   shown.showGameStatus = [](engine::GameObject& avatar, bool on) {
     if (auto* bar = avatar.GetComponent<StatusBar>()) on ? bar->ShowGameStatus() : bar->HideGameStatus();
+  };
+  // A hidden avatar shown again by a walk to it: its plate, its shadow and its status icon.
+  ShownAgainSlot::decorations() = [](engine::GameObject& avatar) {
+    if (auto* bar = avatar.GetComponent<TitleBar>()) bar->showOrNot(true);
+    if (auto* shadow = avatar.GetComponent<ShadowFake>()) shadow->showOrNot(true);
+    if (const auto* pp = avatar.GetComponent<PlayerProperty>()) RemoteAvatar::showStatus(avatar, pp->status);
+  };
+  InventorySystem::BagSlots::slots().destroyShadow = [](engine::GameObject& avatar) {
+    if (auto* shadow = avatar.GetComponent<ShadowFake>()) shadow->destroryShadow();
   };
 }
 

@@ -3,6 +3,7 @@
 #include "core/log/log4u.h"
 #include "core/state/base_data_features.h"
 #include "engine/component_registry.h"
+#include "inventory/bag/bag_slots.h"
 #include "scene/panels/action_panel.h"
 #include "scene/menus/clear_person_grid.h"
 #include "scene/panels/diy_dance.h"
@@ -79,6 +80,15 @@ void RegisterScenePanels() {
     if (ReceiveInvite* dialog = ReceiveInvite::Instance.get()) dialog->init(tips);
   };
   riding.finishTask = &InteractionMenuCtl::finishTask;
+
+  // The bag over the room view: while the own avatar rides, its get-off button goes under the bag
+  // and comes back when the bag closes.
+  auto& bag = InventorySystem::BagSlots::slots();
+  bag.actionsAllowed = &InteractionMenuOpener::getActionStatus;
+  bag.showGetOff = [](bool shown) {
+    if (DownRiding* d = DownRiding::Instance.get())
+      if (engine::GameObject* button = d->downgo.get()) button->SetActive(shown);
+  };
 
   auto& slots = BaseDataFeatures::slots();
   slots.guides[1017] = BaseDataFeatures::Opener{

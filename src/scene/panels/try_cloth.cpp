@@ -55,13 +55,19 @@ void tryCloth::Register() {
   HostEntry::Register<tryCloth>("ChangeCharacter", &tryCloth::ChangeCharacter);
 }
 
-void tryCloth::Start() { StartCoroutine(prepare()); }
-
-engine::Task tryCloth::prepare() {
-  co_await engine::until([] { return CharacterGenerator::ReadyToUse(); });
-  co_await engine::until([] { return User::instance != nullptr; });
+// The figure's character, once the element database and the signed-in user are there; asked each
+// frame until then (the room stands in every scene and waits for the user without a task).
+bool tryCloth::prepare() {
+  if (generator) return true;
+  if (!CharacterGenerator::ReadyToUse() || !User::instance) return false;
+  if (strcharacter == User::instance->getCharacter()) return false;  // its character failed once already
   strcharacter = User::instance->getCharacter();
-  generator = CharacterGenerator::CreateWithCharacterBySex(strcharacter);
+  try {
+    generator = CharacterGenerator::CreateWithCharacterBySex(strcharacter);
+  } catch (const CharacterGenerator::MissingEntry& e) {
+    Log4U::LogError("tryCloth: ", e.what());
+  }
+  return generator != nullptr;
 }
 
 void tryCloth::queueChange() {
@@ -121,7 +127,7 @@ void tryCloth::ChangeCharacter(const std::string& name) {
 }
 
 void tryCloth::Update() {
-  if (!generator || !generator->ConfigReady()) return;
+  if (!prepare() || !generator->ConfigReady()) return;
   if (usingLatestConfig) keepChangeIdle();
   else if (newCharacterRequested) generateFigure();
   else redress();
@@ -149,6 +155,11 @@ void tryCloth::generateFigure() {
   engine::GameObject* figure = generator->Generate();
   if (!figure) return;
   character = figure;
+  // The figure stands where the scene puts the fitting room: on this object, in front of its camera.
+  // It is nobody's avatar: the base's own-avatar tag would make it the one that code finds as the
+  // user's ("Player").
+  figure->SetParent(&gameObject(), false);
+  figure->setTag("Untagged");
   figure->transform().setEulerAngles({0, 0, 0});
   usingLatestConfig = true;
   if (auto* animation = figure->GetComponent<engine::Animation>())

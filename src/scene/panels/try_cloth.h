@@ -53,11 +53,10 @@ class tryCloth : public engine::Behaviour,
   static void Register();
 
  protected:
-  void Start() override;
   void Update() override;
 
  private:
-  engine::Task prepare();
+  bool prepare();
   void keepChangeIdle();
   void generateFigure();
   void redress();

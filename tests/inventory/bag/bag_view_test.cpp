@@ -446,6 +446,22 @@ TEST_F(BagViewTest, WornLooksFollowVipAndBoughtCellsAndALockedCellSellsEightMore
   EXPECT_EQ(vipOffers, 0);
 }
 
+TEST_F(BagViewTest, AVipChangePushedWhileTheBagIsOpenRedrawsTheWornGrid) {
+  ASSERT_NO_FATAL_FAILURE(enter());
+  ASSERT_TRUE(waitForFrames("bz", 1));
+  const auto vipOnly = [&] {
+    int n = 0;
+    for (size_t j = 0; j < 24; ++j) n += wornCell(j)->GridIndex() < 0 && wornCell(j)->sprite && wornCell(j)->sprite->name == "VIP";
+    return n;
+  };
+  ASSERT_EQ(user->vip_type, 0);
+  ASSERT_EQ(vipOnly(), 8);
+  // The server's "ih": the user is a VIP now, and the cells kept for VIPs open at once.
+  server.pushFrame("ih", R"({"expire":"2027-01-01","type":2})");
+  ASSERT_TRUE(runUntil([&] { return vipOnly() == 0; }, 2)) << "the worn grid was not redrawn";
+  EXPECT_EQ(user->vip_type, 2);
+}
+
 TEST_F(BagViewTest, TheFirstTurnStartsFromTheAvatarsYawAndSavingWritesToThePicturesFolder) {
   web.answer("/invoke/shop/repair_price", R"({"gold":120,"money":30})");
   ASSERT_NO_FATAL_FAILURE(enter());

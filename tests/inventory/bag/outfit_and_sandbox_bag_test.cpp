@@ -36,6 +36,7 @@ class OutfitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ui = uitest::UiScene::Make();
+    RegisterTooltipSlots();  // as the boot does
     GameObject* panel = GameObject::Create("Profile");
     gridObject = GameObject::Create("DressGrid");
     tipPanel = GameObject::Create("DressTip");

@@ -1,0 +1,98 @@
+#pragma once
+// The registration slots that the client calls but that a feature not built yet fills, each with
+// the folder of the feature that fills it. The boot check (boot_slots_test.cpp) fails on a slot
+// left empty that is not listed here, and on a listed slot that is filled: whoever fills one
+// removes its line.
+
+#include <map>
+#include <string>
+
+namespace lumivale::testing {
+
+inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
+  static const std::map<std::string, std::string, std::less<>> table{
+      // slot                                              filled by
+      {"AvatarDecorationSlots.showCrown",                  "social/gifts: FlowerBar::showHuguan"},
+      {"BagSlots.openRepairDialog",                        "inventory/rooms: ResultOutDateTips"},
+      {"BagSlots.openVipOffer",                            "trade/vip: UpgradeTipsOpener"},
+      {"BagSlots.vipOfferOpen",                            "trade/vip: UpgradeTipsOpener"},
+      {"BagSlots.sellList",                                "trade/selling: ToSellItemGrid"},
+      {"BagSlots.sellPack",                                "trade/selling: ToSellItemGrid1"},
+      {"BagSlots.tooltips[CounterToolTipSetting]",         "trade/counters"},
+      {"BagSlots.tooltips[CounterToolTipSetting1]",        "trade/counters"},
+      {"BagSlots.tooltips[LeftSellToolTipSetting]",        "trade/selling"},
+      {"BagSlots.tooltips[ModelToolTipSetting]",           "trade/mannequins"},
+      {"BagSlots.tooltips[ModelToolTipSetting1]",          "trade/mannequins"},
+      {"BagSlots.tooltips[PublishClothToolTipSetting]",    "trade/designs"},
+      {"BagSlots.tooltips[SellToolTipSetting]",            "trade/selling"},
+      {"BagSlots.tooltips[StorageToolTipSetting]",         "inventory/rooms: the storage locker"},
+      {"BagSlots.tooltips[StorageToolTipSetting1]",        "inventory/rooms: the storage locker"},
+      {"BaseDataFeatures.guides[1001]",                    "trade/shops: FurnitureShopOpener"},
+      {"BaseDataFeatures.guides[1003]",                    "trade/shops: ClothShopOpener"},
+      {"BaseDataFeatures.guides[1016]",                    "trade/shops: PropShopOpener"},
+      {"BaseDataFeatures.initTreasureRoom",                "farm/activities: the treasure maze"},
+      {"BaseDataFeatures.initroom",                        "inventory/rooms: room loading"},
+      {"BaseDataFeatures.sendFlower",                      "social/gifts: the gift panel"},
+      {"BaseDataFeatures.showGangInfo",                    "social/family: FamilyManagerOpener"},
+      {"BaseDataFeatures.showMagicHorn",                   "social: loudspeaker messages"},
+      {"BaseDataFeatures.takeClothPhoto",                  "trade/designs: PublishPanelManager"},
+      {"BaseDataFeatures.takeClothReportPhoto",            "trade/designs: ClothJuBaoGrid"},
+      {"BaseDataFeatures.takePhoto",                       "social/family: FamilyManager"},
+      {"BaseDataFeatures.viewUserInfo",                    "social/profiles: PersonInfoController"},
+      {"CommandEffects.openFinger",                        "games: finger guessing (FingerOpener)"},
+      {"CommandEffects.showFinger",                        "games: finger guessing (CaiquanBar)"},
+      {"CommandEffects.showFlower",                        "social/gifts: FlowerBar::initFlowerGo"},
+      {"ConfirmEventSlots.buyLand",                        "farm/land: FarmManager"},
+      {"ConfirmEventSlots.dismissGang",                    "social/family: FamilyManager"},
+      {"ConfirmEventSlots.familyOpen",                     "social/family: FamilyManager"},
+      {"ConfirmEventSlots.modelDestroyPkg",                "trade/mannequins: ModelSetting"},
+      {"ConfirmEventSlots.moneyTreeGet",                   "farm/activities: MoneyTreeGrid"},
+      {"ConfirmEventSlots.quitAnswerGame",                 "games/quiz"},
+      {"ConfirmEventSlots.quitDiceGame",                   "games/dice"},
+      {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
+      {"ConfirmEventSlots.quitGangHttp",                   "social/family: FamilyManager"},
+      {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
+      {"ConfirmEventSlots.sendHongbao",                    "social/marriage: MarryHongbaoGrid"},
+      {"ConfirmEventSlots.toPolough",                      "farm/land: FarmManager"},
+      {"ConfirmEventSlots.tranferGang",                    "social/family: FamilyManager"},
+      {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
+      {"ItemUseSlots.openDelMaster",                       "social/master: DelMasterOperner"},
+      {"ItemUseSlots.openDelStudent",                      "social/master: DelStudentNameOperner"},
+      {"ItemUseSlots.openFamilyCreate",                    "social/family: FamilyCreateOpener"},
+      {"ItemUseSlots.openFamilyRename",                    "social/family: FamilyChgNameOpener"},
+      {"ItemUseSlots.openSelectPerson",                    "social/props: SelectPersonGridOpener"},
+      {"ItemUseSlots.openTurnTable",                       "farm/activities: TurnTableSettingOperner"},
+      {"ItemUseSlots.removeFromLocker",                    "inventory/rooms: the storage locker"},
+      {"RoomEditorSlots.scaleControllerExists",            "inventory/rooms: the room editor"},
+      {"RoomEditorSlots.scaleMode",                        "inventory/rooms: the room editor"},
+      {"RoomEditorSlots.selectedObject",                   "inventory/rooms: the room editor"},
+      {"RoomEditorSlots.showsSelectedObject",              "inventory/rooms: the room editor"},
+      {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
+      {"TapOpeners.openChestBoxValid",                     "farm/activities: ChestBoxValidOpener"},
+      {"TapOpeners.openCounter",                           "trade/counters: CounterOpener"},
+      {"TapOpeners.openFishBegin",                         "farm/activities: FishGameBeginOpener"},
+      {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
+      {"TapOpeners.openHongbaoValid",                      "social/marriage: HongbaoValidOpener"},
+      {"TapOpeners.openLBNpc",                             "farm/activities: LBNpcPanelOpener"},
+      {"TapOpeners.openMarryPanel",                        "social/marriage: MarryPanelOpener"},
+      {"TapOpeners.openModel",                             "trade/mannequins: ModelOpener"},
+      {"TapOpeners.openMoneyTree",                         "farm/activities: MoneyTreePanelOpener"},
+      {"TapOpeners.openStorage",                           "inventory/rooms: StorageOpener"},
+      {"TapOpeners.openTreasureBox",                       "farm/activities: TreasureBoxOpener"},
+      {"TapOpeners.openTreasureNpc",                       "farm/activities: TreasureNpcOpener"},
+      {"TapOpeners.openWaKuang",                           "farm/activities: GridMiningTipOpener"},
+      {"TapOpeners.openWashNPCGrid",                       "farm/activities: WashNPCGridOpener"},
+  };
+  return table;
+}
+
+// Slots the executable fills for its own run (src/app/main.cpp), not the composition root: the
+// check neither asks for them nor minds them.
+inline const std::map<std::string, std::string, std::less<>>& executableSlots() {
+  static const std::map<std::string, std::string, std::less<>> table{
+      {"SocketBaseModel.loginRefused", "a desktop run ends on a refused login"},
+  };
+  return table;
+}
+
+}  // namespace lumivale::testing
