@@ -49,8 +49,8 @@ std::string token() { return BaseData::uuid.value_or(""); }
 
 // A reply that failed is logged as the error text, a line break and the body.
 bool failed(const BagSceneManager::WebRequest& r) {
-  if (!r.isHttpError && !r.isNetworkError) return false;
-  engine::Debug::Log(r.error + "\n" + r.text);
+  if (!r.failed()) return false;
+  engine::Debug::Log(r.failure());
   return true;
 }
 
@@ -76,7 +76,7 @@ void guarded(const char* what, F&& f) {
 }  // namespace
 
 void BagSceneManager::Awake() {
-  queue_ = std::make_unique<platform::HttpRequestQueue>();
+  WebPosts::Of(gameObject());
   Instance = this;
 }
 
@@ -95,36 +95,7 @@ std::string BagSceneManager::characterName() const {
   return User::instance ? User::instance->getCharacter() : std::string("girl");
 }
 
-std::shared_ptr<BagSceneManager::WebRequest> BagSceneManager::Post(const std::string& url,
-                                                                   const platform::FormFields& fields,
-                                                                   const std::optional<platform::MultipartPart>& file) {
-  auto request = std::make_shared<WebRequest>();
-  auto finish = [request](platform::HttpResult r) {
-    request->done = true;
-    request->text = r.body;
-    request->error = r.error;
-    request->isHttpError = !r.ok && r.status >= 400;
-    request->isNetworkError = !r.ok && r.status < 400;
-  };
-  if (!file) {
-    queue_->post(url, fields, finish);
-    return request;
-  }
-  std::vector<platform::MultipartPart> parts;
-  for (const auto& [name, value] : fields) parts.push_back({name, std::nullopt, {}, value});
-  platform::MultipartPart part = *file;
-  if (!part.filename) {
-    const bool png = part.data.size() >= 8 && part.data.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
-    part.filename = part.name + (png ? ".png" : ".dat");
-    part.contentType = png ? "image/png" : "application/octet-stream";
-  }
-  parts.push_back(std::move(part));
-  queue_->upload(url, parts, finish);
-  return request;
-}
-
 void BagSceneManager::Update() {
-  if (queue_) queue_->poll();
   createBuilder();
   if (!loadplayer) return;
   turnByDrag();
@@ -189,7 +160,7 @@ void BagSceneManager::loadSprite(ItemType itemType, const ProdutItemPtr& it, int
 engine::Task BagSceneManager::loadItemsTask(int32_t status, bool isCheck, bool isUpdate) {
   platform::FormFields form{{"Token", token()}, {"status", std::to_string(status)}, {"otherid", "0"}};
   if (status == 2) form.emplace_back("category_ids", kBagCategories);
-  auto request = Post(GlobalVars::webRoot + "/invoke/item/find_items", form);
+  auto request = WebPosts::Of(gameObject()).Post(GlobalVars::webRoot + "/invoke/item/find_items", form);
   WebRequest* r = request.get();
   const auto done = [r] { return r->done; };
   co_await engine::until(done);
@@ -275,7 +246,7 @@ engine::Task BagSceneManager::expiryCheck(std::vector<ProdutItemPtr> worn, bool 
 }
 
 engine::Task BagSceneManager::repairPrice() {
-  auto request = Post(GlobalVars::webRoot + "/invoke/shop/repair_price", {{"Token", token()}});
+  auto request = WebPosts::Of(gameObject()).Post(GlobalVars::webRoot + "/invoke/shop/repair_price", {{"Token", token()}});
   WebRequest* r = request.get();
   const auto done = [r] { return r->done; };
   co_await engine::until(done);
@@ -573,13 +544,14 @@ engine::Task BagSceneManager::captureTask() {
 engine::Task BagSceneManager::uploadImg() {
   if (!bytes) co_return;
   const platform::Bytes sent = *bytes;
-  auto request = Post(GlobalVars::upfileCharacterURL, {{"Token", token()}, {"types", "png"}},
-                      platform::MultipartPart{"file1", "file1.png", "image/png", std::string(sent.begin(), sent.end())});
+  auto request = WebPosts::Of(gameObject()).Upload(
+      GlobalVars::upfileCharacterURL, {{"Token", token()}, {"types", "png"}},
+      {platform::MultipartPart{"file1", "file1.png", "image/png", std::string(sent.begin(), sent.end())}});
   WebRequest* r = request.get();
   const auto done = [r] { return r->done; };
   co_await engine::until(done);
   // A failed upload keeps the picture for the next close; a newer capture replaces it anyway.
-  if (request->isHttpError || request->isNetworkError) {
+  if (request->failed()) {
     engine::Debug::LogWarning("avatar picture upload failed: " + request->error);
     co_return;
   }

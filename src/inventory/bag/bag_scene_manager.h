@@ -14,13 +14,13 @@
 
 #include <glm/glm.hpp>
 
+#include "core/web/web_posts.h"
 #include "engine/camera.h"
 #include "engine/component.h"
 #include "engine/task.h"
 #include "inventory/items/item_data.h"
 #include "platform/byte_reader.h"
 #include "platform/http_client.h"
-#include "platform/http_request_queue.h"
 #include "scene/avatars/character_generator.h"
 
 namespace lumivale {
@@ -83,16 +83,8 @@ class BagSceneManager : public engine::Behaviour, public engine::NotCopied {
   // Registers the scene component and the guide of task 1004 into the bag.
   static void RegisterComponent();
 
-  // A form post of the bag view, stepped once per frame until done.
-  struct WebRequest {
-    bool done = false;
-    bool isHttpError = false;
-    bool isNetworkError = false;
-    std::string error;
-    std::string text;
-  };
-  std::shared_ptr<WebRequest> Post(const std::string& url, const platform::FormFields& fields,
-                                   const std::optional<platform::MultipartPart>& file = std::nullopt);
+  // The bag view's posts go through its own background posts (WebPosts on its object).
+  using WebRequest = WebPosts::Request;
 
  protected:
   void Awake() override;
@@ -114,7 +106,6 @@ class BagSceneManager : public engine::Behaviour, public engine::NotCopied {
   void turnByDrag();
   void finishGuide1004();
   bool dragging_ = false;
-  std::unique_ptr<platform::HttpRequestQueue> queue_;
 };
 
 }  // namespace lumivale
