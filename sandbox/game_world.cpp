@@ -179,6 +179,11 @@ Player* GameWorld::player(const Peer& peer) {
   return it == players_.end() ? nullptr : &it->second;
 }
 
+Player* GameWorld::onlinePlayer(int32_t userId) {
+  const auto it = online_.find(userId);
+  return it == online_.end() ? nullptr : it->second;
+}
+
 const Player* GameWorld::player(const Peer& peer) const { return const_cast<GameWorld*>(this)->player(peer); }
 
 void GameWorld::receive(Peer& peer, const std::string& cmd, const Json& body) {

@@ -115,6 +115,8 @@ class GameWorld {
   std::vector<const Player*> playersIn(int32_t scene) const;
   const Player* player(const Peer& peer) const;
   Player* player(const Peer& peer);
+  // The logged-in player of a user id, or nothing.
+  Player* onlinePlayer(int32_t userId);
   // New worn items for a player: the scene hears "hh".
   void redress(Player& player, Json items);
 

@@ -103,7 +103,25 @@ SandboxBag::State& SandboxBag::state(int32_t userId) {
   // Opened with a golden key, or spent on the treasure maze.
   s.bag.push_back(prop(base + 58, "wc02", "黄金宝箱", 40106, 2));
   s.bag.push_back(prop(base + 59, "wc03", "寻宝券", 40106, 1));
+  // The family props: founding one, renaming one.
+  s.bag.push_back(prop(base + 56, "ga1", "家族令", 40101, 1));
+  s.bag.push_back(prop(base + 57, "ga2", "家族改名卡", 40101, 1));
   return s;
+}
+
+bool SandboxBag::take(int32_t userId, int32_t itemId, const std::string& spId) {
+  std::lock_guard lock(mutex_);
+  State& s = state(userId);
+  auto it = std::find_if(s.bag.begin(), s.bag.end(), [&](const Json& e) {
+    return e.value("sp_id", "") == spId && (itemId == 0 || e.value("id", 0) == itemId);
+  });
+  if (it == s.bag.end()) return false;
+  const int32_t left = it->value("amount", 1) - 1;
+  if (left > 0)
+    (*it)["amount"] = left;
+  else
+    s.bag.erase(it);
+  return true;
 }
 
 Json SandboxBag::findItems(State& s, int32_t status) const {

@@ -28,6 +28,9 @@ class SandboxBag {
   // Keeps an uploaded avatar picture and answers where it is served.
   Json upload(int32_t userId, std::string bytes);
   std::optional<std::string> picture(int32_t userId) const;
+  // Spends one unit of a bag item of the kind `spId` (the item `itemId`, or any of that kind for
+  // 0); false when the bag has none.
+  bool take(int32_t userId, int32_t itemId, const std::string& spId);
 
  private:
   struct State {

@@ -69,7 +69,7 @@ void SandboxBots::populate(int32_t scene) {
     bot->next = world_.now() + std::chrono::milliseconds(static_cast<int>(uniform(500, 3000)));
     world_.connected(*bot);
     // As the client does: log in, enter the scene, report the status.
-    say(*bot, "bz", Json{{"type", 0}, {"uuid", "sandbox-bot-" + std::to_string(scene) + "-" + std::to_string(i)},
+    say(*bot, "bz", Json{{"type", 0}, {"uuid", std::string(kTokenPrefix) + std::to_string(scene) + "-" + std::to_string(i)},
                          {"from", ""}, {"source", ""}});
     say(*bot, "bc", Json{{"scene_id", scene}, {"pos_x", std::to_string(bot->pos[0])}, {"pos_y", "0"},
                          {"pos_z", std::to_string(bot->pos[2])}});

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "game_world.h"
@@ -24,6 +25,9 @@ class SandboxBots {
   SandboxBots& operator=(const SandboxBots&) = delete;
 
   size_t count() const { return bots_.size(); }
+  // Whether a player is one of these (they log in with tokens of their own).
+  static bool simulated(const Player& player) { return player.token.starts_with(kTokenPrefix); }
+  static constexpr std::string_view kTokenPrefix = "sandbox-bot-";
 
  private:
   struct Bot;

@@ -553,16 +553,28 @@ std::optional<std::string> SandboxServer::start() {
   } else {
     s.log("web interface on " + s.options.host + ":" + std::to_string(s.web->port()) + ", files from " +
           s.options.staticFolder);
+    // The families live on both sides: the world's commands come on its own thread, and what the
+    // web interface has the world tell a player goes there too.
+    SandboxFamily& family = s.web->family();
+    family.setPush([&s](int32_t userId, std::string cmd, Json body) {
+      asio::post(s.io, [&s, userId, cmd = std::move(cmd), body = std::move(body)] {
+        if (Player* p = s.world.onlinePlayer(userId)) s.world.sendTo(*p, cmd, body);
+      });
+    });
+    asio::post(s.io, [&s, &family] { family.attach(s.world); });
   }
   return std::nullopt;
 }
 
 void SandboxServer::stop() {
   Impl& s = *impl_;
-  // The web server first: its requests ask the world, which needs the server's thread.
+  // The web server first: its requests ask the world, which needs the server's thread. It is
+  // destroyed only once that thread has ended, as the world's handlers reach its families.
   if (s.web) s.web->stop();
-  s.web.reset();
-  if (!s.running.exchange(false)) return;
+  if (!s.running.exchange(false)) {
+    s.web.reset();
+    return;
+  }
   asio::post(s.io, [&s] {
     std::error_code ignored;
     s.acceptor.close(ignored);
@@ -573,6 +585,7 @@ void SandboxServer::stop() {
     s.io.stop();
   });
   if (s.thread.joinable()) s.thread.join();
+  s.web.reset();
 }
 
 bool SandboxServer::running() const { return impl_->running; }

@@ -21,7 +21,10 @@ bool listsTheBag(const std::string& categories) {
 }  // namespace
 
 SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
-    : options_(std::move(options)), lookup_(std::move(lookup)), bag_(std::make_unique<SandboxBag>()) {}
+    : options_(std::move(options)),
+      lookup_(std::move(lookup)),
+      bag_(std::make_unique<SandboxBag>()),
+      family_(std::make_unique<SandboxFamily>(*bag_)) {}
 
 SandboxWebServer::~SandboxWebServer() { stop(); }
 
@@ -31,7 +34,12 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   const std::string token = field("Token");
   const auto user = lookup_ ? lookup_(token) : std::nullopt;
   if (!user) return Json{{"error", GameWorld::refusal(token).value_or("登录已过期，请重新登录")}};
-  if (path == "/invoke/user/get_self_info") return WebCatalog::selfInfo(*user);
+  if (path == "/invoke/user/get_self_info") {
+    Json info = WebCatalog::selfInfo(*user);
+    family_->addOwnFamily(info, *user);
+    return info;
+  }
+  if (auto reply = family_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.
   // The bag lists and spends its own items; the panels answer for their goods.
   if (path == "/invoke/item/use" || (path == "/invoke/item/find_items" && listsTheBag(field("category_ids"))))
@@ -65,6 +73,7 @@ std::optional<std::string> SandboxWebServer::start() {
     else reply = bag_->upload(*user, req.get_file_value("file1").content);
     res.set_content(text(reply), "application/json");
   });
+  family_->serve(*server_, lookup_, [this](int32_t userId) { return bag_->picture(userId); });
   server_->Get(R"(/user_character/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
     int32_t id = 0;
     try {

@@ -15,6 +15,7 @@
 
 #include "game_world.h"
 #include "sandbox_bag.h"
+#include "sandbox_family.h"
 
 namespace httplib {
 class Server;
@@ -47,6 +48,8 @@ class SandboxWebServer {
   std::optional<std::string> start();
   void stop();
   uint16_t port() const { return port_; }
+  // The families, which the game world shares.
+  SandboxFamily& family() { return *family_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
@@ -54,6 +57,7 @@ class SandboxWebServer {
   Options options_;
   TokenLookup lookup_;
   std::unique_ptr<SandboxBag> bag_;
+  std::unique_ptr<SandboxFamily> family_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "commands/socket_base_model.h"
-#include "core/dialogs/bottom.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/rich_text.h"
 #include "core/host/host_message.h"
 #include "core/net/network_manager.h"
 #include "core/state/base_data.h"
 #include "core/web/http_tool.h"
-#include "core/widgets/ui_show_controller.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "inventory/items/tool_tip_setting.h"
@@ -106,12 +104,12 @@ void SocketBaseModel::disMissGang(const std::string&, const std::any&) {
   if (familyOpen() && ConfirmEventSlots::slots().dismissGang) ConfirmEventSlots::slots().dismissGang();
 }
 
+// The room's interface stays as it is: a kick leaves the panel open, and a leave closes the panel,
+// which shows it again.
 void SocketBaseModel::quitGang(const std::string&, const std::any& param) {
   const auto id = userIdOf(param);
   if (!id || !familyOpen() || !ConfirmEventSlots::slots().quitGangHttp) return;
   ConfirmEventSlots::slots().quitGangHttp(*id);
-  if (Bottom* bottom = Bottom::Instance.get())
-    if (auto* ui = bottom->gameObject().GetComponent<UIShowController>()) ui->showMicOrNot(false);
 }
 
 void SocketBaseModel::transferGang(const std::string&, const std::any&) {

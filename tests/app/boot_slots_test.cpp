@@ -34,6 +34,8 @@
 #include "scene/walking/room_editor_slots.h"
 #include "scene/walking/tap_openers.h"
 #include "scene/walking/walking_scene_components.h"
+#include "social/family/family_create.h"
+#include "social/prop_panel_slots.h"
 #include "support/client_fixture.h"
 #include "waiting_slots.h"
 
@@ -188,6 +190,15 @@ std::vector<Slot> catalog() {
       SLOT(ConfirmEventSlots, quitGangHttp),
       SLOT(ConfirmEventSlots, tranferGang),
       {"InteractionMenuSlots.openFinger()", [] { return set(InteractionMenuSlots::openFinger()); }},
+      {"FamilyBuyOrder.openPropShop", [] { return set(FamilyBuyOrder::openPropShop); }},
+      SLOT(PropPanelSlots, openVoteEditor),
+      SLOT(PropPanelSlots, openVoteLauncher),
+      SLOT(PropPanelSlots, openVoting),
+      SLOT(PropPanelSlots, refillVoting),
+      SLOT(PropPanelSlots, openVoteResults),
+      SLOT(PropPanelSlots, openPickCandidates),
+      SLOT(PropPanelSlots, loadPickPicture),
+      SLOT(PropPanelSlots, showPickResult),
       {"SocketBaseModel.loginRefused", [] { return set(SocketBaseModel::loginRefused); }},
   };
   // Keyed entries: the tooltip panels the bag's cells and its tap outside reach, the guided tasks

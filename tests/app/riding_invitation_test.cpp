@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -24,25 +23,11 @@ constexpr bool kStderr = false;
 
 class RidingInvitationTest : public testing::RoomFixture {
  protected:
-  // The second client, in the same room of the same sandbox.
-  std::unique_ptr<testing::ClientProcess> secondClient() {
-    const std::string web = std::to_string(sandbox.webPort());
-    return std::make_unique<testing::ClientProcess>(
-        std::vector<std::string>{"--no-sandbox", "--port", std::to_string(sandbox.socketPort()), "--web-port", web,
-                                 "--res-host", "127.0.0.1:" + web, "--token", "second-client"},
-        false);
-  }
   static std::string lastLines(testing::ClientProcess& client) {
     const auto lines = client.stderrLines();
     std::string out;
     for (size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) out += lines[i] + "\n";
     return out;
-  }
-  static int32_t userOf(testing::ClientProcess& client) {
-    const std::regex loaded("own record loaded, user ([0-9]+)");
-    for (const auto& line : client.stderrLines())
-      if (std::smatch m; std::regex_search(line, m, loaded)) return std::stoi(m[1]);
-    return 0;
   }
   // Frames here while the other process works in real time.
   bool waitHereFor(testing::ClientProcess& client, const std::string& fragment, size_t count = 1) {

@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "core/services/client_settings.h"
+#include "client_process.h"
 #include "commands/socket_base_model.h"
 #include "core/host/host_entry.h"
 #include "core/state/user.h"
@@ -96,6 +100,22 @@ class RoomFixture : public ClientFixture {
     ASSERT_TRUE(reaches(at, avatar)) << avatar.name() << " is hidden from the camera";
     engine::Input::Tap(screenOf(at), 0.1);
     engine.advance(0.3);
+  }
+
+  // A second client, the executable on pipes, in the same sandbox with a token of its own.
+  std::unique_ptr<ClientProcess> secondClient(std::vector<std::string> extra = {}) {
+    const std::string web = std::to_string(sandbox.webPort());
+    std::vector<std::string> args{"--no-sandbox", "--port",    std::to_string(sandbox.socketPort()), "--web-port", web,
+                                  "--res-host",   "127.0.0.1:" + web, "--token",                      "second-client"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<ClientProcess>(std::move(args), false);
+  }
+  // The user id a client's log names once its own record is loaded; 0 before.
+  static int32_t userOf(ClientProcess& client) {
+    const std::regex loaded("own record loaded, user ([0-9]+)");
+    for (const auto& line : client.stderrLines())
+      if (std::smatch m; std::regex_search(line, m, loaded)) return std::stoi(m[1]);
+    return 0;
   }
 
   sandbox::SandboxServer sandbox{options()};

@@ -118,7 +118,7 @@ TEST_F(ConfirmEventsTest, TheFamilyEventsNeedTheFamilyPanelAndTheKickTakesTheMem
   confirm(EModelMessage::QUIT_GANG, std::any(int32_t{2000123}));  // the kick button's member
   confirm(EModelMessage::QUIT_GANG, std::any(std::string("2000123")));  // no id: nothing
   EXPECT_EQ(calls, (std::vector<std::string>{"dismiss", "transfer", "quit 2000123"}));
-  EXPECT_EQ(shownAgain(), shown + 1);
+  EXPECT_EQ(shownAgain(), shown) << "a kick leaves the room's interface as it is";
 }
 
 TEST_F(ConfirmEventsTest, TheBagsEventsUnpackTheSuitAndBuyCellsWhileTheBagIsOpen) {

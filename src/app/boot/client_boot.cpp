@@ -2,6 +2,7 @@
 
 #include "commands/socket_base_model.h"
 #include "core/bus/message_dispatcher.h"
+#include "core/dialogs/bottom.h"
 #include "core/dialogs/popup.h"
 #include "core/loading/life.h"
 #include "core/net/heart_beat_connection.h"
@@ -14,6 +15,7 @@
 #include "core/net/network_manager.h"
 #include "core/web/global_vars.h"
 #include "core/web/web_network_manager.h"
+#include "core/widgets/ui_show_controller.h"
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
@@ -26,6 +28,7 @@
 #include "scene/players/remote_player_components.h"
 #include "scene/panels/action_panel_setup.h"
 #include "scene/walking/walking_scene_components.h"
+#include "social/family/family_register.h"
 #include "scene/avatars/animation_manager.h"
 #include "ui/interface_scene_components.h"
 
@@ -83,6 +86,9 @@ void ClientBoot::registerSceneComponents() {
   ui::RegisterInterfaceSceneComponents();
   // The room's canvas opens the confirm dialog.
   engine::ComponentRegistry::Register<TipsOpener>("TipsOpener");
+  // The room's bottom bar: panels hide the joystick and the host's room interface through it.
+  engine::ComponentRegistry::Register<Bottom>("Bottom");
+  engine::ComponentRegistry::Register<UIShowController>("UIShowController");
   engine::ComponentRegistry::Register("PopupOpener", [](engine::GameObject& go, const nlohmann::json& params) {
     auto* opener = go.AddComponent<Pavoni::PopupOpener>();
     if (auto it = params.find("popupPrefab"); params.is_object() && it != params.end() && it->is_string())
@@ -99,6 +105,7 @@ void ClientBoot::registerSceneComponents() {
   RemotePlayerComponents::registerAll();
   BagSceneManager::RegisterComponent();
   RegisterScenePanels();
+  RegisterFamilyPanels();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

@@ -1,5 +1,6 @@
 #include "core/dialogs/bottom.h"
 
+#include "core/widgets/ui_show_controller.h"
 #include "engine/game_object.h"
 
 namespace lumivale {
@@ -10,6 +11,11 @@ void Bottom::Awake() {
     return;
   }
   Instance = this;
+}
+
+void Bottom::showMicOrNot(int32_t mode) {
+  if (Bottom* bar = Instance.get())
+    if (auto* ui = bar->gameObject().GetComponent<UIShowController>()) ui->showMicOrNot(mode);
 }
 
 }  // namespace lumivale

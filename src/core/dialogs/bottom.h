@@ -1,6 +1,8 @@
 #pragma once
 // The bottom menu bar: panels hide and show it around themselves through its `Instance`.
 
+#include <cstdint>
+
 #include "engine/component.h"
 #include "engine/object.h"
 
@@ -10,6 +12,9 @@ class Bottom : public engine::Behaviour {
  public:
   // The first bar; a later copy removes its own component.
   static inline engine::Ref<Bottom> Instance;
+
+  // UIShowController::showMicOrNot on the bar's controller; nothing without a bar or controller.
+  static void showMicOrNot(int32_t mode);
 
  protected:
   void Awake() override;

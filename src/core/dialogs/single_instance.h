@@ -2,6 +2,7 @@
 // The rule of panels and openers that exist once: the first component becomes the static instance
 // and a later copy removes itself.
 
+#include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/object.h"
 
@@ -17,5 +18,26 @@ bool ClaimSingleInstance(engine::Ref<T>& instance, T* self) {
   instance = self;
   return true;
 }
+
+}  // namespace lumivale
+
+namespace lumivale {
+
+// A panel or opener of which one exists at a time: the first becomes `Instance`, a later copy
+// removes itself, and the instance is forgotten when it is destroyed. A class that adds to Awake
+// or OnDestroy calls these first.
+template <class Self>
+class SingleInstance : public engine::Behaviour {
+ public:
+  static inline engine::Ref<Self> Instance;
+
+ protected:
+  void Awake() override { ClaimSingleInstance(Instance, static_cast<Self*>(this)); }
+  void OnDestroy() override {
+    if (Instance.get() == static_cast<Self*>(this)) Instance = nullptr;
+  }
+  // Whether this is the instance (false once a copy has removed itself).
+  bool isInstance() const { return Instance.get() == static_cast<const Self*>(this); }
+};
 
 }  // namespace lumivale

@@ -24,8 +24,10 @@ struct ClientSettings {
   // Access value sent as "key_info" with a few requests: ten characters, letters, a digit, one dot.
   std::string uuidCryptKey = "Lvmk.qRzPa7";
   // DES key and initialisation vector shared with the server, eight ASCII characters each.
-  std::string desKey = "20161108";
-  std::string desIv = "lumiv4le";
+  static constexpr const char* kDefaultDesKey = "20161108";
+  static constexpr const char* kDefaultDesIv = "lumiv4le";
+  std::string desKey = kDefaultDesKey;
+  std::string desIv = kDefaultDesIv;
   std::string dataFolder = "data";
   std::string assetsFolder = defaultAssetsFolder();
   // The packaged asset bundles (the avatars); the build makes them into a folder of its own.

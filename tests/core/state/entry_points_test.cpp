@@ -275,8 +275,13 @@ TEST_F(EntryPointsTest, HandOffsReachAnOpenPanelAndAreDroppedOtherwise) {
 }
 
 TEST_F(EntryPointsTest, HandOffToAFeatureNotInTheBuildIsLogged) {
+  // The family panels take the photo, but none is open.
+  HostEntry::Call("BaseData", "takePhoto", "/sdcard/a.png");
+  EXPECT_TRUE(log.contains("takePhoto: the panel is not open, nothing handed over"));
+  BaseDataFeatures::slots().takePhoto = nullptr;
   HostEntry::Call("BaseData", "takePhoto", "/sdcard/a.png");
   EXPECT_TRUE(log.contains(engine::LogChannel::Error, "takePhoto: call dropped: the feature is not part of this build"));
+  ClientBoot::registerSceneComponents();
 }
 
 TEST_F(EntryPointsTest, LoudspeakerMessagesQueueAndStartTheDisplayWhenIdle) {
