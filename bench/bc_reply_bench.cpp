@@ -1,7 +1,8 @@
 // The enter-scene reply "bc" of a room of 500 players (about 490 KB, entries as the sandbox writes
 // them): read by the receive step, decoded, dispatched to its handler, which fills the online-player
 // table, writes the room list for the host and starts the follow-up requests, which go out on a
-// real socket. One reply per engine frame, next to simdjson parsing the same body text alone.
+// real socket. One reply per engine frame, next to simdjson parsing the same body text alone, and to
+// the two reads of the body the client has: in place (what the receive step does) and into a tree.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,12 @@
 
 #include "bench/ratio_main.h"
 #include "bench/receiving_client.h"
+#include "bench/scene_entry.h"
 #include "commands/socket_base_model.h"
 #include "core/host/host_message.h"
 #include "engine/application.h"
 #include "platform/host_bridge.h"
 #include "platform/json_body.h"
-#include "web_catalog.h"
 
 namespace {
 
@@ -22,20 +23,7 @@ using namespace lumivale;
 
 std::string roomReply(int players) {
   Json users = Json::array();
-  for (int i = 0; i < players; ++i) {
-    const int32_t id = 2000100 + i;
-    Json entry = {{"sex", sandbox::WebCatalog::sex(id)},
-                  {"nickname", sandbox::WebCatalog::nickname(id)},
-                  {"user_id", id},
-                  {"status", 0},
-                  {"pos_x", 1.5 + i % 17},
-                  {"pos_y", 0.0},
-                  {"pos_z", -2.25 + i % 13}};
-    sandbox::WebCatalog::addProfile(entry, id);
-    entry["action"] = {{"route_x", 0.0}, {"route_y", 0.0}, {"route_z", 1.0}, {"t", "idle"}};
-    entry["item_list"] = sandbox::WebCatalog::items(id, 1);
-    users.push_back(std::move(entry));
-  }
+  for (int i = 0; i < players; ++i) users.push_back(bench::sceneEntry(2000100 + i, 1.5 + i % 17, -2.25 + i % 13));
   return platform::writeCompactJson(Json{{"scene_id", 1}, {"users", std::move(users)}}).value();
 }
 
@@ -89,6 +77,17 @@ void BM_ParseRoomReplyBody(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRoomReplyBody)->Unit(benchmark::kMillisecond);
 
+// The body read as the receive step reads it now: into a document read in place.
+void BM_DocumentRoomReplyBody(benchmark::State& state) {
+  const std::string body = roomReply(kPlayers);
+  for (auto _ : state) {
+    auto document = platform::parseBodyDocument(body);
+    if (!document) return state.SkipWithError("unreadable");
+    benchmark::DoNotOptimize(*document);
+  }
+}
+BENCHMARK(BM_DocumentRoomReplyBody)->Unit(benchmark::kMillisecond);
+
 void BM_SimdjsonRoomReplyBody(benchmark::State& state) {
   const std::string body = roomReply(kPlayers);
   simdjson::dom::parser parser;
@@ -99,5 +98,8 @@ BENCHMARK(BM_SimdjsonRoomReplyBody)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return lumivale::bench::runWithRatios(argc, argv, {{"BM_RoomReplyOf500", "BM_SimdjsonRoomReplyBody"}, {"BM_ParseRoomReplyBody", "BM_SimdjsonRoomReplyBody"}});
+  return lumivale::bench::runWithRatios(argc, argv,
+                                        {{"BM_RoomReplyOf500", "BM_SimdjsonRoomReplyBody"},
+                                         {"BM_DocumentRoomReplyBody", "BM_SimdjsonRoomReplyBody"},
+                                         {"BM_ParseRoomReplyBody", "BM_SimdjsonRoomReplyBody"}});
 }

@@ -6,11 +6,17 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace lumivale::bench {
+
+struct ScaledPair {
+  std::string subject, baseline;
+  double scale = 1;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -20,23 +26,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void printRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
-    for (const auto& [subject, baseline] : pairs) {
-      auto s = perIteration_.find(subject);
-      auto b = perIteration_.find(baseline);
-      if (s == perIteration_.end() || b == perIteration_.end() || b->second <= 0) continue;
-      std::printf("ratio %s / %s = %.2f\n", subject.c_str(), baseline.c_str(), s->second / b->second);
-    }
+    for (const auto& [subject, baseline] : pairs)
+      if (auto r = ratio(subject, baseline)) std::printf("ratio %s / %s = %.2f\n", subject.c_str(), baseline.c_str(), *r);
+  }
+  // Ratios of work per unit: the time ratio times `scale` (the baseline's units over the subject's).
+  void printScaledRatios(const std::vector<ScaledPair>& pairs) const {
+    for (const auto& p : pairs)
+      if (auto r = ratio(p.subject, p.baseline))
+        std::printf("ratio per unit %s / %s = %.2f\n", p.subject.c_str(), p.baseline.c_str(), *r * p.scale);
   }
 
  private:
+  std::optional<double> ratio(const std::string& subject, const std::string& baseline) const {
+    auto s = perIteration_.find(subject);
+    auto b = perIteration_.find(baseline);
+    if (s == perIteration_.end() || b == perIteration_.end() || b->second <= 0) return std::nullopt;
+    return s->second / b->second;
+  }
   std::map<std::string, double> perIteration_;
 };
 
-inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs,
+                         const std::vector<ScaledPair>& perUnit = {}) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatios(pairs);
+  reporter.printScaledRatios(perUnit);
   benchmark::Shutdown();
   return 0;
 }

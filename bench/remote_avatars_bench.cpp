@@ -3,8 +3,8 @@
 // dispatched by the bus), next to the same client's frame in an empty room. Per-avatar cost is
 // printed to show the growth is no faster than linear. In one room the crowd grows denser with the
 // count, and each walker gives way to more neighbours (up to the crowd's six); a second run keeps
-// the density of 500 in 60 x 60 m (the floor grows with the count) to show the client's own cost
-// per avatar apart from that.
+// the density of 500 in 60 x 60 m (the floor grows with the count, up to 1,000 players) to show the
+// client's own cost per avatar apart from that.
 
 #include <benchmark/benchmark.h>
 
@@ -117,7 +117,7 @@ void BM_SameDensityFrame(benchmark::State& state) {
   for (auto _ : state) room.frameWithReports();
   state.counters["avatars"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_SameDensityFrame)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SameDensityFrame)->Arg(50)->Arg(200)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -127,5 +127,8 @@ int main(int argc, char** argv) {
                                          {"BM_RoomFrame/200", "BM_RoomFrame/0"},
                                          {"BM_RoomFrame/500", "BM_RoomFrame/0"},
                                          {"BM_RoomFrame/500", "BM_RoomFrame/50"},
-                                         {"BM_SameDensityFrame/500", "BM_SameDensityFrame/50"}});
+                                         {"BM_SameDensityFrame/500", "BM_SameDensityFrame/50"},
+                                         {"BM_SameDensityFrame/1000", "BM_SameDensityFrame/50"}},
+                                        // The cost per avatar at 1,000 as a multiple of that at 50.
+                                        {{"BM_SameDensityFrame/1000", "BM_SameDensityFrame/50", 50.0 / 1000}});
 }

@@ -14,6 +14,7 @@ packages=(
   nettle-dev
   libstb-dev
   libturbojpeg0-dev
+  libpng-dev
   libxxhash-dev
   libcli11-dev
   libglm-dev

@@ -80,6 +80,9 @@ void SocketBaseModel::OnReceiveBe(const std::string&, const std::any& param) {
     const int32_t toScene = b.optInt("to_scene_id", 0);
     const std::string toSceneName = b.optText("to_scene_name", "");
     togePlayerLeft(userId);
+    // A leaver of a large room may still wait to be spawned: it is not spawned after it left.
+    users.erase(userId);
+    DriverDic.erase(userId);
     if (SingletonCommon* r = registry()) {
       r->DestroryObjById(userId);
       r->DestroySingleRidingPlayer(userId);
@@ -193,9 +196,9 @@ void SocketBaseModel::OnReceiveBi(const std::string&, const std::any& param) {
       houseId = b.asInt("house_id");
       houseKind = b.asInt(kHouseKindMember);
     }
-    const float x = static_cast<float>(b.optReal("pos_x", 0));
-    const float y = static_cast<float>(b.optReal("pos_y", 0));
-    const float z = static_cast<float>(b.optReal("pos_z", 0));
+    const float x = b.optFloat("pos_x", 0);
+    const float y = b.optFloat("pos_y", 0);
+    const float z = b.optFloat("pos_z", 0);
     HostMessage::getOtherPosition(userId, scene, sceneName, isPrivate, houseId, houseKind, homeId, isFriend, isBlack,
                                   createTime, age, area, vipType, level, sex, x, y, z);
   });

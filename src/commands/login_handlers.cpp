@@ -28,10 +28,10 @@ engine::Task sendAfter(double seconds, std::string code, Json body) {
   send(code, std::move(body));
 }
 
-// One entry of the host's room list, written straight into the list's text (the empty text while
-// nobody is listed): the members in this order, as the compact writer would write them.
+// One entry of the host's room list, as its text: the members in this order, as the compact writer
+// would write them.
 bool appendRoomEntry(std::string& list, const User& user) {
-  list += list.empty() ? "[{\"user_id\":" : ",{\"user_id\":";
+  list += "{\"user_id\":";
   list += std::to_string(user.user_id);
   list += ",\"nickname\":";
   if (!platform::appendJsonString(list, user.nickname)) return false;
@@ -102,41 +102,58 @@ void SocketBaseModel::OnReceiveBc(const std::string&, const std::any& param) {
     if (auto* registry = SingletonCommon::GetInstance()) registry->clearOnlinePlayer();
     const int32_t ownId = User::instance ? User::instance->user_id : 0;
 
+    std::string roomEntry;
     for (const BodyValue& entry : players) {
-      BodyReader u(entry);
+      // One entry that cannot be read costs only that player: the others are still shown.
       User user;
-      user.sex = u.asInt("sex");
-      user.nickname = u.asText("nickname");
-      user.user_id = u.asInt("user_id");
-      user.status = u.asInt("status");
-      user.pos_x = u.asFloat("pos_x");
-      user.pos_y = u.asFloat("pos_y");
-      user.pos_z = u.asFloat("pos_z");
-      if (u.has("is_drive")) {
-        // Both riders of a shared ride are listed with it; the first listing holds.
-        DriverDic.try_emplace(u.asInt("send_id"), u.asInt("to_id"));
-        user.isDriver = true;
-        user.ride_sp_id = u.asText("ride_sp_id");
+      std::optional<std::pair<int32_t, int32_t>> ride;
+      try {
+        BodyReader u(entry);
+        user.sex = u.asInt("sex");
+        user.nickname = u.asText("nickname");
+        user.user_id = u.asInt("user_id");
+        user.status = u.asInt("status");
+        user.pos_x = u.asFloat("pos_x");
+        user.pos_y = u.asFloat("pos_y");
+        user.pos_z = u.asFloat("pos_z");
+        if (u.has("is_drive")) {
+          ride.emplace(u.asInt("send_id"), u.asInt("to_id"));
+          user.isDriver = true;
+          user.ride_sp_id = u.asText("ride_sp_id");
+        }
+        user.special_type = u.asInt("special_type");
+        user.admin_level = u.asInt("admin_level");
+        user.vip_type = u.asInt("vip_type");
+        user.dress_effects = u.asText("dress_effects");
+        user.honor = u.asInt("honor");
+        user.talk_box_color = u.asInt("talk_box_color");
+        user.level = u.asInt("level");
+        user.sign = u.asText("sign");
+        user.gang_id = u.optInt("gang_id", user.gang_id);
+        user.gang_name = u.optText("gang_name", user.gang_name);
+        if (const auto action = u.optObject("action")) {
+          user.rouat_x = action->asFloat("route_x");
+          user.rouat_y = action->asFloat("route_y");
+          user.rouat_z = action->asFloat("route_z");
+          user.sp_id = action->optText("t", user.sp_id);
+        }
+        roomEntry.clear();
+        if (!appendRoomEntry(roomEntry, user))
+          throw BodyError("nickname of user " + std::to_string(user.user_id) + " is not UTF-8");
+        user.itemList = readWornItems(u.array("item_list"), *this, {"bc", false, true});
+      } catch (const BodyError& e) {
+        Log4U::LogWarning("bc: user entry skipped:", e.what(),
+                          entry.json().dump(-1, ' ', false, Json::error_handler_t::replace));
+        continue;
       }
-      user.special_type = u.asInt("special_type");
-      user.admin_level = u.asInt("admin_level");
-      user.vip_type = u.asInt("vip_type");
-      user.dress_effects = u.asText("dress_effects");
-      user.honor = u.asInt("honor");
-      user.talk_box_color = u.asInt("talk_box_color");
-      user.level = u.asInt("level");
-      user.sign = u.asText("sign");
-      user.gang_id = u.optInt("gang_id", user.gang_id);
-      user.gang_name = u.optText("gang_name", user.gang_name);
-      if (u.has("action") && !u.value("action").is_null()) {
-        BodyReader action = u.object("action");
-        user.rouat_x = action.asFloat("route_x");
-        user.rouat_y = action.asFloat("route_y");
-        user.rouat_z = action.asFloat("route_z");
-        user.sp_id = action.optText("t", user.sp_id);
+      if (roomText.empty()) {
+        roomText = '[';
+      } else {
+        roomText += ',';
       }
-      if (!appendRoomEntry(roomText, user)) throw BodyError("nickname of user " + std::to_string(user.user_id) + " is not UTF-8");
-      user.itemList = readWornItems(u.array("item_list"), *this, {"bc", false, true});
+      roomText += roomEntry;
+      // Both riders of a shared ride are listed with it; the first listing holds.
+      if (ride) DriverDic.try_emplace(ride->first, ride->second);
       if (scene_id >= 1 && user.user_id != ownId) {
         // A player listed twice is taken as last listed; the rest of the reply still counts.
         if (users.contains(user.user_id))

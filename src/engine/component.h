@@ -113,6 +113,13 @@ class Behaviour : public Component {
   uint8_t skippedHooks_ = 0;
   uint8_t sleepingHooks_ = 0;
   uint8_t listedHooks_ = 0;  // the hook lists that hold this behaviour, and whether a frame knows it
+  // Where it stands in the engine's list of all behaviours and in each hook list that holds it, so
+  // that a destroyed behaviour leaves them in constant time.
+  uint32_t listSlots_[4] = {0, 0, 0, 0};
+  // Its tasks and delayed calls still listed by the engine: most behaviours have none, and their
+  // destruction then looks at neither list.
+  uint32_t liveTasks_ = 0;
+  uint32_t liveTimers_ = 0;
 };
 
 }  // namespace lumivale::engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -43,8 +44,9 @@ Engine::~Engine() {
   tasks_.clear();
   timers_.clear();
   for (Scene* s : {active_.get(), persistent_.get()})
-    for (size_t i = 0; i < s->rootCount(); ++i) {
-      GameObject* r = s->root(i);
+    for (size_t i = 0; i < s->rootSlots(); ++i) {
+      GameObject* r = s->rootAt(i);
+      if (!r) continue;
       r->markPendingDestroy();
       beginDestroyHooks(r);
     }
@@ -92,7 +94,9 @@ void Engine::step(double dt) {
   runUpdates(true);
   Animation::AdvanceAll(static_cast<float>(delta_));
   runGUI();
+  const auto destroyStart = std::chrono::steady_clock::now();
   runDestroys();
+  lastDestroySeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - destroyStart).count();
   applyPendingLoad();
 }
 
@@ -116,9 +120,26 @@ bool Engine::runUntil(const std::function<bool()>& predicate, double limitSecond
 
 // ---- behaviours ----
 
+std::vector<Behaviour*>& Engine::listOf(int kind) {
+  switch (kind) {
+    case 1: return updaters_;
+    case 2: return lateUpdaters_;
+    case 3: return drawers_;
+    default: return behaviours_;
+  }
+}
+
+namespace {
+// The hook list of a skip bit: Update 1, LateUpdate 2, OnGUI 3.
+int kindOf(uint8_t skip) { return skip == 1 ? 1 : skip == 2 ? 2 : 3; }
+}  // namespace
+
 void Engine::registerBehaviour(Behaviour* b) {
-  behaviours_.push_back(b);
-  for (auto* list : {&updaters_, &lateUpdaters_, &drawers_}) list->push_back(b);
+  for (int kind = 0; kind < 4; ++kind) {
+    std::vector<Behaviour*>& list = listOf(kind);
+    b->listSlots_[kind] = static_cast<uint32_t>(list.size());
+    list.push_back(b);
+  }
   b->listedHooks_ = Behaviour::kSkipUpdate | Behaviour::kSkipLateUpdate | Behaviour::kSkipGUI | Behaviour::kRegistered;
   pendingStart_.push_back(b);
 }
@@ -126,7 +147,23 @@ void Engine::registerBehaviour(Behaviour* b) {
 void Engine::wakeLateUpdate(Behaviour* b) {
   if (b->listedHooks_ & Behaviour::kSkipLateUpdate) return;  // not yet dropped: it just goes on
   b->listedHooks_ |= Behaviour::kSkipLateUpdate;
+  b->listSlots_[2] = static_cast<uint32_t>(lateUpdaters_.size());
   lateUpdaters_.push_back(b);
+}
+
+void Engine::forget(Behaviour* b) {
+  if (!(b->listedHooks_ & Behaviour::kRegistered)) return;
+  for (int kind = 0; kind < 4; ++kind) {
+    if (kind > 0 && !(b->listedHooks_ & (1u << (kind - 1)))) continue;
+    std::vector<Behaviour*>& list = listOf(kind);
+    const uint32_t slot = b->listSlots_[kind];
+    if (slot < list.size() && list[slot] == b)
+      list[slot] = nullptr;
+    else
+      std::replace(list.begin(), list.end(), b, static_cast<Behaviour*>(nullptr));  // never expected
+  }
+  b->listedHooks_ = 0;
+  behavioursForgotten_ = true;
 }
 
 void Engine::deliverEnable(Behaviour* b) {
@@ -160,6 +197,7 @@ void Engine::runStarts() {
 
 template <class Call>
 void Engine::runHook(std::vector<Behaviour*>& list, uint8_t skip, const Call& call) {
+  const int kind = kindOf(skip);
   const size_t n = list.size();
   size_t kept = 0;
   // Index access: a hook may add behaviours and so grow the list.
@@ -170,6 +208,7 @@ void Engine::runHook(std::vector<Behaviour*>& list, uint8_t skip, const Call& ca
       b->listedHooks_ &= static_cast<uint8_t>(~skip);
       continue;
     }
+    b->listSlots_[kind] = static_cast<uint32_t>(kept);
     list[kept++] = b;
     if (!b->started_ || !b->enabled_ || !b->gameObject_->activeInHierarchy() || b->pendingDestroy()) continue;
     call(b);
@@ -178,7 +217,11 @@ void Engine::runHook(std::vector<Behaviour*>& list, uint8_t skip, const Call& ca
       --kept;
     }
   }
+  if (kept == n) return;
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.begin() + static_cast<std::ptrdiff_t>(n));
+  // Those listed meanwhile moved up.
+  for (size_t i = kept; i < list.size(); ++i)
+    if (list[i]) list[i]->listSlots_[kind] = static_cast<uint32_t>(i);
 }
 
 void Engine::runGUI() {
@@ -212,11 +255,19 @@ void Engine::quit() {
 
 void Engine::addTimer(Behaviour* owner, std::function<void()> fn, double delay, double period) {
   timers_.push_back(Timer{owner, owner, time_ + std::max(0.0, delay), period, std::move(fn), false});
+  ++owner->liveTimers_;
 }
 
-void Engine::cancelTimers(const Behaviour* owner) {
+void Engine::cancel(Timer& timer) {
+  if (timer.cancelled) return;
+  timer.cancelled = true;
+  if (Behaviour* owner = timer.owner.get()) --owner->liveTimers_;
+}
+
+void Engine::cancelTimers(Behaviour* owner) {
+  if (owner->liveTimers_ == 0) return;
   for (auto& t : timers_)
-    if (t.ownerKey == owner) t.cancelled = true;
+    if (t.ownerKey == owner) cancel(t);
 }
 
 void Engine::runTimers() {
@@ -226,7 +277,7 @@ void Engine::runTimers() {
     if (timers_[i].cancelled || time_ + kTimeEpsilon < timers_[i].due) continue;
     Behaviour* owner = timers_[i].owner.get();
     if (!owner || owner->pendingDestroy()) {
-      timers_[i].cancelled = true;
+      cancel(timers_[i]);
       continue;
     }
     if (!owner->gameObject_->activeInHierarchy()) continue;
@@ -234,7 +285,7 @@ void Engine::runTimers() {
     if (timers_[i].period > 0)
       timers_[i].due += timers_[i].period;
     else
-      timers_[i].cancelled = true;
+      cancel(timers_[i]);
     guard(owner, "Invoke", fn);
   }
   std::erase_if(timers_, [](const Timer& t) { return t.cancelled || !t.owner.alive(); });
@@ -255,14 +306,26 @@ void Engine::startTask(Behaviour* owner, Task task) {
   entry->leaf = entry->root;
   TaskEntry* raw = entry.get();
   tasks_.push_back(std::move(entry));
+  ++owner->liveTasks_;
   raw->root.promise().leaf = &raw->leaf;
   resumeEntry(*raw);
 }
 
-void Engine::stopTasks(const Behaviour* owner) {
+bool Engine::stopTasks(Behaviour* owner) {
+  if (owner->liveTasks_ == 0) return false;
   // Never destroy a frame that is running now; mark it and let runTasks drop it.
   for (auto& e : tasks_)
-    if (e->ownerKey == owner) e->owner.reset();
+    if (e->ownerKey == owner) e->stopped = true;
+  return true;
+}
+
+template <class Gone>
+void Engine::dropTasks(const Gone& gone) {
+  std::erase_if(tasks_, [&gone](const std::unique_ptr<TaskEntry>& e) {
+    if (!gone(*e)) return false;
+    if (Behaviour* owner = e->owner.get()) --owner->liveTasks_;
+    return true;
+  });
 }
 
 bool Engine::waitSatisfied(const Wait& w) const {
@@ -300,60 +363,47 @@ void Engine::runTasks() {
   const size_t n = tasks_.size();
   for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
     TaskEntry& entry = *tasks_[i];
-    if (entry.root.done()) continue;
+    if (entry.root.done() || entry.stopped) continue;
     Behaviour* owner = entry.owner.get();
     if (!owner || owner->pendingDestroy()) continue;
     if (!owner->gameObject_->activeInHierarchy()) continue;
     if (!waitSatisfied(entry.leaf.promise().wait)) continue;
     resumeEntry(entry);
   }
-  std::erase_if(tasks_, [](const std::unique_ptr<TaskEntry>& e) {
-    return e->root.done() || !e->owner.alive() || e->owner.pendingDestroy();
-  });
+  dropTasks([](const TaskEntry& e) { return e.root.done() || e.stopped || !e.owner.alive() || e.owner.pendingDestroy(); });
 }
 
 // ---- destruction ----
 
 void Engine::queueDestroy(Object* object) { destroyQueue_.push_back(object); }
 
-void Engine::beginDestroyHooks(GameObject* object) {
-  if (object->template_) return;  // nothing of a template ever woke
-  for (size_t i = 0; i < object->children_.size(); ++i) beginDestroyHooks(object->children_[i].get());
+bool Engine::beginDestroyHooks(GameObject* object) {
+  if (object->template_) return false;  // nothing of a template ever woke
+  bool hadTasks = false;
+  for (size_t i = 0; i < object->children_.size(); ++i) hadTasks |= beginDestroyHooks(object->children_[i].get());
   for (size_t i = 0; i < object->components_.size(); ++i) {
     Component* c = object->components_[i].get();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
       deliverDisable(b);
-      stopTasks(b);
+      hadTasks |= stopTasks(b);
       cancelTimers(b);
     }
     guard(c, "OnDestroy", [c] { c->OnDestroy(); });
   }
+  return hadTasks;
 }
-
-namespace {
-void collectBehaviours(GameObject* object, std::vector<Behaviour*>& out) {
-  for (size_t i = 0; i < object->childCount(); ++i) collectBehaviours(object->child(i), out);
-  for (size_t i = 0; i < object->componentCount(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(object->componentAt(i))) out.push_back(b);
-}
-}  // namespace
 
 void Engine::forgetBehaviours(GameObject* object) {
-  std::vector<Behaviour*> gone;
-  collectBehaviours(object, gone);
-  if (gone.empty()) return;
-  std::sort(gone.begin(), gone.end());
-  // One pass over each list, however large the destroyed tree.
-  for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &drawers_})
-    for (Behaviour*& b : *list)
-      if (b && std::binary_search(gone.begin(), gone.end(), b)) b = nullptr;
-  behavioursForgotten_ = true;
+  for (size_t i = 0; i < object->childCount(); ++i) forgetBehaviours(object->child(i));
+  for (size_t i = 0; i < object->componentCount(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(object->componentAt(i))) forget(b);
 }
 
 void Engine::destroyNow(GameObject* object) {
-  beginDestroyHooks(object);
-  // Tasks of these behaviours die before their frames could touch deleted objects.
-  std::erase_if(tasks_, [](const std::unique_ptr<TaskEntry>& e) { return !e->owner.alive() || e->owner.pendingDestroy(); });
+  // Tasks of these behaviours die before their frames could touch deleted objects; a tree without
+  // any leaves the task list alone.
+  if (beginDestroyHooks(object))
+    dropTasks([](const TaskEntry& e) { return e.stopped || !e.owner.alive() || e.owner.pendingDestroy(); });
   forgetBehaviours(object);
   std::unique_ptr<GameObject> owned;
   if (object->parent_) {
@@ -373,12 +423,9 @@ void Engine::destroyNow(GameObject* object) {
 void Engine::destroyComponentNow(Component* component) {
   if (auto* b = dynamic_cast<Behaviour*>(component)) {
     deliverDisable(b);
-    stopTasks(b);
+    if (stopTasks(b)) dropTasks([b](const TaskEntry& e) { return e.ownerKey == b; });
     cancelTimers(b);
-    std::erase_if(tasks_, [b](const std::unique_ptr<TaskEntry>& e) { return e->ownerKey == b; });
-    for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_, &drawers_})
-      std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
-    behavioursForgotten_ = true;
+    forget(b);
   }
   GameObject& go = component->gameObject();
   if (!go.template_) guard(component, "OnDestroy", [component] { component->OnDestroy(); });
@@ -405,7 +452,15 @@ void Engine::runDestroys() {
     }
   }
   // A crowded room's list is long: it is swept only in a frame that deleted a behaviour.
-  if (std::exchange(behavioursForgotten_, false)) std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+  if (std::exchange(behavioursForgotten_, false)) {
+    size_t kept = 0;
+    for (Behaviour* b : behaviours_)
+      if (b) {
+        b->listSlots_[0] = static_cast<uint32_t>(kept);
+        behaviours_[kept++] = b;
+      }
+    behaviours_.resize(kept);
+  }
 }
 
 // ---- scenes ----
@@ -475,7 +530,7 @@ void Engine::stepSceneLoads() {
 }
 
 Scene& Engine::replaceActiveScene(std::string name) {
-  for (size_t i = 0; i < active_->rootCount(); ++i) GameObject::Destroy(active_->root(i));
+  for (size_t i = 0; i < active_->rootSlots(); ++i) GameObject::Destroy(active_->rootAt(i));
   runDestroys();
   active_ = std::make_unique<Scene>(std::move(name));
   return *active_;

@@ -91,6 +91,9 @@ class Engine {
   }
 
   size_t taskCount() const { return tasks_.size(); }
+  // Real seconds the last frame spent deleting what was destroyed (for those who spread
+  // destruction over frames).
+  double lastDestroySeconds() const { return lastDestroySeconds_; }
 
  private:
   friend class GameObject;
@@ -102,6 +105,7 @@ class Engine {
     const Behaviour* ownerKey = nullptr;
     Task::Handle root;
     Task::Handle leaf;
+    bool stopped = false;  // its owner stopped it, or is being destroyed
     ~TaskEntry();
   };
   struct Timer {
@@ -115,9 +119,14 @@ class Engine {
 
   void registerBehaviour(Behaviour* b);
   void startTask(Behaviour* owner, Task task);
-  void stopTasks(const Behaviour* owner);
+  // Answers whether the behaviour had tasks to stop.
+  bool stopTasks(Behaviour* owner);
   void addTimer(Behaviour* owner, std::function<void()> fn, double delay, double period);
-  void cancelTimers(const Behaviour* owner);
+  void cancelTimers(Behaviour* owner);
+  void cancel(Timer& timer);
+  // Drops the task entries that `gone` picks, counting them off their owners.
+  template <class Gone>
+  void dropTasks(const Gone& gone);
   bool waitSatisfied(const Wait& w) const;
   void resumeEntry(TaskEntry& entry);
   void runStarts();
@@ -134,8 +143,12 @@ class Engine {
   void queueDestroy(Object* object);
   void destroyNow(GameObject* object);
   void destroyComponentNow(Component* component);
-  void beginDestroyHooks(GameObject* object);
+  // Answers whether a behaviour of the tree had tasks.
+  bool beginDestroyHooks(GameObject* object);
   void forgetBehaviours(GameObject* object);
+  void forget(Behaviour* b);
+  // The list of `kind` (0 all behaviours, 1 Update, 2 LateUpdate, 3 OnGUI).
+  std::vector<Behaviour*>& listOf(int kind);
   void wakeLateUpdate(Behaviour* b);
   void applyPendingLoad();
   void stepSceneLoads();
@@ -152,6 +165,7 @@ class Engine {
   double unscaledDelta_ = 0;
   double realtime_ = 0;
   double timeScale_ = 1;
+  double lastDestroySeconds_ = 0;
   bool quit_ = false;
 
   std::unique_ptr<Scene> persistent_;

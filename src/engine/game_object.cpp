@@ -32,8 +32,8 @@ void visitAllScenes(const Visit& visit) {
   Engine* e = Engine::current();
   if (!e) return;
   for (Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (size_t i = 0; i < s->rootCount(); ++i)
-      if (visitActive(s->root(i), visit)) return;
+    for (size_t i = 0; i < s->rootSlots(); ++i)
+      if (GameObject* r = s->rootAt(i); r && visitActive(r, visit)) return;
 }
 
 }  // namespace
@@ -150,9 +150,7 @@ std::unique_ptr<GameObject> GameObject::detach(GameObject* child) {
 
 int GameObject::GetSiblingIndex() const {
   if (parent_) return int(parent_->children_.indexOf(this));
-  if (scene_)
-    for (size_t i = 0; i < scene_->rootCount(); ++i)
-      if (scene_->root(i) == this) return int(i);
+  if (scene_) return int(scene_->rootIndexOf(this));
   return 0;
 }
 
@@ -232,9 +230,9 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     Engine* e = Engine::current();
     if (!e) return nullptr;
     for (Scene* s : {&e->activeScene(), &e->persistentScene()})
-      for (size_t i = 0; i < s->rootCount() && !found; ++i) {
-        GameObject* r = s->root(i);
-        if (r->name_ != head || r->pendingDestroy()) continue;
+      for (size_t i = 0; i < s->rootSlots() && !found; ++i) {
+        GameObject* r = s->rootAt(i);
+        if (!r || r->name_ != head || r->pendingDestroy()) continue;
         GameObject* c = r->FindChild(rest);
         if (c && c->activeInHierarchy_) found = c;
       }

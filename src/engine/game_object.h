@@ -195,6 +195,7 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
+  size_t rootSlot_ = 0;  // in scene_ while a root
   std::vector<std::unique_ptr<Component>> components_;
   SiblingList<GameObject> children_;
   unsigned long long childrenChanges_ = 0;

@@ -61,6 +61,19 @@ dtObstacleAvoidanceParams bandParams(int band) {
   return p;
 }
 
+bool makeCrowd(NavWorld& w, int capacity) {
+  w.crowd.reset(dtAllocCrowd());
+  if (!w.crowd || !w.crowd->init(capacity, kGridRadius, w.mesh.get())) return false;
+  w.capacity = capacity;
+  float* reach = const_cast<float*>(w.crowd->getQueryHalfExtents());
+  dtVset(reach, NavMesh::kMaxAgentRadius * 2, NavMesh::kMaxAgentRadius * 1.5f, NavMesh::kMaxAgentRadius * 2);
+  for (int band = 0; band < 8; ++band) {
+    const dtObstacleAvoidanceParams p = bandParams(band);
+    w.crowd->setObstacleAvoidanceParams(band, &p);
+  }
+  return true;
+}
+
 std::unique_ptr<NavWorld> buildWorld(const GroundDescription& ground, std::string& error) {
   const auto nverts = static_cast<int>(ground.vertices.size());
   const auto ntris = static_cast<int>(ground.triangles.size());
@@ -181,22 +194,14 @@ std::unique_ptr<NavWorld> buildWorld(const GroundDescription& ground, std::strin
     return nullptr;
   }
   w->query.reset(dtAllocNavMeshQuery());
-  w->crowd.reset(dtAllocCrowd());
   // The crowd sizes its neighbour grid from the radius it is given (cells three radii wide): sized
   // by the largest agent, a cell of a crowded room holds dozens of avatars and every agent sorts
   // through them all (the first 32 found only, so near ones were missed). Cells about one avatar's
   // query range wide keep the candidates to the agents around it. The placement reach stays that of
   // the largest agent.
-  if (!w->query || dtStatusFailed(w->query->init(w->mesh.get(), 4096)) || !w->crowd ||
-      !w->crowd->init(NavMesh::kMaxAgents, kGridRadius, w->mesh.get())) {
+  if (!w->query || dtStatusFailed(w->query->init(w->mesh.get(), 4096)) || !makeCrowd(*w, NavMesh::kFirstAgents)) {
     error = "cannot set up the crowd";
     return nullptr;
-  }
-  float* reach = const_cast<float*>(w->crowd->getQueryHalfExtents());
-  dtVset(reach, NavMesh::kMaxAgentRadius * 2, NavMesh::kMaxAgentRadius * 1.5f, NavMesh::kMaxAgentRadius * 2);
-  for (int band = 0; band < 8; ++band) {
-    const dtObstacleAvoidanceParams p = bandParams(band);
-    w->crowd->setObstacleAvoidanceParams(band, &p);
   }
   w->filter.setIncludeFlags(kWalkable);
   w->filter.setExcludeFlags(0);
@@ -236,6 +241,32 @@ bool NavMesh::Build(const GroundDescription& ground) {
     if (a->isActiveAndEnabled()) a->join();
   for (auto* o : NavWorld::obstacles())
     if (o->isActiveAndEnabled()) o->join();
+  return true;
+}
+
+bool NavMesh::growCrowd() {
+  NavWorld* w = world().get();
+  if (!w || w->capacity >= kMaxAgents) return false;
+  struct Under {
+    NavMeshAgent* agent;
+    glm::vec3 destination;
+  };
+  std::vector<Under> underWay;
+  for (auto* a : NavWorld::agents()) {
+    if (a->hasPath()) underWay.push_back({a, a->destination()});
+    a->leave();
+  }
+  for (auto* o : NavWorld::obstacles()) o->leave();
+  if (!makeCrowd(*w, std::min(kMaxAgents, w->capacity * 2))) {
+    world().reset();
+    Debug::LogError("navigation: the crowd cannot grow");
+    return false;
+  }
+  for (auto* a : NavWorld::agents())
+    if (a->isActiveAndEnabled()) a->join();
+  for (auto* o : NavWorld::obstacles())
+    if (o->isActiveAndEnabled()) o->join();
+  for (const Under& u : underWay) u.agent->SetDestination(u.destination);
   return true;
 }
 

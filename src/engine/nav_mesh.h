@@ -15,8 +15,11 @@ class NavMeshObstacle;
 
 class NavMesh {
  public:
-  // Agents and obstacles the crowd holds at most; more are refused with a log line.
-  static constexpr int kMaxAgents = 1024;
+  // Agents and obstacles the crowd holds at most; more are refused with a log line. The crowd starts
+  // with room for kFirstAgents and doubles its room when full: it walks all its room every frame,
+  // so a quiet room's crowd stays small.
+  static constexpr int kMaxAgents = 8192;
+  static constexpr int kFirstAgents = 64;
   // Radius the mesh keeps between its edges and the walls, and the largest agent radius.
   static constexpr float kBuildRadius = 0.3f;
   static constexpr float kMaxAgentRadius = 2.0f;
@@ -40,6 +43,9 @@ class NavMesh {
  private:
   friend class NavMeshAgent;
   friend class NavMeshObstacle;
+  // Twice the room, every agent and obstacle joining again where it stands (an agent under way
+  // keeps its destination); false when the crowd is as large as it may be.
+  static bool growCrowd();
 };
 
 }  // namespace lumivale::engine

@@ -50,10 +50,7 @@ bool planning(const dtCrowdAgent* ag) {
          ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-template <class T>
-void unlist(std::vector<T*>& list, T* item) {
-  std::erase(list, item);
-}
+
 
 }  // namespace
 
@@ -75,14 +72,13 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
 void NavMeshAgent::setAvoidancePriority(int priority) { avoidancePriority_ = std::clamp(priority, 0, 99); }
 
 void NavMeshAgent::OnEnable() {
-  if (std::find(NavWorld::agents().begin(), NavWorld::agents().end(), this) == NavWorld::agents().end())
-    NavWorld::agents().push_back(this);
+  NavWorld::list(NavWorld::agents(), this);
   join();
 }
 
 void NavMeshAgent::OnDisable() {
   leave();
-  unlist(NavWorld::agents(), this);
+  NavWorld::unlist(NavWorld::agents(), this);
 }
 
 void NavMeshAgent::join() {
@@ -91,6 +87,8 @@ void NavMeshAgent::join() {
   dtCrowdAgentParams p{};
   const glm::vec3 at = transform().position();
   index_ = w->crowd->addAgent(&at.x, &p);
+  // Growing joins every listed agent again, this one too.
+  if (index_ < 0 && NavMesh::growCrowd()) return;
   if (index_ < 0) {
     Debug::LogWarning("NavMeshAgent on \"" + gameObject().name() + "\": the crowd is full");
     return;
@@ -127,6 +125,12 @@ void NavMeshAgent::applyParams() {
   p.pathOptimizationRange = p.radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // An agent that only walks where it is told and had nobody within its lookout at the last step
+  // has no one to give way to: it skips the sampling of velocities, most of a crowd's cost, until
+  // someone comes near (seen by the very next step).
+  if (lookout == Lookout::Near)
+    if (const dtCrowdAgent* ag = w->crowd->getAgent(index_); ag && ag->nneis == 0)
+      p.updateFlags = static_cast<unsigned char>(p.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
   p.obstacleAvoidanceType = static_cast<unsigned char>(band);
   // The less important, the wider berth it keeps (see the header).
   p.separationWeight = 0.5f + 2.5f * static_cast<float>(band) / 7.0f;
@@ -282,14 +286,13 @@ void NavMeshAgent::afterCrowd(float dt) {
 // ---- obstacle ----
 
 void NavMeshObstacle::OnEnable() {
-  if (std::find(NavWorld::obstacles().begin(), NavWorld::obstacles().end(), this) == NavWorld::obstacles().end())
-    NavWorld::obstacles().push_back(this);
+  NavWorld::list(NavWorld::obstacles(), this);
   join();
 }
 
 void NavMeshObstacle::OnDisable() {
   leave();
-  unlist(NavWorld::obstacles(), this);
+  NavWorld::unlist(NavWorld::obstacles(), this);
 }
 
 void NavMeshObstacle::join() {
@@ -302,6 +305,7 @@ void NavMeshObstacle::join() {
   p.updateFlags = 0;  // it neither steers nor avoids; the others avoid it
   const glm::vec3 at = transform().TransformPoint(center);
   index_ = w->crowd->addAgent(&at.x, &p);
+  if (index_ < 0 && NavMesh::growCrowd()) return;
   if (index_ < 0) Debug::LogWarning("NavMeshObstacle on \"" + gameObject().name() + "\": the crowd is full");
 }
 

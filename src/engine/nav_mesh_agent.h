@@ -79,8 +79,10 @@ class NavMeshAgent final : public Behaviour {
   void beforeCrowd(float dt);
   void afterCrowd(float dt);
 
+  friend struct NavWorld;
   int avoidancePriority_ = 50;
-  int index_ = -1;  // in the crowd
+  int index_ = -1;   // in the crowd
+  int listed_ = -1;  // in the list of live agents
   Goal goal_ = Goal::None;
   glm::vec3 destination_{0.0f};
   glm::vec3 end_{0.0f};  // where the path ends (the destination, or the nearest reachable point)
@@ -106,7 +108,9 @@ class NavMeshObstacle final : public Behaviour {
   friend class NavMesh;
   void join();
   void leave();
+  friend struct NavWorld;
   int index_ = -1;
+  int listed_ = -1;  // in the list of live obstacles
 };
 
 }  // namespace lumivale::engine

@@ -27,6 +27,7 @@ struct NavWorld {
   std::unique_ptr<dtNavMesh, FreeMesh> mesh;
   std::unique_ptr<dtNavMeshQuery, FreeQuery> query;
   std::unique_ptr<dtCrowd, FreeCrowd> crowd;
+  int capacity = 0;  // agents the crowd has room for
   dtQueryFilter filter;
 
   // The current world, or nullptr without a mesh.
@@ -34,6 +35,25 @@ struct NavWorld {
   // Every live agent and obstacle, whether on a mesh or not (they join a mesh built later).
   static std::vector<NavMeshAgent*>& agents();
   static std::vector<NavMeshObstacle*>& obstacles();
+  // The lists hold the live ones in no particular order, each knowing its place, so that joining
+  // and leaving cost the same in a crowd of 5,000.
+  template <class T>
+  static void list(std::vector<T*>& all, T* item) {
+    if (item->listed_ >= 0) return;
+    item->listed_ = static_cast<int>(all.size());
+    all.push_back(item);
+  }
+  template <class T>
+  static void unlist(std::vector<T*>& all, T* item) {
+    const int at = item->listed_;
+    if (at < 0) return;
+    if (static_cast<size_t>(at) < all.size() && all[static_cast<size_t>(at)] == item) {
+      all[static_cast<size_t>(at)] = all.back();
+      all[static_cast<size_t>(at)]->listed_ = at;
+      all.pop_back();
+    }
+    item->listed_ = -1;
+  }
 
   // Finds the mesh point nearest to p within the extents; false when none.
   bool nearest(const float* p, const float* halfExtents, dtPolyRef& ref, float* onMesh) const;

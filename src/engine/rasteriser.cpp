@@ -262,7 +262,8 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
   if (!engine) return stats;
   Drawn drawn;
   for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
-    for (size_t i = 0; i < scene->rootCount(); ++i) collect(scene->root(i), camera.cullingMask, drawn);
+    for (size_t i = 0; i < scene->rootSlots(); ++i)
+      if (GameObject* r = scene->rootAt(i)) collect(r, camera.cullingMask, drawn);
 
   const float aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
   // The view has the camera at the origin looking along +z, so orthographic cameras use w = 1.

@@ -9,8 +9,9 @@
 
 #include <stb_image.h>
 #include <stb_image_resize.h>
-#include <stb_image_write.h>
+#include <png.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 
 namespace lumivale::platform {
 namespace {
@@ -69,17 +70,52 @@ Result<Image> decodeImage(ByteView file, const ImageLimits& limits) {
   }
 }
 
+namespace {
+
+// libpng reports a failure by a long jump back to where the writing began; no message is printed.
+[[noreturn]] void pngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarned(png_structp, png_const_charp) {}
+void pngAppend(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+void pngFlush(png_structp) {}
+
+// Everything that changes while libpng writes lives outside this frame, so the jump back skips
+// nothing that would need cleaning up.
+bool writePng(png_structp png, png_infop info, const Image& image, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The fastest deflate level, each row against the one above and runs only: a 1080 x 1920 screen
+  // in a few tens of milliseconds (the best compression took ten times as long for a file half
+  // the size).
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_rows(png, info, rows);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  return true;
+}
+
+}  // namespace
+
 Result<Bytes> encodePng(const Image& image) {
   if (auto why = checkImage(image); !why.empty()) return Failure{why};
   Bytes out;
-  auto append = [](void* context, void* data, int size) {
-    auto* bytes = static_cast<const std::uint8_t*>(data);
-    static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), bytes, bytes + size);
-  };
-  if (!stbi_write_png_to_func(append, &out, image.width, image.height, 4, image.rgba.data(),
-                              image.width * 4)) {
-    return Failure{"PNG encoding failed"};
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    rows[y] = const_cast<png_bytep>(image.rgba.data() + y * static_cast<std::size_t>(image.width) * 4);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return Failure{"PNG encoder unavailable"};
   }
+  png_set_write_fn(png, &out, pngAppend, pngFlush);
+  const bool written = writePng(png, info, image, rows.data());
+  png_destroy_write_struct(&png, &info);
+  if (!written) return Failure{"PNG encoding failed"};
   return out;
 }
 

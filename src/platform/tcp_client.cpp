@@ -196,14 +196,9 @@ std::size_t TcpClient::available() {
   std::lock_guard lock(s.mutex);
   if (!s.isConnected || s.isClosed) return 0;
   std::error_code ec;
-  std::size_t n = s.socket.available(ec);
-  if (ec) {
-    s.markLost();
-    return 0;
-  }
-  if (n > 0) return n;
-  // Nothing buffered: a peek tells a quiet peer (would block) from a closed one (end of file) or a
-  // reset one (error).
+  // A peek first tells a quiet peer (would block) from a closed one (end of file) or a reset one
+  // (error): a quiet frame, the most common one, costs this one call; only arrived bytes are
+  // counted then.
   std::uint8_t probe;
   const std::size_t peeked = s.socket.receive(asio::buffer(&probe, 1), asio::socket_base::message_peek, ec);
   if (wouldBlock(ec)) return 0;
@@ -212,8 +207,12 @@ std::size_t TcpClient::available() {
     return 0;
   }
   if (peeked == 0) return 0;
-  n = s.socket.available(ec);
-  return ec ? 0 : n;
+  const std::size_t n = s.socket.available(ec);
+  if (ec) {
+    s.markLost();
+    return 0;
+  }
+  return n;
 }
 
 TcpResult TcpClient::read(std::span<std::uint8_t> out) {

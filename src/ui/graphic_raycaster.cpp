@@ -61,7 +61,8 @@ GraphicRaycaster::Hit GraphicRaycaster::Top(glm::vec2 screen) {
   static std::vector<const Canvas*> canvases;
   canvases.clear();
   for (engine::Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (size_t i = 0; i < s->rootCount(); ++i) collectCanvases(s->root(i), canvases);
+    for (size_t i = 0; i < s->rootSlots(); ++i)
+      if (engine::GameObject* r = s->rootAt(i)) collectCanvases(r, canvases);
   // The canvas drawn last wins; among equals the later one is drawn over the earlier.
   Hit best;
   DrawKey bestKey{};

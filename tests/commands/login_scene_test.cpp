@@ -233,23 +233,51 @@ TEST_F(LoginSceneTest, AnUnreadableItemEntryCostsOnlyItself) {
   EXPECT_EQ(host.count("getRoomUserList"), 1u);
 }
 
-TEST_F(LoginSceneTest, ABrokenPlayerEntryKeepsWhatWasFilledAndSendsNoFollowUps) {
+TEST_F(LoginSceneTest, ABrokenPlayerEntryCostsOnlyThatPlayer) {
+  engine::Application::setPlatform(engine::RuntimePlatform::Android);
   enterScene();
-  const std::string cases[] = {
-      player(2000002, "") + R"(,{"sex":1,"nickname":"x","user_id":2000005})",  // members missing
-      player(2000002, "") + "," + player(2000006, R"("action":[1],)"),       // action not an object
+  auto at = [](const std::string& x) {
+    std::string e = player(2000005, "");
+    e.replace(e.find(R"("pos_x":"1.5")"), 13, R"("pos_x":)" + x);
+    return e;
   };
-  size_t failures = 0;
-  for (const auto& entries : cases) {
-    deliver("bc", R"({"scene_id":7,"users":[)" + entries + "]}");
-    EXPECT_EQ(logCount("bc:网络连接超时！"), ++failures) << entries;
-    EXPECT_EQ(users().size(), 1u);
-    EXPECT_TRUE(users().contains(2000002));
+  struct Case {
+    std::string entry, why;
+  };
+  const Case cases[] = {
+      {R"({"sex":1,"nickname":"x","user_id":2000005})", R"("status" is missing)"},
+      {player(2000005, R"("action":[1],)"), R"("action" is not an object)"},
+      {"[2000005]", "the body is not an object"},
+      // Not finite, or no float: one such position would put the avatar nowhere.
+      {at(R"("nan")"), R"("pos_x" is not a decimal number)"},
+      {at(R"("inf")"), R"("pos_x" is not a decimal number)"},
+      {at(R"("-Infinity")"), R"("pos_x" is not a decimal number)"},
+      {at("1e308"), R"("pos_x" is not a decimal number)"},
+      {player(2000005, R"("action":{"route_x":0,"route_y":"NaN","route_z":0},)"), R"("route_y" is not a decimal number)"},
+  };
+  size_t lists = 0;
+  for (const auto& c : cases) {
+    const size_t sent = server.framesOf("bf").size();
+    const size_t skipped = logCount("bc: user entry skipped:  " + c.why);
+    deliver("bc", R"({"scene_id":7,"users":[)" + player(2000002, "") + "," + c.entry + "," + player(2000006, "") + "]}");
+    EXPECT_EQ(logCount("bc: user entry skipped:  " + c.why), skipped + 1) << c.entry;
+    EXPECT_EQ(logCount("bc:网络连接超时！"), 0u) << c.entry;
+    EXPECT_EQ(users().size(), 2u) << c.entry;
+    EXPECT_TRUE(users().contains(2000002) && users().contains(2000006)) << c.entry;
+    // The host is told of the players shown, and the follow-ups go out.
+    ASSERT_EQ(host.count("getRoomUserList"), ++lists);
+    const Json list = Json::parse(std::get<std::string>(host.callsTo("getRoomUserList").back()->args.at(0)));
+    ASSERT_EQ(list.size(), 2u) << c.entry;
+    EXPECT_EQ(list[0]["user_id"], 2000002);
+    EXPECT_EQ(list[1]["user_id"], 2000006);
+    EXPECT_TRUE(runUntil([&] { return server.framesOf("bf").size() > sent; }, 1)) << c.entry;
   }
-  engine.advance(5);
-  EXPECT_TRUE(server.framesOf("bf").empty());
-  EXPECT_TRUE(server.framesOf("hd").empty());
-  EXPECT_EQ(host.count("getRoomUserList"), 0u);
+  EXPECT_TRUE(model()->DriverDic.empty());
+  // A rider whose entry cannot be read leaves no ride behind.
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000003, R"("is_drive":1,"send_id":2000003,"to_id":0,"ride_sp_id":"yd2","level":"x",)") + "]}");
+  EXPECT_TRUE(model()->DriverDic.empty());
+  EXPECT_TRUE(users().empty());
+  engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
 }
 
 // The client's sockets to `port` that are open or opening, read from the kernel's table.

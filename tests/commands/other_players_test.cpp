@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <string>
 
@@ -27,6 +29,7 @@
 #include "scene/avatars/player_property.h"
 #include "scene/players/remote_avatar.h"
 #include "scene/players/singleton_common.h"
+#include "scene/players/spawn_budget.h"
 #include "scene/players/spawner_on_line_player.h"
 #include "scene/walking/tap_openers.h"
 #include "support/client_fixture.h"
@@ -262,6 +265,81 @@ TEST_F(OtherPlayersTest, AWalkReportWalksOrRunsToTheEndAndStopsIdle) {
   engine.advance(0.5);
   EXPECT_EQ(logCount("ca:网络连接超时！"), 1u);
   EXPECT_EQ(w->transform().position(), here);
+}
+
+TEST_F(OtherPlayersTest, APositionOrAngleThatIsNotFiniteDropsTheCommandAndMovesNobody) {
+  spawnWalker(2000002);
+  GameObject* w = walker(2000002);
+  NetPlayerControler* c = net(w);
+  const glm::vec3 here = w->transform().position();
+  struct Case {
+    const char *code, *body;
+  };
+  const Case cases[] = {
+      {"ca", R"({"sender_id":2000002,"speed":1,"path":[{"x":"0","y":"0","z":"0"},{"x":"nan","y":"0","z":"1"}]})"},
+      {"ca", R"({"sender_id":2000002,"speed":1,"path":[{"x":"0","y":"0","z":"0"},{"x":"1","y":"0","z":"inf"}]})"},
+      {"ca", R"({"sender_id":2000002,"speed":1,"path":[{"x":"0","y":"0","z":"0"},{"x":1e308,"y":0,"z":1}]})"},
+      {"ca", R"({"sender_id":2000002,"speed":1,"path":[{"x":"-Infinity","y":"0","z":"0"},{"x":"1","y":"0","z":"1"}]})"},
+      {"cb", R"({"sender_id":2000002,"action":"sit","pos":{"x":"NaN","y":"0","z":"1"},"route":{"x":"0","y":"0","z":"0"}})"},
+      {"cb", R"({"sender_id":2000002,"action":"sit","pos":{"x":"3","y":"0","z":"1"},"route":{"x":"0","y":"1e39","z":"0"}})"},
+  };
+  size_t failed[2] = {0, 0};
+  for (const auto& k : cases) {
+    deliver(k.code, k.body);
+    const bool walk = std::string(k.code) == "ca";
+    EXPECT_EQ(logCount(std::string(k.code) + ":网络连接超时！"), ++failed[walk ? 0 : 1]) << k.body;
+    EXPECT_EQ(c->moveBehavior, Behavior::MoveToNext) << k.body;
+    EXPECT_EQ(c->randomMoveVector, here) << k.body;
+  }
+  engine.advance(0.5);
+  EXPECT_EQ(w->transform().position(), here);
+
+  // An arrival at such a place is not spawned: it would stand nowhere.
+  deliver("bd", R"({"sex":1,"nickname":"来客","user_id":2000010,"pos_x":"nan","pos_y":0,"pos_z":0,"item_map":{}})");
+  std::string far = arrival(2000011);
+  far.replace(far.find(R"("pos_x":2.0)"), 11, R"("pos_x":"1e309")");
+  deliver("bd", far);
+  engine.advance(1);
+  EXPECT_EQ(logCount("bd:网络连接超时！"), 2u);
+  EXPECT_EQ(walker(2000010), nullptr);
+  EXPECT_EQ(walker(2000011), nullptr);
+}
+
+TEST_F(OtherPlayersTest, ASceneReplyWithOneUnreadablePlayerShowsTheOthers) {
+  const std::string poisoned = player(2000003, 0, "", "[]", R"("pos_x":"nan","pos_y":0,"pos_z":0)");
+  enterWith(player(2000002, 1) + "," + poisoned + "," + player(2000004, 0), 2000004);
+  EXPECT_NE(walker(2000002), nullptr);
+  EXPECT_EQ(walker(2000003), nullptr);
+  for (int32_t id : {2000002, 2000004}) {
+    const glm::vec3 at = walker(id)->transform().position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << id;
+  }
+  EXPECT_EQ(logCount("bc: user entry skipped:"), 1u);
+}
+
+TEST_F(OtherPlayersTest, ALargeSceneReplyIsSpawnedOverFramesAndALeaverOfItIsNot) {
+  // A share so small that a frame builds one avatar: the players appear a frame at a time.
+  const auto share = SpawnBudget::perFrame;
+  SpawnBudget::perFrame = std::chrono::microseconds(1);
+  std::string entries;
+  for (int32_t id = 2000002; id < 2000010; ++id) entries += (entries.empty() ? "" : ",") + player(id, id % 2);
+  deliver("bc", R"({"scene_id":7,"users":[)" + entries + "]}");
+  engine.step(kFrame);
+  EXPECT_LT(reg().onLinePlayerDic.size(), 4u) << "not all in one frame";
+  EXPECT_FALSE(model()->getListPlayers().empty());
+  // One who leaves before being spawned is never shown.
+  deliver("be", R"({"user_id":2000009})");
+  EXPECT_TRUE(runUntil([&] { return model()->getListPlayers().empty(); }, 2));
+  engine.advance(0.5);
+  EXPECT_EQ(reg().onLinePlayerDic.size(), 7u);
+  EXPECT_EQ(walker(2000009), nullptr);
+  // The next reply takes the avatars away over frames too, and builds the new ones.
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000002, 1) + "]}");
+  EXPECT_GT(reg().retiringCount(), 0u);
+  EXPECT_TRUE(runUntil([&] { return reg().retiringCount() == 0 && walker(2000002) != nullptr; }, 2));
+  engine.step(kFrame);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("OnlinePlayer").size(), 1u);
+  SpawnBudget::perFrame = share;
 }
 
 TEST_F(OtherPlayersTest, ASeatReportSeatsTheAvatarOnceAndItStaysSeatedUntilTheNextWalk) {

@@ -271,6 +271,103 @@ TEST_F(EngineTest, FindByNameAndTagInStableOrder) {
   EXPECT_EQ(a->FindChild("b"), b);
 }
 
+TEST_F(EngineTest, RootsThatLeaveInAnyOrderKeepTheOthersInCreationOrder) {
+  // Roots leave by destruction, by moving under a parent and across loads, from the middle, both
+  // ends and in runs, so that their places are squeezed out more than once.
+  std::vector<GameObject*> roots;
+  for (int i = 0; i < 40; ++i) {
+    roots.push_back(GameObject::Create("o" + std::to_string(i)));
+    roots.back()->setTag("T");
+  }
+  GameObject* holder = roots[0];
+  std::vector<GameObject*> expected;
+  for (int i = 0; i < 40; ++i) {
+    GameObject* o = roots[static_cast<size_t>(i)];
+    if (i == 0 || i % 7 == 3) {
+      expected.push_back(o);
+    } else if (i % 3 == 0) {
+      GameObject::Destroy(o);
+    } else if (i % 3 == 1) {
+      o->SetParent(holder);
+    } else if (i != 39) {
+      GameObject::DontDestroyOnLoad(o);
+    } else {
+      expected.push_back(o);
+    }
+  }
+  engine.step(0.016);
+  Scene& s = engine.activeScene();
+  EXPECT_EQ(s.rootObjects(), expected);
+  EXPECT_EQ(s.rootCount(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(expected[i]->GetSiblingIndex(), static_cast<int>(i));
+  // The first of a tag is the first root in creation order that has it, then its children.
+  EXPECT_EQ(GameObject::FindWithTag("T"), holder);
+  EXPECT_EQ(GameObject::Find("o1"), roots[1]);
+  // A root that comes back and new ones go last.
+  roots[1]->SetParent(nullptr);
+  GameObject* late = GameObject::Create("late");
+  expected.push_back(roots[1]);
+  expected.push_back(late);
+  EXPECT_EQ(s.rootObjects(), expected);
+  for (GameObject* o : expected) GameObject::Destroy(o);
+  engine.step(0.016);
+  EXPECT_EQ(s.rootCount(), 0u);
+  EXPECT_EQ(s.rootSlots(), 0u);
+}
+
+TEST_F(EngineTest, DestroyingSomeOfManyBehavioursLeavesTheOthersTheirHooksTasksAndCalls) {
+  struct Ticker : Behaviour {
+    int updates = 0, lates = 0, calls = 0, steps = 0;
+    bool started = false;
+    void run() {
+      StartCoroutine([](Ticker* t) -> Task {
+        for (;;) {
+          ++t->steps;
+          co_await nextFrame();
+        }
+      }(this));
+      InvokeRepeating([this] { ++calls; }, 0, 0.001);
+    }
+
+   protected:
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lates; }
+  };
+  std::vector<Ticker*> all;
+  for (int i = 0; i < 60; ++i) {
+    all.push_back(GameObject::Create("t" + std::to_string(i))->AddComponent<Ticker>());
+    // A third with tasks and calls, a third asleep for LateUpdate.
+    if (i % 3 == 0) all.back()->run();
+  }
+  engine.step(0.016);
+  std::vector<Ticker*> kept;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (i % 4 == 1 || i % 5 == 2)
+      GameObject::Destroy(&all[i]->gameObject());
+    else if (i % 11 == 5)
+      GameObject::Destroy(all[i]);  // the component alone
+    else
+      kept.push_back(all[i]);
+  }
+  engine.step(0.016);
+  std::vector<Ref<Ticker>> handles(kept.begin(), kept.end());
+  for (Ticker* t : kept) t->updates = t->lates = t->calls = t->steps = 0;
+  engine.step(0.016);
+  engine.step(0.016);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    ASSERT_TRUE(handles[i].get());
+    EXPECT_EQ(kept[i]->updates, 2) << i;
+    EXPECT_EQ(kept[i]->lates, 2) << i;
+    const bool ran = kept[i]->gameObject().name() != "" && (std::stoi(kept[i]->gameObject().name().substr(1)) % 3 == 0);
+    EXPECT_EQ(kept[i]->steps, ran ? 2 : 0) << i;
+    EXPECT_EQ(kept[i]->calls, ran ? 2 : 0) << i;
+  }
+  // What is left leaves too, the last first.
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) GameObject::Destroy(&(*it)->gameObject());
+  engine.step(0.016);
+  EXPECT_EQ(engine.taskCount(), 0u);
+}
+
 TEST_F(EngineTest, PersistentObjectsSurviveSceneLoads) {
   auto* keep = GameObject::Create("keep");
   GameObject::DontDestroyOnLoad(keep);

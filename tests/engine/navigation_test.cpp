@@ -164,6 +164,29 @@ TEST_F(NavigationTest, NearLookoutAgentsGiveWayInTime) {
   }
 }
 
+TEST_F(NavigationTest, ACrowdLargerThanItsFirstRoomGrowsAndItsWalkersGoOn) {
+  ASSERT_TRUE(NavMesh::Build(square(40)));
+  // Walkers under way while the crowd grows under them, then many more standing and leaving.
+  std::vector<NavMeshAgent*> walkers;
+  for (int i = 0; i < 10; ++i) {
+    walkers.push_back(agent("w", {-30.0f + 6 * static_cast<float>(i), 0, -30}));
+    ASSERT_TRUE(walkers.back()->SetDestination({-30.0f + 6 * static_cast<float>(i), 0, 30}));
+  }
+  engine.advance(0.5);
+  std::vector<NavMeshAgent*> standing;
+  for (int i = 0; i < NavMesh::kFirstAgents * 3; ++i)
+    standing.push_back(agent("s", {-38.0f + static_cast<float>(i % 38) * 2, 0, 33.0f + static_cast<float>(i / 38) * 1.5f}));
+  EXPECT_EQ(NavMesh::agentCount(), NavMesh::kFirstAgents * 3 + 10);
+  for (auto* s : standing) EXPECT_TRUE(s->isOnNavMesh());
+  for (size_t i = 0; i < standing.size(); i += 2) GameObject::Destroy(&standing[i]->gameObject());
+  engine.step(1.0 / 60);
+  EXPECT_EQ(NavMesh::agentCount(), NavMesh::kFirstAgents * 3 / 2 + 10);
+  ASSERT_TRUE(engine.runUntil([&] { return std::all_of(walkers.begin(), walkers.end(), arrived); }, 40));
+  for (size_t i = 0; i < walkers.size(); ++i)
+    EXPECT_LT(glm::distance(walkers[i]->transform().position(), glm::vec3(-30.0f + 6 * static_cast<float>(i), 0, 30)), 0.3f)
+        << i;
+}
+
 TEST_F(NavigationTest, UnreachablePointEndsAtTheNearestReachableOne) {
   GroundDescription g = square(3);
   const GroundDescription island = square(3, {20, 0, 0});

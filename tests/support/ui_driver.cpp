@@ -72,9 +72,9 @@ engine::GameObject* FindPath(std::string_view path) {
   std::string_view rest;
   const std::string_view first = head(path, rest);
   for (engine::Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (size_t i = 0; i < s->rootCount(); ++i) {
-      engine::GameObject* r = s->root(i);
-      if (r->pendingDestroy() || r->name() != first) continue;
+    for (size_t i = 0; i < s->rootSlots(); ++i) {
+      engine::GameObject* r = s->rootAt(i);
+      if (!r || r->pendingDestroy() || r->name() != first) continue;
       if (rest.empty()) return r;
       if (engine::GameObject* found = FindPath(*r, rest)) return found;
     }

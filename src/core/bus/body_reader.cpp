@@ -1,6 +1,7 @@
 #include "core/bus/body_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace lumivale {
@@ -88,8 +89,10 @@ bool parseDecimal(std::string_view text, double& out) {
   if (first < last && *first == '+') ++first;
   if (first >= last) return false;
   if (parseShortDecimal(first, last, out)) return true;
+  // The full parse also takes "nan" and "inf", which are no decimal numbers: a position of either
+  // would walk an avatar to nowhere.
   auto [ptr, ec] = std::from_chars(first, last, out, std::chars_format::general);
-  return ec == std::errc() && ptr == last;
+  return ec == std::errc() && ptr == last && std::isfinite(out);
 }
 
 bool fitsInt(int64_t n) { return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max(); }
@@ -167,11 +170,11 @@ int32_t BodyReader::toInt(const BodyValue& value, std::string_view what) {
 double BodyReader::toReal(const BodyValue& value, std::string_view what) {
   double out = 0;
   if (const Json* v = value.tree()) {
-    if (v->is_number()) return v->get<double>();
+    if (v->is_number() && std::isfinite(v->get<double>())) return v->get<double>();
     if (v->is_string() && parseDecimal(v->get_ref<const std::string&>(), out)) return out;
   } else {
     const BodyNode& n = value.node();
-    if (n.isNumber()) return n.number();
+    if (n.isNumber() && std::isfinite(n.number())) return n.number();
     if (n.isText() && parseDecimal(n.text(), out)) return out;
   }
   fail(what, kReal);
@@ -206,14 +209,16 @@ int32_t intOf(const BodyNode& v, std::string_view key) {
 
 double realOf(const Json& v, std::string_view key) {
   double out = 0;
-  if (v.is_number()) return v.get<double>();
+  if (v.is_number())
+    if (const double d = v.get<double>(); std::isfinite(d)) return d;
   if (v.is_string() && parseDecimal(v.get_ref<const std::string&>(), out)) return out;
   return BodyReader::toReal(v, quoted(key));
 }
 
 double realOf(const BodyNode& v, std::string_view key) {
   double out = 0;
-  if (v.isNumber()) return v.number();
+  if (v.isNumber())
+    if (const double d = v.number(); std::isfinite(d)) return d;
   if (v.isText() && parseDecimal(v.text(), out)) return out;
   return BodyReader::toReal(BodyValue(v), quoted(key));
 }
@@ -263,6 +268,20 @@ std::string BodyReader::asText(std::string_view key) const { return read(key, kT
 
 int32_t BodyReader::optInt(std::string_view key, int32_t fallback) const { return readOpt(key, fallback, kIntRule); }
 double BodyReader::optReal(std::string_view key, double fallback) const { return readOpt(key, fallback, kRealRule); }
+
+namespace {
+// A float stored from a real: one too large for a float would be infinity.
+float narrowed(double value, std::string_view key) {
+  const auto f = static_cast<float>(value);
+  if (!std::isfinite(f)) fail(quoted(key), kReal);
+  return f;
+}
+}  // namespace
+
+float BodyReader::asFloat(std::string_view key) const { return narrowed(asReal(key), key); }
+float BodyReader::optFloat(std::string_view key, float fallback) const {
+  return narrowed(optReal(key, static_cast<double>(fallback)), key);
+}
 std::string BodyReader::optText(std::string_view key, std::string fallback) const {
   return readOpt(key, std::move(fallback), kTextRule);
 }
@@ -271,6 +290,13 @@ BodyReader BodyReader::object(std::string_view key) const {
   const BodyValue v = need(key, kObject);
   if (!v.isObject()) fail(quoted(key), kObject);
   return BodyReader(v);
+}
+
+std::optional<BodyReader> BodyReader::optObject(std::string_view key) const {
+  const std::optional<BodyValue> v = find(key);
+  if (!v || v->isNull()) return std::nullopt;
+  if (!v->isObject()) fail(quoted(key), kObject);
+  return BodyReader(*v);
 }
 
 BodyArray BodyReader::array(std::string_view key) const {

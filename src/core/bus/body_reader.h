@@ -4,7 +4,8 @@
 // that the rules call a failure throws BodyError; the handler's guard turns it into its log line.
 //
 //   as int   the member must be a 32-bit integer (not 3.0, not "5", not missing)
-//   as real  a number, or text holding a decimal number; narrowed to float where a float is stored
+//   as real  a finite number, or text holding a decimal number ("nan" and "inf" are none); as float
+//            also within the float range (1e308 would become infinity)
 //   as text  text, or null (read as the empty text)
 //   opt...   the member may be absent: the fallback is kept; when present the rule above applies
 //
@@ -106,15 +107,18 @@ class BodyReader {
 
   int32_t asInt(std::string_view key) const;
   double asReal(std::string_view key) const;
-  float asFloat(std::string_view key) const { return static_cast<float>(asReal(key)); }
+  float asFloat(std::string_view key) const;
   std::string asText(std::string_view key) const;
 
   int32_t optInt(std::string_view key, int32_t fallback) const;
   double optReal(std::string_view key, double fallback) const;
+  float optFloat(std::string_view key, float fallback) const;
   std::string optText(std::string_view key, std::string fallback) const;
 
   // Nested members must have exactly the kind asked for; an array sent as JSON text is a failure.
   BodyReader object(std::string_view key) const;
+  // An object member that may be absent or null (nothing then).
+  std::optional<BodyReader> optObject(std::string_view key) const;
   BodyArray array(std::string_view key) const;
 
   // The same rules for a value that is not a member (an array element); `what` names it in the

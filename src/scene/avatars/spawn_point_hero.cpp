@@ -89,7 +89,8 @@ void SpawnPointHero::step() {
     generator = CharacterGenerator::CreateWithCharacterBySex(user->getCharacter());
   }
   if (isFirstLoad && !rebuildConfiguration(*user)) return;
-  if (!generator->ConfigReady() || usingLatestConfig) return;
+  // Built and dressed: nothing to look at until the outfit changes.
+  if (usingLatestConfig || !generator->ConfigReady()) return;
   if (newCharacterRequested && !hero)
     firstBuild(user);
   else

@@ -1,8 +1,12 @@
 #include "scene/players/singleton_common.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "core/dialogs/popup.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
+#include "scene/players/spawn_budget.h"
 
 namespace lumivale {
 namespace {
@@ -127,8 +131,31 @@ ObjRef SingletonCommon::getRoomObjById(int itemId) const { return lookup(roomGam
 void SingletonCommon::DestroryObjById(int userid) { destroyEntry(onLinePlayerDic, userid); }
 
 void SingletonCommon::clearOnlinePlayer() {
-  for (const auto& [id, avatar] : onLinePlayerDic) DestroyWithDecorations(avatar);
+  const bool idle = retiring_.empty();
+  for (const auto& [id, avatar] : onLinePlayerDic) retiring_.push_back(avatar);
   onLinePlayerDic.clear();
+  if (idle && !retiring_.empty()) StartCoroutine(retireAvatars());
+}
+
+engine::Task SingletonCommon::retireAvatars() {
+  // Deleted at the end of the frame they are destroyed in: each frame takes as many as the last
+  // frame's deletion says fit in the share, starting with a few.
+  size_t batch = 4;
+  while (!retiring_.empty()) {
+    size_t taken = 0;
+    for (; taken < batch && !retiring_.empty(); ++taken) {
+      DestroyWithDecorations(retiring_.front());
+      retiring_.pop_front();
+    }
+    co_await engine::nextFrame();
+    const engine::Engine* e = engine::Engine::current();
+    const double spent = e ? e->lastDestroySeconds() : 0;
+    const double share = std::chrono::duration<double>(SpawnBudget::perFrame).count();
+    if (spent > 0 && share > 0)
+      batch = std::clamp<size_t>(static_cast<size_t>(share / (spent / static_cast<double>(taken))), 1, 4096);
+    else if (share <= 0)
+      batch = retiring_.size();
+  }
 }
 
 void SingletonCommon::RemoveTogeBySendId(int send_id) {

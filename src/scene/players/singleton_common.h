@@ -14,6 +14,7 @@
 // shadow, status icons, finger-guessing hand, gift effects: objects that live beside an avatar,
 // not under it), then the object.
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,7 +75,11 @@ class SingletonCommon : public Singleton<SingletonCommon> {
 
   // ---- removal ----
   void DestroryObjById(int userid);
+  // Every walking avatar leaves the table at once; the avatars themselves are destroyed over the
+  // next frames within the frame's share for avatars (a room of thousands costs no long frame).
   void clearOnlinePlayer();
+  // Walking avatars taken out of the table and not destroyed yet.
+  size_t retiringCount() const { return retiring_.size(); }
   void RemoveTogeBySendId(int send_id);
   void DestroySingleRidingPlayer(int userid);
   void DestroryModelById(int modelId);
@@ -111,7 +116,9 @@ class SingletonCommon : public Singleton<SingletonCommon> {
 
  private:
   void releaseUnusedAssets();
+  engine::Task retireAvatars();
   int assetReleaseRequests_ = 0;
+  std::deque<ObjRef> retiring_;
 };
 
 }  // namespace lumivale

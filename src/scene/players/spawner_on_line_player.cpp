@@ -11,6 +11,7 @@
 #include "scene/avatars/player_property.h"
 #include "scene/players/remote_avatar.h"
 #include "scene/avatars/ride_tables.h"
+#include "scene/players/spawn_budget.h"
 
 namespace lumivale {
 namespace {
@@ -68,6 +69,7 @@ engine::Task generateMount(CharacterGenerator& generator, BuildSequence::Kind ki
                            const CharacterGenerator::TextureTable& pictures, engine::GameObject*& mount) {
   CharacterGenerator* g = &generator;
   co_await engine::until([g] { return g->ConfigReady(); });
+  co_await SpawnBudget::turn();
   if (BuildSequence::isLatest(kind, riderId, ticket)) mount = generator.Generate(pictures);
 }
 
@@ -131,12 +133,15 @@ void SpawnerOnLinePlayer::drain() {
       }
     }
   }
-  if (users.empty()) return;
-  const SocketBaseModel::UserTable waiting = users;
-  for (const auto& [id, user] : waiting) {
-    if (id == own) continue;
-    StartCoroutine(initOnlinePlayer(user));
-    users.erase(id);
+  // As many players as this frame has room for; the rest wait in the table for the next frames.
+  for (auto it = users.begin(); it != users.end() && SpawnBudget::hasRoom();) {
+    if (it->first == own) {
+      ++it;
+      continue;
+    }
+    User user = std::move(it->second);
+    it = users.erase(it);
+    StartCoroutine(initOnlinePlayer(std::move(user)));
   }
 }
 
@@ -161,6 +166,7 @@ engine::Task SpawnerOnLinePlayer::buildWalkingAvatar(engine::Behaviour& owner, U
                  wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
+  co_await SpawnBudget::turn();
   if (!Seq::isLatest(Seq::Kind::Walker, user.user_id, ticket)) co_return;  // a newer build takes its place
 
   const glm::vec3 position = positionOf(user);

@@ -161,7 +161,8 @@ TEST(BodyReader, DecimalTextIsReadAsTheFullParseReadsIt) {
                            "1234567890123456", "0.000000000000001", "99999999999999.9", " \t1.5\n", "1e3", "1.5x",
                            ".", "-", "+", "", " ", "1..2", "inf", "nan", "0x10", "1,5", "٣", "12.500000", "12345678",
                            "123456789", "-12345678.5", "1234567.12345678", "12345678.1234567", "12345678.12345678",
-                           "00000000000000.5", "1.5 ", "7.", "1.2.3", "12345678."}) {
+                           "00000000000000.5", "1.5 ", "7.", "1.2.3", "12345678.", "-inf", "Infinity", "NaN",
+                           "-nan", "1e400", "1e308"}) {
     const Json body = Json{{"v", text}};
     // Read in place from a received body too, where digits are read a word at a time.
     const Message received("ca", platform::parseBodyDocument(body.dump()).value(), 0);
@@ -173,7 +174,9 @@ TEST(BodyReader, DecimalTextIsReadAsTheFullParseReadsIt) {
     if (!trimmed.empty() && trimmed.front() == '+') trimmed.remove_prefix(1);
     double expected = 0;
     const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), expected);
-    const bool readable = !trimmed.empty() && error == std::errc() && end == trimmed.data() + trimmed.size();
+    // What is not finite is no decimal number: a position of it would walk an avatar to nowhere.
+    const bool readable = !trimmed.empty() && error == std::errc() && end == trimmed.data() + trimmed.size() &&
+                          std::isfinite(expected);
     if (!readable) {
       EXPECT_THROW(BodyReader(body).asReal("v"), BodyError) << text;
       EXPECT_THROW(BodyReader(received).asReal("v"), BodyError) << text;
@@ -181,11 +184,31 @@ TEST(BodyReader, DecimalTextIsReadAsTheFullParseReadsIt) {
     }
     for (const double read : {BodyReader(body).asReal("v"), BodyReader(received).asReal("v")}) {
       EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
-      if (std::isnan(expected))
-        EXPECT_TRUE(std::isnan(read)) << text;
-      else
-        EXPECT_EQ(read, expected) << text;
+      EXPECT_EQ(read, expected) << text;
     }
+  }
+}
+
+TEST(BodyReader, AFloatOutOfTheFloatRangeIsNoDecimalNumber) {
+  // 1e308 is a double but no float: stored as a float it would be infinity.
+  const std::string text = R"({"x":1e308,"y":"-1e39","z":"3.4e38","w":-3.4e38,"o":{"x":"1e300"}})";
+  const Json tree = platform::parseBody(text).value();
+  const Message received("ca", platform::parseBodyDocument(text).value(), 0);
+  for (const BodyReader& r : {BodyReader(tree), BodyReader(received)}) {
+    EXPECT_DOUBLE_EQ(r.asReal("x"), 1e308) << "a double it is";
+    for (const char* key : {"x", "y"}) {
+      try {
+        r.asFloat(key);
+        ADD_FAILURE() << key;
+      } catch (const BodyError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"" + std::string(key) + "\" is not a decimal number");
+      }
+      EXPECT_THROW(r.optFloat(key, 0), BodyError) << key;
+    }
+    EXPECT_FLOAT_EQ(r.asFloat("z"), 3.4e38f);
+    EXPECT_FLOAT_EQ(r.optFloat("w", 0), -3.4e38f);
+    EXPECT_FLOAT_EQ(r.optFloat("missing", 2.5f), 2.5f);
+    EXPECT_THROW(r.object("o").asFloat("x"), BodyError);
   }
 }
 
