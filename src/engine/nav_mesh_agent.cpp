@@ -218,8 +218,9 @@ void NavMeshAgent::beforeCrowd(float dt) {
   if (!ag || !ag->active) return;
   applyParams();
   // Someone else moved the object (a seat, a teleport): the agent goes with it.
-  if (updatePosition && wrote_ && glm::distance(transform().position(), written_) > 1e-3f) {
-    const glm::vec3 to = transform().position();
+  const glm::vec3 now = transform().position();
+  if (updatePosition && wrote_ && glm::distance(now, written_) > 1e-3f) {
+    const glm::vec3 to = now;
     const Goal goal = goal_;
     const glm::vec3 dest = destination_;
     Warp(to);
@@ -265,20 +266,22 @@ void NavMeshAgent::beforeCrowd(float dt) {
 void NavMeshAgent::afterCrowd(float dt) {
   const dtCrowdAgent* ag = crowdAgent(index_);
   if (!ag || !ag->active) return;
+  // A crowded room's agents are touched once each per frame: the transform is looked up once.
+  Transform& t = transform();
   if (updatePosition) {
     written_ = vec(ag->npos);
     wrote_ = true;
-    transform().setPosition(written_);
+    t.setPosition(written_);
   }
   if (updateRotation) {
     const glm::vec2 flat(ag->vel[0], ag->vel[2]);
     if (glm::length(flat) > 0.05f) {
       const float want = glm::degrees(std::atan2(flat.x, flat.y));
-      const float have = headingOf(transform().rotation());
+      const float have = headingOf(t.rotation());
       float diff = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;
       const float step = angularSpeed * dt;
       diff = std::clamp(diff, -step, step);
-      transform().setRotation(glm::angleAxis(glm::radians(have + diff), glm::vec3(0, 1, 0)));
+      t.setRotation(glm::angleAxis(glm::radians(have + diff), glm::vec3(0, 1, 0)));
     }
   }
 }

@@ -37,6 +37,7 @@ struct TcpClient::State {
   bool isConnected = false;
   bool isClosed = false;
   int receiveBufferBytes = 0;
+  unsigned quietAsks = 0;  // asks that found nothing buffered since the last peek
   tcp::resolver::results_type endpoints;
   tcp::resolver::results_type::const_iterator nextEndpoint;
   ConnectCallback onComplete;
@@ -196,9 +197,16 @@ std::size_t TcpClient::available() {
   std::lock_guard lock(s.mutex);
   if (!s.isConnected || s.isClosed) return 0;
   std::error_code ec;
-  // A peek first tells a quiet peer (would block) from a closed one (end of file) or a reset one
-  // (error): a quiet frame, the most common one, costs this one call; only arrived bytes are
-  // counted then.
+  std::size_t n = s.socket.available(ec);
+  if (ec) {
+    s.markLost();
+    return 0;
+  }
+  if (n > 0) return n;
+  // Nothing buffered: a peek tells a quiet peer (would block) from a closed one (end of file) or a
+  // reset one (error). It costs more than the count, and a client asks every frame: a quiet
+  // connection is peeked at on every 8th ask, so a closed one is still seen within a few frames.
+  if (++s.quietAsks % 8 != 1) return 0;
   std::uint8_t probe;
   const std::size_t peeked = s.socket.receive(asio::buffer(&probe, 1), asio::socket_base::message_peek, ec);
   if (wouldBlock(ec)) return 0;
@@ -207,12 +215,8 @@ std::size_t TcpClient::available() {
     return 0;
   }
   if (peeked == 0) return 0;
-  const std::size_t n = s.socket.available(ec);
-  if (ec) {
-    s.markLost();
-    return 0;
-  }
-  return n;
+  n = s.socket.available(ec);
+  return ec ? 0 : n;
 }
 
 TcpResult TcpClient::read(std::span<std::uint8_t> out) {

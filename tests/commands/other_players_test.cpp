@@ -319,8 +319,11 @@ TEST_F(OtherPlayersTest, ASceneReplyWithOneUnreadablePlayerShowsTheOthers) {
 
 TEST_F(OtherPlayersTest, ALargeSceneReplyIsSpawnedOverFramesAndALeaverOfItIsNot) {
   // A share so small that a frame builds one avatar: the players appear a frame at a time.
-  const auto share = SpawnBudget::perFrame;
-  SpawnBudget::perFrame = std::chrono::microseconds(1);
+  struct SmallShare {
+    std::chrono::microseconds was = SpawnBudget::perFrame;
+    SmallShare() { SpawnBudget::perFrame = std::chrono::microseconds(1); }
+    ~SmallShare() { SpawnBudget::perFrame = was; }
+  } small;
   std::string entries;
   for (int32_t id = 2000002; id < 2000010; ++id) entries += (entries.empty() ? "" : ",") + player(id, id % 2);
   deliver("bc", R"({"scene_id":7,"users":[)" + entries + "]}");
@@ -339,7 +342,6 @@ TEST_F(OtherPlayersTest, ALargeSceneReplyIsSpawnedOverFramesAndALeaverOfItIsNot)
   EXPECT_TRUE(runUntil([&] { return reg().retiringCount() == 0 && walker(2000002) != nullptr; }, 2));
   engine.step(kFrame);
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("OnlinePlayer").size(), 1u);
-  SpawnBudget::perFrame = share;
 }
 
 TEST_F(OtherPlayersTest, ASeatReportSeatsTheAvatarOnceAndItStaysSeatedUntilTheNextWalk) {
