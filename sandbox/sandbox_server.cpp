@@ -562,6 +562,9 @@ std::optional<std::string> SandboxServer::start() {
       });
     });
     asio::post(s.io, [&s, &family] { family.attach(s.world); });
+    SandboxCaptcha& captcha = s.web->captcha();
+    captcha.setLog([&s](std::string line) { asio::post(s.io, [&s, line = std::move(line)] { s.log(line); }); });
+    asio::post(s.io, [&s, &captcha] { captcha.attach(s.world); });
   }
   return std::nullopt;
 }

@@ -74,6 +74,7 @@ std::optional<std::string> SandboxWebServer::start() {
     res.set_content(text(reply), "application/json");
   });
   family_->serve(*server_, lookup_, [this](int32_t userId) { return bag_->picture(userId); });
+  captcha_->serve(*server_, lookup_);
   server_->Get(R"(/user_character/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
     int32_t id = 0;
     try {

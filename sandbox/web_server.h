@@ -15,6 +15,7 @@
 
 #include "game_world.h"
 #include "sandbox_bag.h"
+#include "sandbox_captcha.h"
 #include "sandbox_family.h"
 
 namespace httplib {
@@ -50,6 +51,7 @@ class SandboxWebServer {
   uint16_t port() const { return port_; }
   // The families, which the game world shares.
   SandboxFamily& family() { return *family_; }
+  SandboxCaptcha& captcha() { return *captcha_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
@@ -58,6 +60,7 @@ class SandboxWebServer {
   TokenLookup lookup_;
   std::unique_ptr<SandboxBag> bag_;
   std::unique_ptr<SandboxFamily> family_;
+  std::unique_ptr<SandboxCaptcha> captcha_ = std::make_unique<SandboxCaptcha>();
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

@@ -69,7 +69,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"RoomEditorSlots.selectedObject",                   "inventory/rooms: the room editor"},
       {"RoomEditorSlots.showsSelectedObject",              "inventory/rooms: the room editor"},
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
-      {"TapOpeners.openChestBoxValid",                     "farm/activities: ChestBoxValidOpener"},
       {"TapOpeners.openCounter",                           "trade/counters: CounterOpener"},
       {"TapOpeners.openFishBegin",                         "farm/activities: FishGameBeginOpener"},
       {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},

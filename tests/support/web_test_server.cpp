@@ -67,7 +67,7 @@ WebTestServer::WebTestServer() : server_(std::make_unique<httplib::Server>()) {
   // server would hold stop() for the whole keep-alive time.
   server_->set_keep_alive_max_count(1);
   server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-    Request r{"POST", req.path, req.get_header_value("Content-Type"), {}, {}, {}};
+    Request r{"POST", req.path, req.get_header_value("Content-Type"), {}, {}, {}, {}};
     if (req.is_multipart_form_data()) {
       reader(
           [&](const httplib::MultipartFormData& file) {
@@ -99,7 +99,7 @@ WebTestServer::WebTestServer() : server_(std::make_unique<httplib::Server>()) {
     }
   });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    record(Request{"GET", req.path, {}, {}, {}, {}});
+    record(Request{"GET", req.path, {}, {}, {}, {}, req.target});
     waitIfStalled(req.path);
     if (redirected(req.path, res)) return;
     std::lock_guard lock(mutex_);

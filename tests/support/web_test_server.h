@@ -49,6 +49,7 @@ class WebTestServer {
     std::string body;
     std::vector<std::pair<std::string, std::string>> form;  // url-encoded fields, decoded, in order
     std::vector<Part> parts;                                 // multipart parts, in order
+    std::string target;                                      // a GET's path and query as sent
     std::string field(std::string_view name) const;           // first field of that name, or ""
   };
 

@@ -29,6 +29,7 @@
 #include "scene/panels/action_panel_setup.h"
 #include "scene/walking/walking_scene_components.h"
 #include "social/family/family_register.h"
+#include "farm/activities/register_activities.h"
 #include "scene/avatars/animation_manager.h"
 #include "ui/interface_scene_components.h"
 
@@ -106,6 +107,7 @@ void ClientBoot::registerSceneComponents() {
   BagSceneManager::RegisterComponent();
   RegisterScenePanels();
   RegisterFamilyPanels();
+  RegisterActivities();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

@@ -16,22 +16,7 @@
 namespace lumivale::testing {
 
 void FamilyFixture::SetUp() {
-  ClientFixture::SetUp();
-  startAndLogIn();
-  User::instance = std::make_shared<User>();
-  User::instance->user_id = kOwnId;
-  User::instance->nickname = "me";
-  uitest::UiScene::Make();
-  ResultTips::RegisterPanels();
-  auto* tips = engine::GameObject::Create("TipsOpener");
-  tips->AddComponent<Pavoni::PopupOpener>()->popupPrefab = ResultTips::kConfirmPanel;
-  tips->AddComponent<TipsOpener>();
-  // What the rooms' scene files place.
-  engine::GameObject* controls = engine::GameObject::Create("personControllerDungeon");
-  engine::GameObject::Create("Joystick")->SetParent(controls);
-  auto* bar = engine::GameObject::Create("Bottom");
-  bar->AddComponent<Bottom>();
-  bar->AddComponent<UIShowController>();
+  WebClientFixture::SetUp();
   auto* openers = engine::GameObject::Create("FamilyManagerOpener");
   // The family button on the bottom bar, as the rooms place it.
   const auto button = nlohmann::json::parse(R"({"button":{"name":"BtnFamily","label":"家族","position":[280,80]}})");
@@ -43,33 +28,6 @@ void FamilyFixture::SetUp() {
     EXPECT_NE(engine::ComponentRegistry::Create(type, *openers, nlohmann::json::object()), nullptr) << type;
   web.answer("/invoke/gang/members", R"({"total_page":1,"members":[]})");
   engine.step(kFrame);
-}
-
-void FamilyFixture::TearDown() {
-  User::resetStatics();
-  ClientFixture::TearDown();
-}
-
-bool FamilyFixture::waitForWeb(std::string_view path, size_t n) {
-  if (!runUntilAnswered([&] { return web.count(path) >= n; }, 5)) return false;
-  settle();
-  return true;
-}
-
-void FamilyFixture::settle(double seconds) {
-  const double until = engine::Time::time() + seconds;
-  runUntilAnswered([until] { return engine::Time::time() >= until; }, seconds + 1);
-}
-
-std::vector<std::pair<std::string, std::string>> FamilyFixture::formOf(std::string_view path) const {
-  auto requests = web.requestsTo(path);
-  return requests.empty() ? std::vector<std::pair<std::string, std::string>>{} : requests.back().form;
-}
-
-std::vector<Json> FamilyFixture::bodies(std::string_view cmd) const {
-  std::vector<Json> out;
-  for (const auto& f : server.framesOf(cmd)) out.push_back(platform::parseBody(f.body).value());
-  return out;
 }
 
 size_t FamilyFixture::hostCalls(std::string_view method, const std::vector<platform::HostArg>& args) const {

@@ -10,26 +10,13 @@
 
 #include "core/bus/message.h"
 #include "platform/byte_reader.h"
-#include "support/client_fixture.h"
-#include "support/web_test_server.h"
+#include "support/web_client_fixture.h"
 
 namespace lumivale::testing {
 
-class FamilyFixture : public ClientFixture {
+class FamilyFixture : public WebClientFixture {
  protected:
-  static constexpr int32_t kOwnId = 12;
-
   void SetUp() override;
-  void TearDown() override;
-  ClientSettings settings() const override { return web.pointSettings(ClientFixture::settings()); }
-
-  // Frames until the web interface has seen `n` requests to `path` and the client has had a
-  // moment to read the answers.
-  bool waitForWeb(std::string_view path, size_t n = 1);
-  // Frames for `seconds` of game time while the answers come in.
-  void settle(double seconds = 0.2);
-  std::vector<std::pair<std::string, std::string>> formOf(std::string_view path) const;
-  std::vector<Json> bodies(std::string_view cmd) const;
   size_t hostCalls(std::string_view method, const std::vector<platform::HostArg>& args) const;
 
   // A members entry as the server writes it.
@@ -44,8 +31,6 @@ class FamilyFixture : public ClientFixture {
   std::string question() const;
   void confirmDialog();
   static platform::Bytes png(uint8_t red = 200);
-
-  WebTestServer web;
 };
 
 }  // namespace lumivale::testing

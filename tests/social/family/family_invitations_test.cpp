@@ -17,15 +17,7 @@ namespace {
 
 using Form = std::vector<std::pair<std::string, std::string>>;
 
-class FamilyInvitationsTest : public testing::FamilyFixture {
- protected:
-  void push(const std::string& code, const Json& body) {
-    server.pushFrame(code, body.dump());
-    ASSERT_TRUE(waitForDecoded(code, ++decoded_[code]));
-    engine.stepFrames(2);
-  }
-  std::map<std::string, size_t> decoded_;
-};
+class FamilyInvitationsTest : public testing::FamilyFixture {};
 
 TEST_F(FamilyInvitationsTest, RenamingNeedsAFamilyAndANameAndTheFamilyIsCalledSoAfterwards) {
   const auto& open = InventorySystem::ItemUseSlots::slots().openFamilyRename;

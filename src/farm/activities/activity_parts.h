@@ -1,0 +1,50 @@
+#pragma once
+// What the activities' popups share: their templates built in code (a dialog root, titles, plain
+// labels, buttons wired to a handler of the popup), the popups opened by their openers, the
+// socket commands and the toasts.
+
+#include <cstdint>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "core/bus/message.h"
+#include "engine/game_object.h"
+#include "inventory/items/count_dialog.h"
+#include "ui/button.h"
+#include "ui/image.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+
+namespace lumivale::activity {
+
+// A white toast, as every activity shows its notices.
+void toast(const std::string& text);
+// Sends `code` with `body` on the game socket (stamp 0, time-out 20).
+void send(const std::string& code, Json body);
+// The login token, or the empty text.
+std::string token();
+// Whether `userId` is the signed-in user.
+bool isOwn(int32_t userId);
+
+ui::Text* Title(engine::GameObject& root, const std::string& text, float y);
+// A label that shows texts as given (no colour tags read).
+ui::Text* Plain(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at, int fontSize = 28);
+// A label that reads colour tags.
+ui::Text* Rich(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at, int fontSize = 28);
+ui::Image* Picture(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at);
+ui::Button* ButtonOn(engine::GameObject& object);
+
+template <class T>
+ui::Button* PanelButton(engine::GameObject& parent, const std::string& name, const std::string& label, glm::vec2 at,
+                        T* panel, void (T::*handler)(), glm::vec2 size = {200, 80}) {
+  ui::Button* button = ui::Widgets::MakeButton(&parent, name, label, size, at);
+  InventorySystem::OnDialogClick(button, panel, handler);
+  return button;
+}
+
+// Opens the popup template `prefab` through `holder`'s popup opener (registering the template
+// first); answers the popup, or nothing.
+engine::GameObject* OpenTemplate(engine::GameObject& holder, const char* prefab, void (*registerTemplate)());
+
+}  // namespace lumivale::activity
