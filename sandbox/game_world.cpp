@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/frame_codec.h"
+#include "composed_dance.h"
 #include "platform/json_body.h"
 #include "web_catalog.h"
 
@@ -89,9 +90,9 @@ GameWorld::GameWorld(Log log, Settings settings) : log_(std::move(log)), setting
   on("cg", [this](Player& p, const Json& b) { dismount(p, b); });
   // A composed dance: the scene, the dancer included, hears its clips in order.
   on("hy", [this](Player& p, const Json& b) {
-    auto actions = b.find("actions");
-    if (!p.inScene || actions == b.end() || !actions->is_array()) return;
-    toScene(p.scene, "hy", Json{{"sender_id", p.userId}, {"action_list", *actions}}, nullptr);
+    auto clips = ComposedDance::actionList(b);
+    if (!p.inScene || !clips) return;
+    toScene(p.scene, "hy", Json{{"sender_id", p.userId}, {"action_list", std::move(*clips)}}, nullptr);
   });
   relayRideInvitations();
   answerCrowdSize();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "composed_dance.h"
 #include "web_catalog.h"
 
 namespace lumivale::sandbox {
@@ -131,10 +132,10 @@ void SandboxBots::act(Bot& bot) {
 // A composed dance of the clips every avatar has, as the dance composer sends it.
 void SandboxBots::dance(Bot& bot) {
   static const char* const kClips[] = {"jump", "flip", "carpjump", "zuodi", "qiuhun"};
-  Json actions = Json::array();
+  std::vector<std::string> clips;
   const int n = static_cast<int>(uniform(2, 4.999));
-  for (int i = 0; i < n; ++i) actions.push_back(kClips[static_cast<size_t>(uniform(0, 4.999))]);
-  say(bot, "hy", Json{{"actions", actions}});
+  for (int i = 0; i < n; ++i) clips.push_back(kClips[static_cast<size_t>(uniform(0, 4.999))]);
+  say(bot, "hy", ComposedDance::request(clips));
 }
 
 // On: the riding item of its bag ("hn"); off: the get-off button ("cg" naming no passenger).

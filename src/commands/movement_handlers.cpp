@@ -6,6 +6,7 @@
 
 #include "core/bus/body_reader.h"
 #include "commands/socket_base_model.h"
+#include "scene/players/spawner_on_line_player.h"
 #include "commands/worn_items.h"
 #include "core/log/log4u.h"
 #include "engine/debug_log.h"
@@ -164,11 +165,31 @@ void SocketBaseModel::OnReceiveHh(const std::string&, const std::any& param) {
       setEffects(engine::GameObject::FindWithTag("Player"), effects);
       return;
     }
-    // A player without any avatar here (not arrived, or gone) has nothing to re-dress.
-    if (!walker) return;
+    if (!walker) {
+      // Its avatar still being built: the newest outfit waits for it. Not arrived, or gone:
+      // nothing to re-dress.
+      if (SpawnerOnLinePlayer::isBuilding(userId)) pendingOutfits[userId] = std::move(record);
+      return;
+    }
     setEffects(walker, effects);
     StartCoroutine(refreshOnlinePlayer(std::move(record)));
   });
+}
+
+void SocketBaseModel::walkerBuilt(int32_t userId) {
+  auto it = pendingOutfits.find(userId);
+  if (it == pendingOutfits.end()) return;
+  User record = std::move(it->second);
+  pendingOutfits.erase(it);
+  SingletonCommon* r = registry();
+  engine::GameObject* walker = r ? r->getGameObjById(userId).get() : nullptr;
+  if (!walker) return;
+  record.nickname = walker->name();
+  const glm::vec3 at = walker->transform().position();
+  record.pos_x = at.x;
+  record.pos_y = at.y;
+  record.pos_z = at.z;
+  StartCoroutine(refreshOnlinePlayer(std::move(record)));
 }
 
 engine::Task SocketBaseModel::refreshSignlePlayer(Ref ridingPlayer, ItemList itemList) {

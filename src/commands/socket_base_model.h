@@ -154,6 +154,10 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
                                    engine::Ref<engine::GameObject> sendplayer, ItemList itemList, int32_t sendid,
                                    int32_t toid);
   engine::Task refreshOnlinePlayer(User user);
+  // The newest outfit of a player whose walking avatar was still being built when it came, applied
+  // once the build has registered the avatar (`walkerBuilt`).
+  std::map<int32_t, User> pendingOutfits;
+  void walkerBuilt(int32_t userId);
 
   // Riding and actions.
   engine::Task initNewDoubleModel(engine::Ref<engine::GameObject> player, engine::Ref<engine::GameObject> userPlayer,

@@ -24,6 +24,7 @@
 #include "core/records/obj_property.h"
 #include "platform/image_codec.h"
 #include "scene/walking/double_player_controler.h"
+#include "scene/avatars/character_generator.h"
 #include "scene/players/net_player_controler.h"
 #include "scene/walking/player_controler.h"
 #include "scene/avatars/player_property.h"
@@ -539,6 +540,51 @@ TEST_F(OtherPlayersTest, ARedressSwapsTheAvatarInPlaceWhenThePictureArrivesAndTh
   engine.advance(1);
   EXPECT_EQ(walker(2000077), nullptr);
   EXPECT_EQ(reg().getPlayerFromToge(2000077).get(), nullptr);
+}
+
+TEST_F(OtherPlayersTest, AnOutfitThatComesWhileTheAvatarIsBuiltGoesOnWhenTheBuildEnds) {
+  // The player's own design holds its build until its picture comes.
+  const platform::Bytes png = platform::encodePng(platform::Image{4, 4, std::vector<uint8_t>(64, 90)}).value();
+  web.serveFile("/resources/item_user/0/5000/5000001.css", png);
+  web.stall("/resources/item_user/0/5000/5000001.css");
+  deliver("bc", R"({"scene_id":7,"users":[)" + player(2000002, 1, "", R"([{"sp_id":"top","id":5000001,"is_diy":1}])") + "]}");
+  ASSERT_TRUE(runUntil([&] { return SpawnerOnLinePlayer::isBuilding(2000002); }, 2));
+  deliver("hh", R"({"user_id":2000002,"dress_effects":"","sex":1,"item_list":[{"sp_id":"hat","id":61},{"sp_id":"top","id":62}]})");
+  deliver("hh", R"({"user_id":2000002,"dress_effects":"","sex":1,"item_list":[{"sp_id":"glasses","id":63}]})");
+  EXPECT_EQ(walker(2000002), nullptr) << "still being built";
+  web.release();
+  ASSERT_TRUE(runUntilAnswered([&] {
+    GameObject* w = walker(2000002);
+    const auto* p = w ? w->GetComponent<PlayerProperty>() : nullptr;
+    return p && p->itemList && p->itemList->size() == 1 && p->itemList->at(0)->sp_id == "glasses";
+  }, 8)) << "the newest outfit goes on once the avatar stands";
+  GameObject* dressed = walker(2000002);
+  EXPECT_EQ(dressed->name(), "玩家2000002");
+  EXPECT_TRUE(dressed->activeSelf());
+  EXPECT_TRUE(model()->pendingOutfits.empty());
+  EXPECT_FALSE(SpawnerOnLinePlayer::isBuilding(2000002));
+}
+
+TEST_F(OtherPlayersTest, ARiderWhoseMountCannotBeBuiltStaysOnFootInSight) {
+  ownAvatar();
+  // A package that lacks the riders of the car and of the shared alpaca.
+  CharacterGenerator::sortedElements->erase("bbcar");
+  CharacterGenerator::sortedElements->erase("bbggyt");
+  const std::string entries =
+      player(2000003, 1, R"("is_drive":1,"send_id":2000003,"to_id":0,"ride_sp_id":"yd4",)") + "," +
+      player(2000004, 1, R"("is_drive":1,"send_id":2000004,"to_id":2000005,"ride_sp_id":"ye2",)") + "," +
+      player(2000005, 0, R"("is_drive":1,"send_id":2000004,"to_id":2000005,"ride_sp_id":"ye2",)");
+  deliver("bc", R"({"scene_id":7,"users":[)" + entries + "]}");
+  ASSERT_TRUE(runUntil([&] { return walker(2000003) && walker(2000004) && walker(2000005); }, 5));
+  engine.advance(1);
+  for (int32_t id : {2000003, 2000004, 2000005}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(walker(id)->activeSelf()) << "the walking avatar stays in sight";
+    EXPECT_EQ(walker(id)->tag(), "OnlinePlayer");
+    EXPECT_EQ(logCount("the mount of " + std::to_string(id) + " cannot be built"), 1u);
+  }
+  EXPECT_EQ(reg().getRidingGameObjById(2000003).get(), nullptr);
+  EXPECT_EQ(reg().getTogeGameObjById(2000004).get(), nullptr);
 }
 
 TEST_F(OtherPlayersTest, GettingOnAndOffMounts) {

@@ -53,6 +53,9 @@ class ActionCell : public engine::Behaviour {
   engine::Ref<ui::Image> image;
 
   int Index() const { return _index; }
+  // Whether the cell shows an item: one whose picture never came was never filled, and its tap
+  // must not use an item it does not hold.
+  bool holdsItem() const { return itemid != 0; }
   // Moves the cell to the place of `index` in its panel's layout.
   void setIndex(int index);
   // The record's id, picture, kind, description and name; the bound label for a bound item and

@@ -268,6 +268,7 @@ void ActionItem::updateActionToServer(glm::vec3 pos, glm::vec3 euler, const std:
 }
 
 void ActionItem::use() {
+  if (!holdsItem()) return;
   if (!InteractionMenuOpener::getActionStatus()) {
     ResultTips::ShowToastUI(ActionItemGrid::kRidingToast, nullptr, toastColour());
     return;

@@ -243,7 +243,7 @@ void DoubleActionItem::Clear() {
 
 void DoubleActionItem::use() {
   DoubleActionItemGrid* grid = _scroller.get();
-  if (!grid) return;
+  if (!grid || !holdsItem()) return;
   const int32_t toId = grid->to_id;
   SingletonCommon* registry = SingletonCommon::GetInstance();
   engine::GameObject* target = registry ? registry->getGameObjById(toId).get() : nullptr;

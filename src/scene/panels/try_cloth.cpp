@@ -61,7 +61,7 @@ bool tryCloth::prepare() {
   if (generator) return true;
   if (!CharacterGenerator::ReadyToUse() || !User::instance) return false;
   if (strcharacter == User::instance->getCharacter()) return false;  // its character failed once already
-  strcharacter = User::instance->getCharacter();
+  nameClips(User::instance->getCharacter());
   try {
     generator = CharacterGenerator::CreateWithCharacterBySex(strcharacter);
   } catch (const CharacterGenerator::MissingEntry& e) {
@@ -70,8 +70,14 @@ bool tryCloth::prepare() {
   return generator != nullptr;
 }
 
+void tryCloth::nameClips(const std::string& character) {
+  strcharacter = character;
+  changeAction_ = character + "_change_action";
+  changeIdle_ = character + "_change_idle";
+}
+
 void tryCloth::queueChange() {
-  nonLoopingAnimationToPlay = strcharacter + "_change_action";
+  nonLoopingAnimationToPlay = changeAction_;
   usingLatestConfig = false;
 }
 
@@ -121,7 +127,7 @@ void tryCloth::ChangeCharacter(const std::string& name) {
     return;
   }
   guarded("ChangeCharacter", [&] { generator->ChangeCharacter(name); });
-  strcharacter = name;
+  nameClips(name);
   newCharacterRequested = true;
   usingLatestConfig = false;  // else an up-to-date figure would never be rebuilt
 }
@@ -137,11 +143,12 @@ void tryCloth::keepChangeIdle() {
   engine::GameObject* figure = character.get();
   auto* animation = figure ? figure->GetComponent<engine::Animation>() : nullptr;
   if (!animation) return;
-  for (const std::string& clip : {strcharacter + "_change_action", strcharacter + "_change_idle"}) {
-    const auto* state = animation->state(clip);
-    if (state && animation->IsPlaying(clip) && state->normalizedTime() < 1) return;
+  // Asked every frame: the clip names are kept, not made again.
+  for (const std::string* clip : {&changeAction_, &changeIdle_}) {
+    const auto* state = animation->state(*clip);
+    if (state && animation->IsPlaying(*clip) && state->normalizedTime() < 1) return;
   }
-  if (auto* idle = (*animation)[strcharacter + "_change_idle"]) {
+  if (auto* idle = (*animation)[changeIdle_]) {
     idle->layer = 1;
     idle->weight = 1;
     idle->speed = 0.4f;
@@ -163,7 +170,7 @@ void tryCloth::generateFigure() {
   figure->transform().setEulerAngles({0, 0, 0});
   usingLatestConfig = true;
   if (auto* animation = figure->GetComponent<engine::Animation>())
-    if (auto* idle = (*animation)[strcharacter + "_change_idle"]) {
+    if (auto* idle = (*animation)[changeIdle_]) {
       idle->speed = 0.2f;
       idle->wrapMode = engine::WrapMode::Loop;
       animation->Play(*idle);

@@ -57,6 +57,9 @@ class tryCloth : public engine::Behaviour,
 
  private:
   bool prepare();
+  // The figure's character, and the names of its two change clips.
+  void nameClips(const std::string& character);
+  std::string changeAction_, changeIdle_;
   void keepChangeIdle();
   void generateFigure();
   void redress();

@@ -2,6 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "commands/socket_base_model.h"
 #include "engine/debug_log.h"
@@ -63,6 +66,48 @@ void placeMount(engine::GameObject& mount, const User& rider) {
   if (auto rotation = facing(rider.rouat_x, rider.rouat_y, rider.rouat_z)) mount.transform().setRotation(*rotation);
 }
 
+// Riders whose mount could not be built before their walking avatar was: it is built shown. A
+// mount built later takes them off the list.
+std::set<int32_t>& shownOnFoot() {
+  static std::set<int32_t> riders;
+  return riders;
+}
+
+// A mount the avatars cannot show leaves its riders on foot, seen where they are, not nowhere.
+void keepOnFoot(const std::vector<int32_t>& riders, const std::string& why) {
+  SingletonCommon* r = registry();
+  for (int32_t id : riders) {
+    if (id == ownId()) continue;  // the own avatar is never put aside by the spawner
+    engine::Debug::LogWarning("SpawnerOnLinePlayer: the mount of " + std::to_string(id) + " cannot be built (" + why +
+                              "); shown on foot");
+    engine::GameObject* walker = r ? r->getGameObjById(id).get() : nullptr;
+    if (!walker) {
+      shownOnFoot().insert(id);
+      continue;
+    }
+    if (walker->activeSelf()) continue;
+    const glm::vec3 at = walker->transform().position();
+    const auto* p = walker->GetComponent<PlayerProperty>();
+    bringBack(*walker, at, std::nullopt, at, p ? p->status : 0);
+  }
+}
+
+// The walking-avatar builds under way, by player; a build counts from its start until its task
+// ends (done, given up, or gone with its object).
+std::map<int32_t, int>& buildsUnderWay() {
+  static std::map<int32_t, int> builds;
+  return builds;
+}
+struct UnderWay {
+  explicit UnderWay(int32_t id) : userId(id) { ++buildsUnderWay()[id]; }
+  ~UnderWay() {
+    if (auto it = buildsUnderWay().find(userId); it != buildsUnderWay().end() && --it->second <= 0) buildsUnderWay().erase(it);
+  }
+  UnderWay(const UnderWay&) = delete;
+  UnderWay& operator=(const UnderWay&) = delete;
+  int32_t userId;
+};
+
 // Waits for the generator's pieces, then builds the mount, unless a newer build of the rider's
 // mount began meanwhile (`mount` stays null then).
 engine::Task generateMount(CharacterGenerator& generator, BuildSequence::Kind kind, int32_t riderId, uint64_t ticket,
@@ -87,6 +132,8 @@ PlayerProperty& nameMount(engine::GameObject& mount, const User& rider, const Ri
 }
 
 }  // namespace
+
+bool SpawnerOnLinePlayer::isBuilding(int32_t userId) { return buildsUnderWay().contains(userId); }
 
 void SpawnerOnLinePlayer::Update() {
   SocketBaseModel* model = SocketBaseModel::GetInstance();
@@ -151,6 +198,9 @@ engine::Task SpawnerOnLinePlayer::buildWalkingAvatar(engine::Behaviour& owner, U
                                                      std::function<void(engine::GameObject&)> built) {
   using Seq = BuildSequence;
   const uint64_t ticket = Seq::take(Seq::Kind::Walker, user.user_id);
+  const UnderWay underWay(user.user_id);
+  // This build's record is newer than any outfit an earlier build left waiting.
+  if (SocketBaseModel* model = SocketBaseModel::GetInstance()) model->pendingOutfits.erase(user.user_id);
   co_await engine::until([] { return CharacterGenerator::ReadyToUse(); });
   std::unique_ptr<CharacterGenerator> generator;
   try {
@@ -186,15 +236,18 @@ engine::Task SpawnerOnLinePlayer::buildWalkingAvatar(engine::Behaviour& owner, U
   fillWalker(propertyOf(*avatar), user);
   avatar->setName(user.nickname);
   SingletonCommon* r = registry();
-  if (user.isDriver) {
+  const bool riding = user.isDriver && shownOnFoot().erase(user.user_id) == 0;
+  if (riding) {
     avatar->SetActive(false);
     if (r) r->RegisterBeTogePlayer(user.user_id, avatar);
   } else {
     showStatus(*avatar, user.status);
   }
   if (r) r->RegisterOnlineObj(user.user_id, avatar);
+  // An outfit that came while the avatar was being built goes on it now.
+  if (SocketBaseModel* model = SocketBaseModel::GetInstance()) model->walkerBuilt(user.user_id);
   engine::Debug::Log("SpawnerOnLinePlayer: \"" + user.nickname + "\" (" + std::to_string(user.user_id) + ") in the scene" +
-                     (user.isDriver ? ", riding" : ""));
+                     (riding ? ", riding" : ""));
   if (built) built(*avatar);
 }
 
@@ -207,7 +260,7 @@ engine::Task SpawnerOnLinePlayer::initSingleDriverPlayer(User rider) {
   try {
     generator = CharacterGenerator::CreateWithCharacterBySingle(ride.charcter, ride.riding.value_or(""));
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogWarning(std::string("SpawnerOnLinePlayer: mount of ") + std::to_string(rider.user_id) + ": " + e.what());
+    keepOnFoot({rider.user_id}, e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;
@@ -217,7 +270,12 @@ engine::Task SpawnerOnLinePlayer::initSingleDriverPlayer(User rider) {
                  wait);
   engine::GameObject* mount = nullptr;
   co_await generateMount(*generator, Seq::Kind::SingleMount, rider.user_id, ticket, pictures, mount);
-  if (!mount) co_return;
+  if (!mount) {
+    // A newer build of this mount takes its place; else this one failed.
+    if (Seq::isLatest(Seq::Kind::SingleMount, rider.user_id, ticket)) keepOnFoot({rider.user_id}, "no avatar was made");
+    co_return;
+  }
+  shownOnFoot().erase(rider.user_id);
   fillShown(nameMount(*mount, rider, ride), rider);
   equipMount(*mount, rider.user_id, 0);
   showStatus(*mount, rider.status);
@@ -236,8 +294,7 @@ engine::Task SpawnerOnLinePlayer::initDoubleDriverPlayer(User rider, User partne
   try {
     generator = CharacterGenerator::CreateWithCharacterByTogether(ride.charcter, ride.riding);
   } catch (const CharacterGenerator::MissingEntry& e) {
-    engine::Debug::LogWarning(std::string("SpawnerOnLinePlayer: couple mount of ") + std::to_string(rider.user_id) + ": " +
-                            e.what());
+    keepOnFoot({rider.user_id, partner.user_id}, e.what());
     co_return;
   }
   CharacterGenerator::TextureTable pictures;
@@ -246,7 +303,12 @@ engine::Task SpawnerOnLinePlayer::initDoubleDriverPlayer(User rider, User partne
   co_await dress(*this, *generator, partner.itemList, CharacterOf::coupleHalves(), pictures, wait);
   engine::GameObject* mount = nullptr;
   co_await generateMount(*generator, Seq::Kind::DoubleMount, rider.user_id, ticket, pictures, mount);
-  if (!mount) co_return;
+  if (!mount) {
+    if (Seq::isLatest(Seq::Kind::DoubleMount, rider.user_id, ticket))
+      keepOnFoot({rider.user_id, partner.user_id}, "no avatar was made");
+    co_return;
+  }
+  for (int32_t id : {rider.user_id, partner.user_id}) shownOnFoot().erase(id);
   PlayerProperty& p = nameMount(*mount, rider, ride);
   equipMount(*mount, rider.user_id, partner.user_id);
   if (rider.status == kStatusMic || partner.status == kStatusMic)

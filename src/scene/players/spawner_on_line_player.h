@@ -29,6 +29,8 @@ class SpawnerOnLinePlayer : public engine::Behaviour {
   // One player's walking avatar, built by the tasks of `owner`; `built` runs once it is registered.
   static engine::Task buildWalkingAvatar(engine::Behaviour& owner, User user,
                                          std::function<void(engine::GameObject&)> built = {});
+  // Whether a build of that player's walking avatar is under way.
+  static bool isBuilding(int32_t userId);
 
  protected:
   void Update() override;

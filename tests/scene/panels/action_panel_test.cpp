@@ -198,6 +198,25 @@ TEST_F(ActionPanelTest, AnErrorReplyIsAToastAndAnUnsafeKindLoadsNoPicture) {
   EXPECT_EQ(list[0]->itemid, 0);  // not filled: no picture
 }
 
+TEST_F(ActionPanelTest, ACellWhosePictureNeverCameTakesNoTap) {
+  // No picture is served: the cells stay as the template shows them, without their items.
+  for (int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    web.answerOnce(kFind, R"({"item_list":[{"id":77,"sp_id":"yc6"}]})");
+    open(tab);
+    ASSERT_TRUE(waitForWeb(kFind, static_cast<size_t>(tab + 1)));
+    settle(0.5);
+    ASSERT_EQ(cells().size(), 1u);
+    ASSERT_EQ(cells()[0]->itemid, 0);
+    ASSERT_TRUE(uitest::Click(&cells()[0]->gameObject()));
+    settle(0.3);
+    for (const char* code : {"hm", "hn", "hz", "bf"}) EXPECT_TRUE(server.framesOf(code).empty()) << code;
+    EXPECT_NE(ActionItemGrid::Instance.get(), nullptr) << "the panel stays for another choice";
+    ActionItemGrid::close();
+    ASSERT_TRUE(runUntil([] { return ActionItemGrid::Instance.get() == nullptr; }, 2));
+  }
+}
+
 TEST(ActionListLayoutTest, ContentHoldsRowsOfFiveAndCellsSitInThem) {
   ActionListLayout layout;  // vertical, 400 x 30, padding 5
   const struct {
