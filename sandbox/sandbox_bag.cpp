@@ -80,12 +80,15 @@ SandboxBag::State& SandboxBag::state(int32_t userId) {
   s.bag = WebCatalog::items(userId, 2);
   const int32_t base = static_cast<int32_t>(int64_t{userId} * 100 % 2000000000);
   s.nextId = base + 70;
-  s.bag.push_back(cloth(base + 60, "top", "条纹衬衫", 102, dressSex));
-  s.bag.push_back(cloth(base + 61, "hair", "长发", 101, dressSex));
-  s.bag.push_back(cloth(base + 62, "shoes", "运动鞋", 104, 3 - dressSex));
+  const int32_t sex = dressSex - 1;
+  s.bag.push_back(cloth(base + 60, WebCatalog::clothCode(sex, "top").c_str(), "条纹衬衫", 102, dressSex));
+  s.bag.push_back(cloth(base + 61, WebCatalog::clothCode(sex, "hair").c_str(), "长发", 101, dressSex));
+  s.bag.push_back(cloth(base + 62, WebCatalog::clothCode(1 - sex, "shoes").c_str(), "运动鞋", 104, 3 - dressSex));
   Json suit = cloth(base + 63, "gj1", "校园套装", 100, dressSex);
   suit["amount"] = 2;
-  suit["custom_def"] = Json::array({Json{{"id", base + 64}, {"sp_id", "top"}}, Json{{"id", base + 65}, {"sp_id", "bottom"}}}).dump();
+  suit["custom_def"] = Json::array({Json{{"id", base + 64}, {"sp_id", WebCatalog::clothCode(sex, "top")}},
+                                    Json{{"id", base + 65}, {"sp_id", WebCatalog::clothCode(sex, "bottom")}}})
+                           .dump();
   s.bag.push_back(suit);
   // The props that are used up, split, exchanged or spent on a score clearing.
   s.bag.push_back(prop(base + 66, "yh1", "烟花", 40106, 5));
@@ -186,7 +189,7 @@ std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, 
       for (const auto& p : def) {
         Json part = cloth(p.value("id", s.nextId++), "", "套装部件", 102, suit.value("dress_sex", 0));
         part["sp_id"] = p.value("sp_id", "");
-        part["category_id"] = part["sp_id"] == "bottom" ? 103 : 102;
+        part["category_id"] = part["sp_id"].get<std::string>().ends_with("bottom") ? 103 : 102;
         s.bag.push_back(part);
         parts.push_back(part);
       }

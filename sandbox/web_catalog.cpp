@@ -27,6 +27,10 @@ std::string WebCatalog::nickname(int32_t userId) {
 
 int32_t WebCatalog::sex(int32_t userId) { return userId % 2; }
 
+std::string WebCatalog::clothCode(int32_t sex, std::string_view kind) {
+  return (sex == 0 ? "g" : "") + std::string(kind);
+}
+
 void WebCatalog::addProfile(Json& into, int32_t) {
   into["special_type"] = 0;
   into["admin_level"] = 0;
@@ -54,6 +58,7 @@ Json WebCatalog::items(int32_t userId, int32_t status) {
   if (status == 1)
     for (const auto& g : kWorn) {
       list.push_back(entry(static_cast<int32_t>(base + serial++), g));
+      list.back()["sp_id"] = clothCode(sex(userId), g.sp_id);
       // Worn clothes fit their wearer.
       list.back()["dress_sex"] = sex(userId) + 1;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "game_world.h"
 
@@ -16,6 +17,9 @@ class WebCatalog {
  public:
   static std::string nickname(int32_t userId);
   static int32_t sex(int32_t userId);
+  // A clothing code as the users of a sex wear it: a girl's codes begin with "g" (on a shared mount
+  // the client dresses the girl's half with them), a boy's are the kind itself.
+  static std::string clothCode(int32_t sex, std::string_view kind);
   // The members of "/invoke/user/get_self_info".
   static Json selfInfo(int32_t userId);
   // Adds the members a scene entry and an arrival carry about a player besides id, name, sex,

@@ -254,9 +254,11 @@ engine::Task SocketBaseModel::refreshDoublePlayer(Ref togePlayer, Ref basePlayer
   }
   CharacterGenerator::TextureTable pictures;
   DesignPictureWait wait;
-  // The couple's halves follow the items' own codes, as the mount was built.
-  co_await dress(*this, *generator, partnerItems, CharacterOf::coupleHalves(), pictures, wait);
-  co_await dress(*this, *generator, itemList, CharacterOf::coupleHalves(), pictures, wait);
+  // Each half by its wearer: the partner's items by the partner's sex, the new ones by the sex of
+  // the player who changed.
+  const int32_t partnerSex = baseP->sex, senderSex = sendP->sex;
+  co_await dress(*this, *generator, partnerItems, CharacterOf::bySex(partnerSex), pictures, wait);
+  co_await dress(*this, *generator, itemList, CharacterOf::bySex(senderSex), pictures, wait);
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
   old = togePlayer.get();

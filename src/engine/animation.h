@@ -1,7 +1,9 @@
 #pragma once
 // The legacy animation component: named clips, each with a playback state (time, speed, weight,
-// layer, wrap mode). No pose is computed; what matters to the client is which clip plays, for how
-// long and how the weights blend, and that holds exactly on game time.
+// layer, wrap mode). What matters to the client is which clip plays, for how long and how the
+// weights blend, and that holds exactly on game time. The pose is computed only when something
+// looks at the bones (`Sample`, which a camera's picture calls): the clips' channels turn and move
+// the bones by name, blended by weight, the higher layers first.
 //
 // Clips advance once a frame after LateUpdate, while the component is enabled and its object
 // active: what the frame's scripts played or tested, they played or tested as the last frame left
@@ -19,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/component.h"
+#include "engine/object.h"
 
 namespace lumivale::engine {
 
@@ -34,6 +39,20 @@ struct AnimationClip {
   std::string name;
   float length = 0;  // seconds
   WrapMode wrapMode = WrapMode::Default;
+  // What the clip does to one bone (a transform under the animated object, found by its name):
+  // keys of rotation and of position, each list empty or one value per time, linear between keys.
+  struct Channel {
+    std::string bone;
+    std::vector<float> times;
+    std::vector<glm::quat> rotations;
+    std::vector<glm::vec3> positions;
+  };
+  std::vector<Channel> channels{};
+
+  // Clips made once where they are read (a bundle's animations) and found again by key when the
+  // animation component is built from its parameters ({"source": key}). Any thread may add.
+  static std::string Keep(std::shared_ptr<const AnimationClip> clip);
+  static std::shared_ptr<const AnimationClip> Kept(const std::string& key);
 };
 
 enum class PlayMode { StopSameLayer, StopAll };
@@ -112,6 +131,11 @@ class Animation : public Behaviour {
   // Every live, enabled animation component advances by the frame's game time.
   static void AdvanceAll(float dt);
 
+  // Poses the bones as the playing clips have them now: per bone, the layers from the highest
+  // down take the weight their clips have for it, and what is left keeps the bone's rest placement
+  // (where it stood when first posed). Bones no clip has ever named are left alone.
+  void Sample();
+
   // Scene files: {"clips": [{"name", "length", "wrapMode"}], "clip": name, "playAutomatically": bool}.
   static Component* FromScene(GameObject& object, const nlohmann::json& params);
 
@@ -124,7 +148,17 @@ class Animation : public Behaviour {
   void startState(AnimationState& s);
   void forget(AnimationState& s);
   static uint64_t nextClipsVersion();
+  struct Bone {
+    std::string name;
+    Ref<Transform> transform;
+    glm::vec3 restPosition{0.0f};
+    glm::quat restRotation{1, 0, 0, 0};
+  };
+  // The index of the bone of that name in `bones_` (found and kept at the first ask).
+  int bone(const std::string& name);
   std::map<std::string, AnimationState, std::less<>> states_;
+  // The bones this component has posed, with their rest placement; a copy finds its own.
+  std::vector<Bone> bones_;
   // The enabled states: a frame walks these, not every clip of the avatar (dozens, mostly idle).
   std::vector<AnimationState*> playing_;
   uint64_t clipsVersion_ = 0;

@@ -2,12 +2,14 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <glm/gtc/type_ptr.hpp>
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
@@ -269,8 +271,50 @@ class AssetBundleDecoder {
         for (size_t k = 0; k < v.count; ++k) clip.length = std::max(clip.length, static_cast<float>(component(v, k, 0)));
       }
       if (i < extra.size()) clip.wrapMode = extra[i].value("wrapMode", std::string("Default"));
+      auto made = std::make_shared<AnimationClip>();
+      made->name = clip.name;
+      made->length = clip.length;
+      made->wrapMode = wrapModeFromName(clip.wrapMode);
+      made->channels = channels(ga);
+      clip.source = AnimationClip::Keep(std::move(made));
       clips_.push_back(std::move(clip));
     }
+  }
+
+  // The bones a glTF animation turns and moves, one channel per node, its keys merged.
+  std::vector<AnimationClip::Channel> channels(const tinygltf::Animation& ga) const {
+    std::vector<AnimationClip::Channel> out;
+    for (const auto& gc : ga.channels) {
+      if (gc.target_path != "rotation" && gc.target_path != "translation") continue;  // scale, weights: not used
+      if (gc.sampler < 0 || static_cast<size_t>(gc.sampler) >= ga.samplers.size()) fail("a channel names a missing sampler");
+      if (gc.target_node < 0 || static_cast<size_t>(gc.target_node) >= model_.nodes.size()) fail("a channel names a missing node");
+      const auto& sampler = ga.samplers[static_cast<size_t>(gc.sampler)];
+      if (sampler.interpolation == "CUBICSPLINE") fail("animation \"" + ga.name + "\": cubic keys are not used by bundles");
+      const View in = view(sampler.input), values = view(sampler.output);
+      const bool rotation = gc.target_path == "rotation";
+      if (values.count != in.count || values.components != (rotation ? 4 : 3))
+        fail("animation \"" + ga.name + "\": keys and values do not match");
+      const std::string& bone = model_.nodes[static_cast<size_t>(gc.target_node)].name;
+      auto at = std::find_if(out.begin(), out.end(), [&](const AnimationClip::Channel& c) { return c.bone == bone; });
+      if (at == out.end()) {
+        out.push_back({bone, {}, {}, {}});
+        at = out.end() - 1;
+      }
+      std::vector<float> times(in.count);
+      for (size_t k = 0; k < in.count; ++k) times[k] = static_cast<float>(component(in, k, 0));
+      if (!std::is_sorted(times.begin(), times.end())) fail("animation \"" + ga.name + "\": keys out of order");
+      // A node's rotation and translation share their keys (the bundle writer writes them so).
+      if (!at->times.empty() && at->times != times) fail("animation \"" + ga.name + "\": one node's channels key apart");
+      at->times = times;
+      for (size_t k = 0; k < in.count; ++k) {
+        if (rotation)
+          at->rotations.push_back(glm::normalize(glm::quat(static_cast<float>(component(values, k, 3)), static_cast<float>(component(values, k, 0)),
+                                                           static_cast<float>(component(values, k, 1)), static_cast<float>(component(values, k, 2)))));
+        else
+          at->positions.emplace_back(component(values, k, 0), component(values, k, 1), component(values, k, 2));
+      }
+    }
+    return out;
   }
 
   // ---- meshes ----
@@ -427,7 +471,8 @@ class AssetBundleDecoder {
   }
   json clipParams() const {
     json list = json::array();
-    for (const auto& c : clips_) list.push_back(json{{"name", c.name}, {"length", c.length}, {"wrapMode", c.wrapMode}});
+    for (const auto& c : clips_)
+      list.push_back(json{{"name", c.name}, {"length", c.length}, {"wrapMode", c.wrapMode}, {"source", c.source}});
     return list;
   }
 };

@@ -42,7 +42,8 @@
 // with one material per primitive, drawn where the node is (rooms, furniture, packaged models). The
 // glTF material's base colour texture is "_MainTex" and its base colour factor "_Color". An
 // "Animation" component without "clips" gets the records of the glTF animations (name, length,
-// wrap mode). Pictures are PNG or JPEG, decoded with the platform codec.
+// wrap mode, and the clip itself: its rotation and translation channels, linear or step, by the
+// target node's name, which the component poses under the animated object). Pictures are PNG or JPEG, decoded with the platform codec.
 //
 // Loads are asynchronous operations: a bundle is read and decoded on a worker thread and is done
 // at the first ask in a later frame than the one that started it; an asset load is done at the
@@ -87,6 +88,9 @@ struct AnimationClipRecord {
   std::string name;
   float length = 0;
   std::string wrapMode = "Default";
+  // The clip with its channels (the bones it turns and moves, by node name), kept for the animation
+  // components built from this bundle (AnimationClip::Kept).
+  std::string source;
 };
 
 // One loaded asset: its type and the shared, read-only object.

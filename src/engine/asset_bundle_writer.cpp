@@ -2,7 +2,10 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 
@@ -228,27 +231,44 @@ int AssetBundleWriter::addSkinnedMesh(int node, const Mesh& mesh, const std::vec
 int AssetBundleWriter::skinOfMesh(int meshIndex) const { return model_->meshSkins.at(static_cast<size_t>(meshIndex)); }
 
 int AssetBundleWriter::addClip(const std::string& name, float length, const std::string& wrapMode, int node) {
+  const glm::quat still(1, 0, 0, 0);
+  return addClip(name, length, wrapMode,
+                 {ClipKeys{node, {0.0f, length * 0.5f, length},
+                           {still, glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 1, 0)), still}, {}}});
+}
+
+int AssetBundleWriter::addClip(const std::string& name, float length, const std::string& wrapMode,
+                               const std::vector<ClipKeys>& keys) {
   auto& M = *model_;
-  const std::vector<float> times{0.0f, length * 0.5f, length};
-  const std::vector<glm::quat> turns{glm::quat(1, 0, 0, 0), glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 1, 0)),
-                                     glm::quat(1, 0, 0, 0)};
-  std::vector<glm::vec4> values;  // glTF order: x, y, z, w
-  for (const auto& q : turns) values.emplace_back(q.x, q.y, q.z, q.w);
-  const int tv = M.view(times.data(), times.size() * sizeof(float));
-  const int input = M.accessor(tv, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, times.size(), {0.0}, {length});
-  const int output = M.floats(values, TINYGLTF_TYPE_VEC4);
   tinygltf::Animation a;
   a.name = name;
-  tinygltf::AnimationSampler s;
-  s.input = input;
-  s.output = output;
-  s.interpolation = "LINEAR";
-  a.samplers.push_back(s);
-  tinygltf::AnimationChannel c;
-  c.sampler = 0;
-  c.target_node = node;
-  c.target_path = "rotation";
-  a.channels.push_back(c);
+  for (const ClipKeys& k : keys) {
+    if (k.times.empty() || k.rotations.size() != k.times.size() || (!k.positions.empty() && k.positions.size() != k.times.size()))
+      throw std::invalid_argument("clip \"" + name + "\": keys and values do not match");
+    const int tv = M.view(k.times.data(), k.times.size() * sizeof(float));
+    const float last = *std::max_element(k.times.begin(), k.times.end());
+    const int input = M.accessor(tv, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, k.times.size(), {0.0}, {last});
+    const auto channel = [&](int output, const char* path) {
+      tinygltf::AnimationSampler s;
+      s.input = input;
+      s.output = output;
+      s.interpolation = "LINEAR";
+      a.samplers.push_back(s);
+      tinygltf::AnimationChannel c;
+      c.sampler = static_cast<int>(a.samplers.size() - 1);
+      c.target_node = k.node;
+      c.target_path = path;
+      a.channels.push_back(c);
+    };
+    std::vector<glm::vec4> values;  // glTF order: x, y, z, w
+    for (const auto& q : k.rotations) values.emplace_back(q.x, q.y, q.z, q.w);
+    channel(M.floats(values, TINYGLTF_TYPE_VEC4), "rotation");
+    if (!k.positions.empty()) channel(M.floats(k.positions, TINYGLTF_TYPE_VEC3), "translation");
+  }
+  // A glTF clip lasts to its last key: the clip's length is where its keys end.
+  float end = 0;
+  for (const ClipKeys& k : keys) end = std::max(end, k.times.back());
+  if (std::abs(end - length) > 1e-4f) throw std::invalid_argument("clip \"" + name + "\": its keys do not end at its length");
   M.gltf.animations.push_back(a);
   M.animations.push_back(json{{"wrapMode", wrapMode}});
   return static_cast<int>(M.gltf.animations.size() - 1);

@@ -64,6 +64,15 @@ class AssetBundleWriter {
 
   // A clip turning `node` about the up axis over `length` seconds.
   int addClip(const std::string& name, float length, const std::string& wrapMode, int node);
+  // A clip of keys: per node, its rotations and (when given) positions at the key times, linear; the
+  // last key of some node is at `length`.
+  struct ClipKeys {
+    int node = -1;
+    std::vector<float> times;
+    std::vector<glm::quat> rotations;  // one per time
+    std::vector<glm::vec3> positions;  // empty, or one per time
+  };
+  int addClip(const std::string& name, float length, const std::string& wrapMode, const std::vector<ClipKeys>& keys);
 
   // Named assets.
   void addObject(const std::string& name, int node);

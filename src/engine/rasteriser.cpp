@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -288,6 +289,15 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
     }
     drawSubMeshes(drawer, mesh, *renderer, verts);
   }
+
+  // The bones stand as the playing clips have them now (poses are computed only for a picture).
+  std::vector<Animation*> posed;
+  for (SkinnedMeshRenderer* renderer : drawn.skinned)
+    if (auto* animation = renderer->gameObject().GetComponentInParent<Animation>();
+        animation && std::find(posed.begin(), posed.end(), animation) == posed.end()) {
+      animation->Sample();
+      posed.push_back(animation);
+    }
 
   for (SkinnedMeshRenderer* renderer : drawn.skinned) {
     const Mesh& mesh = *renderer->sharedMesh;

@@ -11,6 +11,7 @@
 #include "client_process.h"
 #include "room_fixture.h"
 #include "scene/menus/down_riding.h"
+#include "scene/avatars/player_property.h"
 #include "scene/menus/interaction_menu.h"
 #include "support/ui_driver.h"
 #include "web_catalog.h"
@@ -84,6 +85,10 @@ TEST_F(RidingInvitationTest, TheInvitedClientSeesTheInviterAndItsAnswerComesBack
   DownRiding* riding = DownRiding::Instance.get();
   ASSERT_TRUE(inRealTime([&] { return riding->downgo->activeSelf(); }));
   ASSERT_TRUE(waitHereFor(*other, "DownRiding: riding")) << "and on the invited client, which rides along";
+  // Each half dressed on its own biped: nothing of either rider hangs at the mount's root.
+  inRealTime([] { return false; }, 1);
+  EXPECT_FALSE(log.contains("the root stands in"));
+  EXPECT_EQ(other->count(kStderr, "the root stands in"), 0u) << lastLines(*other);
 
   // Getting off ends the ride for both.
   const size_t walking = other->count(kStderr, "DownRiding: walking");
@@ -91,6 +96,24 @@ TEST_F(RidingInvitationTest, TheInvitedClientSeesTheInviterAndItsAnswerComesBack
   ASSERT_TRUE(inRealTime([&] { return registry->getTogeGameObjById(ownId()).get() == nullptr; }));
   EXPECT_TRUE(riding->upGo->activeSelf());
   EXPECT_TRUE(waitHereFor(*other, "DownRiding: walking", walking + 1));
+}
+
+TEST_F(RidingInvitationTest, TheGirlGetsOnTheAlpacaAndAClientThatComesLaterSeesHerRiding) {
+  enterRoom();
+  ASSERT_EQ(User::instance->sex, 0) << "the sandbox's first user is a girl";
+  ASSERT_NO_FATAL_FAILURE(getOnTheMount());
+  DownRiding* riding = DownRiding::Instance.get();
+  SingletonCommon* registry = SingletonCommon::GetInstance();
+  ASSERT_TRUE(inRealTime([&] { return registry->getRidingGameObjById(ownId()).get() != nullptr; })) << lastLog();
+  EXPECT_EQ(registry->getRidingGameObjById(ownId())->GetComponent<PlayerProperty>()->charcter, "ggyt");
+  EXPECT_TRUE(riding->downgo->activeSelf());
+
+  // Another client enters the room: it builds her on the alpaca, her walking avatar put aside.
+  auto other = secondClient();
+  const std::string rider = "\"" + sandbox::WebCatalog::nickname(ownId()) + "\" rides ggyt";
+  ASSERT_TRUE(waitHereFor(*other, rider)) << lastLines(*other);
+  EXPECT_EQ(other->count(kStderr, "cannot be built"), 0u);
+  EXPECT_EQ(other->count(kStderr, "the root stands in"), 0u);
 }
 
 }  // namespace

@@ -15,10 +15,8 @@
 #include "inventory/items/tool_tip_setting.h"
 #include "room_fixture.h"
 #include "scene/menus/down_riding.h"
-#include "scene/panels/action_panel.h"
 #include "scene/panels/try_cloth.h"
 #include "support/ui_driver.h"
-#include "support/wire_peer.h"
 
 namespace lumivale {
 namespace {
@@ -79,16 +77,9 @@ TEST_F(RoomBagTest, ATapOutsideHidesTheItemTooltipAndATapWhereItsButtonWasUsesNo
 }
 
 TEST_F(RoomBagTest, WhileRidingTheGetOffButtonGoesUnderTheBagAndComesBackWithTheRoom) {
-  // The sandbox's second user is a boy, who rides the alpaca as "bbyt".
-  testing::WirePeer first(sandbox.socketPort());
-  ASSERT_EQ(first.login("first-player") % 2, 0);
   enterRoom();
+  ASSERT_NO_FATAL_FAILURE(getOnTheMount());
   DownRiding* riding = DownRiding::Instance.get();
-  ASSERT_NE(riding, nullptr);
-  ASSERT_TRUE(uitest::Tap(riding->upGo.get()));
-  auto& cells = InventorySystem::ActionItemGrid::Instance->cells[InventorySystem::ActionItemType::Riding];
-  ASSERT_TRUE(runUntilAnswered([&] { return !cells.empty() && cells[0].get() && cells[0]->itemid != 0; }, 5));
-  ASSERT_TRUE(uitest::Tap(&cells[0]->gameObject()));
   ASSERT_TRUE(inRealTime([&] { return riding->downgo->activeSelf(); })) << lastLog();
 
   openBag();

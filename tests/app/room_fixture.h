@@ -23,6 +23,9 @@
 #include "sandbox_server.h"
 #include "scene/players/singleton_common.h"
 #include "scene/avatars/spawn_point_hero.h"
+#include "scene/menus/down_riding.h"
+#include "scene/panels/action_panel.h"
+#include "support/ui_driver.h"
 #include "support/client_fixture.h"
 
 namespace lumivale::testing {
@@ -116,6 +119,18 @@ class RoomFixture : public ClientFixture {
     for (const auto& line : client.stderrLines())
       if (std::smatch m; std::regex_search(line, m, loaded)) return std::stoi(m[1]);
     return 0;
+  }
+
+  // Gets on the bag's mount as a user does: the room view's riding button opens the riding tab,
+  // a tap on the mount's cell (once its picture came) sends it.
+  void getOnTheMount() {
+    DownRiding* riding = DownRiding::Instance.get();
+    ASSERT_NE(riding, nullptr);
+    ASSERT_TRUE(uitest::Tap(riding->upGo.get()));
+    ASSERT_NE(InventorySystem::ActionItemGrid::Instance.get(), nullptr);
+    auto& cells = InventorySystem::ActionItemGrid::Instance->cells[InventorySystem::ActionItemType::Riding];
+    ASSERT_TRUE(runUntilAnswered([&] { return !cells.empty() && cells[0].get() && cells[0]->itemid != 0; }, 5));
+    ASSERT_TRUE(uitest::Tap(&cells[0]->gameObject()));
   }
 
   sandbox::SandboxServer sandbox{options()};

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "commands/socket_base_model.h"
@@ -20,6 +21,7 @@
 #include "engine/input.h"
 #include "engine/nav_mesh.h"
 #include "engine/nav_mesh_agent.h"
+#include "engine/skinned_mesh_renderer.h"
 #include "engine/transform.h"
 #include "core/records/obj_property.h"
 #include "platform/image_codec.h"
@@ -585,6 +587,27 @@ TEST_F(OtherPlayersTest, ARiderWhoseMountCannotBeBuiltStaysOnFootInSight) {
   }
   EXPECT_EQ(reg().getRidingGameObjById(2000003).get(), nullptr);
   EXPECT_EQ(reg().getTogeGameObjById(2000004).get(), nullptr);
+}
+
+TEST_F(OtherPlayersTest, ARedressOfACoupleDressesEachHalfByItsWearersSex) {
+  enterWith(player(2000004, 1, R"("is_drive":1,"send_id":2000004,"to_id":2000005,"ride_sp_id":"ye2",)",
+                   R"([{"sp_id":"top","id":40}])") + "," +
+                player(2000005, 0, R"("is_drive":1,"send_id":2000004,"to_id":2000005,"ride_sp_id":"ye2",)"),
+            2000005);
+  ASSERT_TRUE(runUntil([&] { return reg().getTogeGameObjById(2000004) && walker(2000004); }, 5));
+  GameObject* old = reg().getTogeGameObjById(2000004).get();
+  // The girl changes into codes without a sex mark: her half wears them, not the boy's.
+  deliver("hh", R"({"user_id":2000005,"dress_effects":"","sex":0,"item_list":[{"sp_id":"hair","id":77},{"sp_id":"shoes","id":78}]})");
+  ASSERT_TRUE(runUntil([&] { return reg().getTogeGameObjById(2000004) && reg().getTogeGameObjById(2000004).get() != old; }, 3));
+  const auto& r = *reg().getTogeGameObjById(2000004)->GetComponent<engine::SkinnedMeshRenderer>();
+  std::set<std::string> materials, bones;
+  for (const auto& m : r.sharedMaterials()) materials.insert(m->name.substr(0, m->name.find(" (")));
+  for (const auto& b : r.bones) bones.insert(b->name());
+  EXPECT_TRUE(materials.count("girl_hair_1") && materials.count("girl_shoes_1")) << "the girl's clothes on the girl";
+  EXPECT_TRUE(materials.count("boy_top_red")) << "the partner's by the partner's sex";
+  EXPECT_FALSE(materials.count("boy_hair_1"));
+  EXPECT_TRUE(bones.count("Bip02 L Toe") && bones.count("Bip01 Spine"));
+  EXPECT_FALSE(log.contains("the root stands in"));
 }
 
 TEST_F(OtherPlayersTest, GettingOnAndOffMounts) {

@@ -162,3 +162,108 @@ TEST_F(AnimationTest, SceneFilesNameItWithItsClips) {
 
 }  // namespace
 }  // namespace lumivale::engine
+
+namespace lumivale::engine {
+namespace {
+
+// A clip turning the bone "Arm" from its rest to 90 degrees about z over a second, and moving "Hip".
+std::shared_ptr<const AnimationClip> raise(const char* name, float degrees, WrapMode mode = WrapMode::Loop) {
+  auto c = std::make_shared<AnimationClip>();
+  c->name = name;
+  c->length = 1;
+  c->wrapMode = mode;
+  c->channels.push_back({"Arm", {0, 1}, {glm::quat(1, 0, 0, 0), glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1))}, {}});
+  c->channels.push_back({"Hip", {0, 1}, {glm::quat(1, 0, 0, 0), glm::quat(1, 0, 0, 0)}, {{0, 1, 0}, {0, 0.5f, 0}}});
+  return c;
+}
+
+float zDegrees(const Transform& t) { return glm::degrees(2 * std::atan2(t.localRotation().z, t.localRotation().w)); }
+
+class PoseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hip->SetParent(avatar);
+    arm->SetParent(hip);
+    arm->transform().setLocalPosition({0.2f, 0, 0});
+  }
+  Engine engine;
+  GameObject* avatar = GameObject::Create("avatar");
+  GameObject* hip = GameObject::Create("Hip");
+  GameObject* arm = GameObject::Create("Arm");
+  Animation* anim = avatar->AddComponent<Animation>();
+};
+
+TEST_F(PoseTest, APlayingClipPosesTheBonesByNameBetweenItsKeysAndByItsWrapMode) {
+  anim->AddClip(raise("raise", 90), "raise");
+  anim->Play("raise");
+  engine.stepFrames(5, 0.1);  // half way
+  anim->Sample();
+  EXPECT_NEAR(zDegrees(arm->transform()), 45, 0.5);
+  EXPECT_NEAR(hip->transform().localPosition().y, 0.75f, 1e-3);
+  EXPECT_EQ(arm->transform().localPosition(), glm::vec3(0.2f, 0, 0)) << "a channel without positions leaves the place";
+  engine.stepFrames(7, 0.1);  // 1.2 s: a loop is 0.2 s into its second pass
+  anim->Sample();
+  EXPECT_NEAR(zDegrees(arm->transform()), 18, 0.5);
+  // Stopped, the bones go back to where they stood when first posed.
+  anim->Stop();
+  anim->Sample();
+  EXPECT_NEAR(zDegrees(arm->transform()), 0, 1e-3);
+  EXPECT_NEAR(hip->transform().localPosition().y, 0, 1e-6);
+}
+
+TEST_F(PoseTest, WeightsBlendWithinALayerAndAHigherLayerTakesTheBonesItNames) {
+  anim->AddClip(raise("low", 40, WrapMode::ClampForever), "low");
+  anim->AddClip(raise("high", 80, WrapMode::ClampForever), "high");
+  anim->Play("low");
+  anim->Play("high");  // the same layer: stops "low"
+  engine.stepFrames(12, 0.1);
+  anim->Sample();
+  EXPECT_NEAR(zDegrees(arm->transform()), 80, 0.5);
+
+  // On layer 1 at half weight over "low" at full: half of each.
+  (*anim)["high"]->layer = 1;
+  anim->Play("low");
+  (*anim)["high"]->weight = 0.5f;
+  engine.stepFrames(12, 0.1);
+  anim->Sample();
+  EXPECT_NEAR(zDegrees(arm->transform()), 60, 1);
+  // A higher layer clip naming only the arm leaves the hip to the lower layer.
+  auto armOnly = std::make_shared<AnimationClip>(*raise("armOnly", 80, WrapMode::ClampForever));
+  armOnly->channels.pop_back();
+  anim->AddClip(armOnly, "armOnly");
+  anim->Stop("high");
+  (*anim)["armOnly"]->layer = 2;
+  anim->Play("armOnly");
+  engine.stepFrames(12, 0.1);
+  anim->Sample();
+  EXPECT_NEAR(zDegrees(arm->transform()), 80, 0.5);
+  EXPECT_NEAR(hip->transform().localPosition().y, 0.5f, 1e-3);
+}
+
+TEST_F(PoseTest, ACopyPosesItsOwnBonesAndAMissingBoneIsPassedOver) {
+  auto c = std::make_shared<AnimationClip>(*raise("raise", 90, WrapMode::ClampForever));
+  c->channels.push_back({"Tail", {0, 1}, {glm::quat(1, 0, 0, 0), glm::quat(1, 0, 0, 0)}, {}});
+  anim->AddClip(c, "raise");
+  anim->Play("raise");
+  engine.stepFrames(12, 0.1);
+  anim->Sample();
+  GameObject* copy = GameObject::Instantiate(*avatar);
+  ASSERT_NE(copy, avatar);
+  auto* copied = copy->GetComponent<Animation>();
+  (*copied)["raise"]->time = 0.5f;
+  copied->Sample();
+  EXPECT_NEAR(zDegrees(arm->transform()), 90, 0.5) << "the original keeps its pose";
+  EXPECT_NEAR(zDegrees(*copy->transform().Find("Hip/Arm")), 45, 0.5);
+}
+
+TEST_F(PoseTest, ABundlesClipCarriesItsKeysToTheComponentBuiltFromItsRecord) {
+  const std::string key = AnimationClip::Keep(raise("raise", 90));
+  auto* made = static_cast<Animation*>(
+      Animation::FromScene(*GameObject::Create("other"), nlohmann::json{{"clips", {{{"name", "up"}, {"source", key}}}}}));
+  ASSERT_NE(made->GetClip("up"), nullptr);
+  EXPECT_EQ(made->GetClip("up")->channels.size(), 2u);
+  EXPECT_EQ(AnimationClip::Kept("clip#unknown"), nullptr);
+}
+
+}  // namespace
+}  // namespace lumivale::engine

@@ -236,6 +236,34 @@ TEST_F(AssetBundleTest, AnObjectTreeIsATemplateCopiedWithEveryComponentAndBonesI
   EXPECT_NE(other->bones[0].get(), renderer->bones[0].get());
 }
 
+TEST_F(AssetBundleTest, AClipsKeysComeWithItAndPoseTheCopysBonesByName) {
+  Engine engine;
+  AssetBundleWriter w("bend.assetbundle");
+  const int root = w.addNode("leg");
+  const int knee = w.addNode("knee", root, {0, -0.4f, 0});
+  w.addComponent(root, {{"type", "Animation"}, {"playAutomatically", false}});
+  const glm::quat still(1, 0, 0, 0), bent = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+  w.addClip("bend", 1.0f, "ClampForever", {{knee, {0, 1}, {still, bent}, {{0, -0.4f, 0}, {0, -0.3f, 0}}}});
+  // A clip's length is where its keys end.
+  EXPECT_THROW(w.addClip("short", 2.0f, "Loop", {{knee, {0, 1}, {still, bent}, {}}}), std::invalid_argument);
+  EXPECT_THROW(w.addClip("odd", 1.0f, "Loop", {{knee, {0, 1}, {still}, {}}}), std::invalid_argument);
+  w.addObject("leg", root);
+  std::string error;
+  auto bundle = AssetBundle::LoadFromMemory(w.bytes(), error);
+  ASSERT_TRUE(bundle) << error;
+  GameObject* leg = bundle->find("leg", AssetType::GameObject)->as<Prefab>()->Instantiate();
+  auto* animation = leg->GetComponent<Animation>();
+  ASSERT_TRUE(animation && animation->GetClip("bend"));
+  ASSERT_EQ(animation->GetClip("bend")->channels.size(), 1u);
+  EXPECT_EQ(animation->GetClip("bend")->channels[0].bone, "knee");
+  animation->Play("bend");
+  engine.stepFrames(5, 0.1);
+  animation->Sample();
+  const Transform& k = *leg->transform().Find("knee");
+  EXPECT_NEAR(glm::degrees(glm::angle(k.localRotation())), 45, 0.5);
+  EXPECT_NEAR(k.localPosition().y, -0.35f, 1e-3);
+}
+
 TEST_F(AssetBundleTest, TheTemplateNeverWakesAndEachCopyWakesWhereItIsPut) {
   Engine engine;
   std::string error;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/services/client_settings.h"
+#include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/asset_bundle_writer.h"
 #include "engine/component_registry.h"
@@ -362,7 +363,65 @@ TEST_F(CharacterGeneratorTest, ARiderAndACoupleMergeTheirBodiesAndMount) {
   }
   std::set<std::string> coupleBones;
   for (const auto& b : rendererOf(GameObject::Find("bbggyt(Clone)")).bones) coupleBones.insert(b->name());
-  EXPECT_TRUE(coupleBones.count("B_Bip01 Head") && coupleBones.count("G_Bip01 Head") && coupleBones.count("yangtuo_neck"));
+  // Each half on its own biped: the boy's items name "Bip01", the girl's "Bip02".
+  EXPECT_TRUE(coupleBones.count("Bip01 Head") && coupleBones.count("Bip02 Head") && coupleBones.count("yangtuo_neck"));
+  EXPECT_FALSE(log.contains("the root stands in"));
+}
+
+// The packaged clips pose the skeleton: a bone's place in the world once the pose is sampled.
+glm::vec3 boneAt(GameObject* avatar, const std::string& bone) {
+  for (const auto& b : avatar->GetComponent<SkinnedMeshRenderer>()->bones)
+    if (b.get() && b->name() == bone) return b->position();
+  ADD_FAILURE() << "no bone " << bone;
+  return glm::vec3(0.0f);
+}
+
+TEST_F(CharacterGeneratorTest, ThePackagedClipsStandWalkSitLieAndRideThePose) {
+  ready();
+  auto g = dressed("boy");
+  GameObject* avatar = g->Generate();
+  auto* animation = avatar->GetComponent<engine::Animation>();
+  ASSERT_TRUE(animation);
+  const auto pose = [&](const char* clip, double at) {
+    animation->Stop();
+    animation->Play(clip);
+    engine.advance(at);
+    animation->Sample();
+  };
+  pose("change_idle", 0.1);
+  EXPECT_NEAR(boneAt(avatar, "Bip01 Pelvis").y, 0.95f, 0.05f);
+  EXPECT_LT(boneAt(avatar, "Bip01 L Hand").y, 1.2f) << "the arms hang at the sides, no T (the shoulders are at 1.5)";
+  // Seated: the pelvis at the seat, the knees ahead of it and the feet below the knees.
+  pose("sit_chair_idle", 0.5);
+  const glm::vec3 pelvis = boneAt(avatar, "Bip01 Pelvis"), knee = boneAt(avatar, "Bip01 L Calf"),
+                  foot = boneAt(avatar, "Bip01 L Foot");
+  EXPECT_NEAR(pelvis.y, 0.45f, 0.05f);
+  EXPECT_GT(knee.z - pelvis.z, 0.3f);
+  EXPECT_NEAR(knee.y, pelvis.y, 0.1f);
+  EXPECT_LT(foot.y, 0.1f);
+  // Lying: the head as low as the pelvis.
+  pose("pingtang", 0.5);
+  EXPECT_LT(std::abs(boneAt(avatar, "Bip01 Head").y - boneAt(avatar, "Bip01 Pelvis").y), 0.1f);
+  // Walking: the legs swing, a quarter of a stride apart.
+  pose("walk", 0.01);
+  const float left = boneAt(avatar, "Bip01 L Foot").z;
+  engine.advance(0.5);
+  animation->Sample();
+  EXPECT_GT(std::abs(boneAt(avatar, "Bip01 L Foot").z - left), 0.2f);
+  // Every state record of the animation manager has its clip with keys.
+  for (const auto* state : animation->states()) EXPECT_FALSE(state->clip()->channels.empty()) << state->name();
+
+  // A girl rides the alpaca astride, her legs down its sides.
+  auto rider = CharacterGenerator::CreateWithCharacterBySingle("ggyt", "yangtuo");
+  rider->addConfig("girl", "gtop");
+  ASSERT_TRUE(engine.runUntil([&] { return rider->ConfigReady(); }, 2));
+  GameObject* mount = rider->Generate(Table{});
+  auto* riding = mount->GetComponent<engine::Animation>();
+  riding->Play("change_idle");
+  engine.advance(0.1);
+  riding->Sample();
+  EXPECT_GT(boneAt(mount, "Bip02 Pelvis").y, 1.2f) << "in the saddle";
+  EXPECT_GT(std::abs(boneAt(mount, "Bip02 L Foot").x), 0.2f);
   EXPECT_FALSE(log.contains("the root stands in"));
 }
 
