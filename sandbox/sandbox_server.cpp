@@ -565,6 +565,7 @@ std::optional<std::string> SandboxServer::start() {
     SandboxCaptcha& captcha = s.web->captcha();
     captcha.setLog([&s](std::string line) { asio::post(s.io, [&s, line = std::move(line)] { s.log(line); }); });
     asio::post(s.io, [&s, &captcha] { captcha.attach(s.world); });
+    asio::post(s.io, [&s, &captcha] { s.web->fishing().attach(s.world, captcha); });
   }
   return std::nullopt;
 }

@@ -40,6 +40,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
     return info;
   }
   if (auto reply = family_->invoke(*user, path, field)) return *reply;
+  if (auto reply = fishing_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.
   // The bag lists and spends its own items; the panels answer for their goods.
   if (path == "/invoke/item/use" || (path == "/invoke/item/find_items" && listsTheBag(field("category_ids"))))

@@ -17,6 +17,7 @@
 #include "sandbox_bag.h"
 #include "sandbox_captcha.h"
 #include "sandbox_family.h"
+#include "sandbox_fishing.h"
 
 namespace httplib {
 class Server;
@@ -52,6 +53,7 @@ class SandboxWebServer {
   // The families, which the game world shares.
   SandboxFamily& family() { return *family_; }
   SandboxCaptcha& captcha() { return *captcha_; }
+  SandboxFishing& fishing() { return *fishing_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
@@ -61,6 +63,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxBag> bag_;
   std::unique_ptr<SandboxFamily> family_;
   std::unique_ptr<SandboxCaptcha> captcha_ = std::make_unique<SandboxCaptcha>();
+  std::unique_ptr<SandboxFishing> fishing_ = std::make_unique<SandboxFishing>();
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

@@ -4,8 +4,27 @@ room scenes. Re-runnable: it replaces the objects it placed before. Run from the
 import json
 
 ROOMS = ['shinei', 'outScene', 'diyroom', '7000000', '8000007', 'house']
-OPENERS = {"name": "ActivityOpeners", "components": [{"type": "ChestBoxValidOpener"}]}
-OWN = {"ActivityOpeners"}
+OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
+    "ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener", "FishStatuOpener",
+    "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener"]]}
+
+
+def spot(name, position, backup_fma_id, item_id):
+    """A fishing spot on the shore: tapped, walked to, its looks follow the fisher's state."""
+    return {"name": name, "tag": "FishGame", "position": position, "rotation": [0, 0, 0],
+            "model": "Models/outScene/fishing_spot",
+            "components": [
+                {"type": "BoxCollider", "size": [1.6, 0.6, 1.4], "center": [0, 0.3, 0]},
+                {"type": "ObjProperty", "fma_id": 5101, "fm_id": 3, "item_id": item_id,
+                 "backup_fma_id": backup_fma_id, "sp_id": "fish_spot"},
+                {"type": "Animation", "clip": "idle", "playAutomatically": True,
+                 "clips": [{"name": "idle", "length": 2, "wrapMode": "Loop"},
+                           {"name": "waiting", "length": 2, "wrapMode": "Loop"},
+                           {"name": "fishing", "length": 1, "wrapMode": "Loop"}]}]}
+
+
+SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51)]}
+OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2"}
 
 for room in ROOMS:
     path = f'assets/scenes/{room}.json'
@@ -14,6 +33,7 @@ for room in ROOMS:
     except FileNotFoundError:
         continue
     scene['objects'] = [o for o in scene['objects'] if o.get('name') not in OWN]
+    scene['objects'].extend(SPOTS.get(room, []))
     scene['objects'].append(OPENERS)
     with open(path, 'w', encoding='utf-8') as f:
         f.write(json.dumps(scene, ensure_ascii=False, indent=1) + '\n')

@@ -3,9 +3,11 @@
 #include <map>
 
 #include "engine/animation.h"
+#include "engine/audio.h"
 #include "engine/builtin_components.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/particle_system.h"
 
 namespace lumivale::engine {
 namespace {
@@ -14,6 +16,8 @@ using Table = std::map<std::string, ComponentRegistry::Factory, std::less<>>;
 Table builtIns() {
   Table t;
   t["Animation"] = &Animation::FromScene;
+  t["AudioSource"] = &AudioSource::FromScene;
+  t["ParticleSystem"] = &ParticleSystem::FromScene;
   return t;
 }
 Table& table() {

@@ -70,7 +70,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"RoomEditorSlots.showsSelectedObject",              "inventory/rooms: the room editor"},
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
       {"TapOpeners.openCounter",                           "trade/counters: CounterOpener"},
-      {"TapOpeners.openFishBegin",                         "farm/activities: FishGameBeginOpener"},
       {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
       {"TapOpeners.openHongbaoValid",                      "social/marriage: HongbaoValidOpener"},
       {"TapOpeners.openLBNpc",                             "farm/activities: LBNpcPanelOpener"},

@@ -16,6 +16,8 @@
 #include "core/records/produt_item.h"
 #include "engine/application.h"
 #include "engine/asset_bundle.h"
+#include "engine/audio.h"
+#include "engine/particle_system.h"
 #include "engine/resources.h"
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/bag/bag_slots.h"
@@ -42,6 +44,9 @@ void resetClientStatics() {
   SpawnPointHero::resetStatics();
   engine::AssetBundle::resetStatics();
   engine::Resources::resetStatics();
+  engine::AudioClip::resetStatics();
+  engine::Audio::resetStatics();
+  engine::ParticleSystem::resetStatics();
   InventorySystem::BagSlots::reset();
   BagSceneManager::isAdd = false;
   BagSceneManager::isDrag = false;

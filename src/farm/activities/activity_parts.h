@@ -4,11 +4,15 @@
 // socket commands and the toasts.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "core/bus/message.h"
+#include "engine/component.h"
+#include "engine/task.h"
+#include "platform/http_client.h"
 #include "engine/game_object.h"
 #include "inventory/items/count_dialog.h"
 #include "ui/button.h"
@@ -26,6 +30,22 @@ void send(const std::string& code, Json body);
 std::string token();
 // Whether `userId` is the signed-in user.
 bool isOwn(int32_t userId);
+
+// The answer of a web request: `ok()` when a JSON object without "error" came.
+struct Reply {
+  bool arrived = false;
+  bool refused = false;  // it held "error", which was toasted
+  Json body;
+  bool ok() const { return arrived && !refused; }
+};
+// Posts webRoot + path with "Token" first, then `fields`, in the background of `owner`'s object
+// (a reply to an object that is gone is dropped); the task ends with the answer in `*out`. A
+// request that fails or answers no JSON object is logged and changes nothing; "error" is toasted.
+engine::Task post(engine::Behaviour& owner, std::string path, platform::FormFields fields, Reply* out);
+
+// A count typed by the user: digits (a leading "-" allowed) as a number clamped to [lo, hi];
+// nothing for an empty or other text.
+std::optional<int32_t> clampedCount(const std::string& text, int32_t lo, int32_t hi);
 
 ui::Text* Title(engine::GameObject& root, const std::string& text, float y);
 // A label that shows texts as given (no colour tags read).

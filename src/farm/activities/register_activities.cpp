@@ -3,6 +3,10 @@
 #include "core/host/keyboard_router.h"
 #include "engine/component_registry.h"
 #include "farm/activities/captcha/chest_box_valid.h"
+#include "farm/activities/fishing/fish_explore.h"
+#include "farm/activities/fishing/fish_game_manager.h"
+#include "farm/activities/fishing/fish_popups.h"
+#include "farm/activities/fishing/fish_status.h"
 #include "scene/walking/tap_openers.h"
 
 namespace lumivale {
@@ -18,8 +22,34 @@ void registerCaptcha() {
   };
 }
 
+void registerFishing() {
+  engine::ComponentRegistry::Register<FishGameBeginOpener>("FishGameBeginOpener");
+  engine::ComponentRegistry::Register<FishGameChoseOpener>("FishGameChoseOpener");
+  engine::ComponentRegistry::Register<FishGameBuyOpener>("FishGameBuyOpener");
+  engine::ComponentRegistry::Register<FishStatuOpener>("FishStatuOpener");
+  engine::ComponentRegistry::Register<FishTipOpener>("FishTipOpener");
+  engine::ComponentRegistry::Register<FishGetTipOpener>("FishGetTipOpener");
+  engine::ComponentRegistry::Register<FishGameManagerOpener>("FishGameManagerOpener");
+  engine::ComponentRegistry::Register<FishGameExploreOpener>("FishGameExploreOpener");
+  FishGameBegin::RegisterPanel();
+  FishGameChose::RegisterPanel();
+  FishGameBuy::RegisterPanel();
+  FishStatuManager::RegisterPanel();
+  FishTipManager::RegisterPanel();
+  FishGetTipManager::RegisterPanel();
+  FishGameManager::RegisterPanel();
+  FishGameExplore::RegisterPanel();
+  KeyboardRouter::Register("FishGameBuy", "buynum", &FishGameBuy::input_buynum);
+  TapOpeners::slots().openFishBegin = [](engine::GameObject& spot) {
+    if (FishGameBeginOpener* opener = FishGameBeginOpener::Instance.get()) opener->openBeginPanel(spot);
+  };
+}
+
 }  // namespace
 
-void RegisterActivities() { registerCaptcha(); }
+void RegisterActivities() {
+  registerCaptcha();
+  registerFishing();
+}
 
 }  // namespace lumivale

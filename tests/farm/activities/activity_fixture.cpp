@@ -8,7 +8,9 @@ namespace lumivale::testing {
 void ActivityFixture::SetUp() {
   WebClientFixture::SetUp();
   auto* openers = engine::GameObject::Create("ActivityOpeners");
-  for (const char* type : {"ChestBoxValidOpener"})
+  for (const char* type : {"ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener",
+                           "FishStatuOpener", "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener",
+                           "FishGameExploreOpener"})
     EXPECT_NE(engine::ComponentRegistry::Create(type, *openers, nlohmann::json::object()), nullptr) << type;
   engine.step(kFrame);
 }
