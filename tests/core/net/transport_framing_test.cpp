@@ -36,8 +36,27 @@ Bytes slice(const Bytes& b, size_t from, size_t to) {
   return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
 }
 
+// A clock that moves on by a fixed step each time the receive step looks at it.
+std::chrono::steady_clock::time_point g_fakeNow;
+std::chrono::microseconds g_fakeStep{0};
+std::chrono::steady_clock::time_point fakeClock() { return g_fakeNow += g_fakeStep; }
+int g_clockReads = 0;
+// Time passes per command taken, whatever the reads: the socket bumps it by the step.
+std::chrono::steady_clock::time_point countingClock() {
+  ++g_clockReads;
+  return g_fakeNow;
+}
+
 class TransportFramingTest : public ClientFixture {
  protected:
+  // Time stands still while commands are read unless a test moves it: what is read in one frame
+  // must not depend on how fast the machine is.
+  void SetUp() override {
+    ClientFixture::SetUp();
+    g_fakeStep = std::chrono::microseconds(0);
+    NetworkManager::receiveClock = &fakeClock;
+  }
+
   static const Json& body(const std::any& param) { return std::any_cast<const Message&>(param).body(); }
 
   // The bus events of several types in the one order they were delivered in: (type, body).
@@ -54,17 +73,6 @@ class TransportFramingTest : public ClientFixture {
  private:
   std::vector<std::pair<std::string, Json>> order_;
 };
-
-// A clock that moves on by a fixed step each time the receive step looks at it.
-std::chrono::steady_clock::time_point g_fakeNow;
-std::chrono::microseconds g_fakeStep{0};
-std::chrono::steady_clock::time_point fakeClock() { return g_fakeNow += g_fakeStep; }
-int g_clockReads = 0;
-// Time passes per command taken, whatever the reads: the socket bumps it by the step.
-std::chrono::steady_clock::time_point countingClock() {
-  ++g_clockReads;
-  return g_fakeNow;
-}
 
 // Offers at most one receive buffer's worth at a time, refilled as it is taken, as the system does
 // while the peer keeps sending.
