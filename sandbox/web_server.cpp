@@ -24,7 +24,8 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
     : options_(std::move(options)),
       lookup_(std::move(lookup)),
       bag_(std::make_unique<SandboxBag>()),
-      family_(std::make_unique<SandboxFamily>(*bag_)) {}
+      family_(std::make_unique<SandboxFamily>(*bag_)),
+      farm_(std::make_unique<SandboxFarm>()) {}
 
 SandboxWebServer::~SandboxWebServer() { stop(); }
 
@@ -41,6 +42,8 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   }
   if (auto reply = family_->invoke(*user, path, field)) return *reply;
   if (auto reply = fishing_->invoke(*user, path, field)) return *reply;
+  // The farm answers its own requests and the item lists and purchases of its categories.
+  if (auto reply = farm_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.
   // The bag lists and spends its own items; the panels answer for their goods.
   if (path == "/invoke/item/use" || (path == "/invoke/item/find_items" && listsTheBag(field("category_ids"))))

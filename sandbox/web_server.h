@@ -18,6 +18,7 @@
 #include "sandbox_captcha.h"
 #include "sandbox_family.h"
 #include "sandbox_fishing.h"
+#include "sandbox_farm.h"
 
 namespace httplib {
 class Server;
@@ -64,6 +65,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFamily> family_;
   std::unique_ptr<SandboxCaptcha> captcha_ = std::make_unique<SandboxCaptcha>();
   std::unique_ptr<SandboxFishing> fishing_ = std::make_unique<SandboxFishing>();
+  std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

@@ -19,6 +19,7 @@
 #include "engine/audio.h"
 #include "engine/particle_system.h"
 #include "engine/resources.h"
+#include "farm/land/farm_data_manager.h"
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/bag/bag_slots.h"
 #include "scene/avatars/character_generator.h"
@@ -47,6 +48,7 @@ void resetClientStatics() {
   engine::AudioClip::resetStatics();
   engine::Audio::resetStatics();
   engine::ParticleSystem::resetStatics();
+  FarmDataManager::resetStatics();
   InventorySystem::BagSlots::reset();
   BagSceneManager::isAdd = false;
   BagSceneManager::isDrag = false;

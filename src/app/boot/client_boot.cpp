@@ -19,6 +19,7 @@
 #include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "farm/land/farm_land.h"
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/items/change_gold_grid.h"
 #include "scene/players/singleton_common.h"
@@ -108,6 +109,7 @@ void ClientBoot::registerSceneComponents() {
   RegisterScenePanels();
   RegisterFamilyPanels();
   RegisterActivities();
+  registerFarmLand();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

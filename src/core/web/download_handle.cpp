@@ -28,19 +28,6 @@ std::shared_ptr<platform::HttpRequestQueue> downloadQueue() {
 
 }  // namespace
 
-std::function<void(platform::HttpResult)> DownloadHandle::completion(const std::shared_ptr<DownloadHandle>& handle) {
-  std::weak_ptr<DownloadHandle> weak = handle;
-  return [weak](platform::HttpResult result) {
-    auto self = weak.lock();
-    if (!self) return;
-    std::string error = std::move(result.error);
-    if (!result.ok && error.empty()) error = "HTTP status " + std::to_string(result.status);
-    self->status_ = result.status;
-    self->lengthKnown_ = result.lengthKnown;
-    self->finish(result.ok, std::move(result.body), std::move(error));
-  };
-}
-
 std::shared_ptr<DownloadHandle> DownloadHandle::Start(std::string url) {
   auto handle = std::make_shared<DownloadHandle>(std::move(url));
   auto queue = downloadQueue();
@@ -50,18 +37,18 @@ std::shared_ptr<DownloadHandle> DownloadHandle::Start(std::string url) {
   }
   // The queue holds the handle weakly: a handle its callers have let go of is not worth a socket.
   std::weak_ptr<DownloadHandle> weak = handle;
-  queue->download(handle->url_, completion(handle), [weak] { return !weak.expired(); });
-  return handle;
-}
-
-std::shared_ptr<DownloadHandle> DownloadHandle::Post(std::string url, const platform::FormFields& fields) {
-  auto handle = std::make_shared<DownloadHandle>(std::move(url));
-  auto queue = downloadQueue();
-  if (!queue) {
-    handle->finish(false, {}, "no engine runs the post to " + handle->url_);
-    return handle;
-  }
-  queue->post(handle->url_, fields, completion(handle));
+  queue->download(
+      handle->url_,
+      [weak](platform::HttpResult result) {
+        auto self = weak.lock();
+        if (!self) return;
+        std::string error = std::move(result.error);
+        if (!result.ok && error.empty()) error = "HTTP status " + std::to_string(result.status);
+        self->status_ = result.status;
+        self->lengthKnown_ = result.lengthKnown;
+        self->finish(result.ok, std::move(result.body), std::move(error));
+      },
+      [weak] { return !weak.expired(); });
   return handle;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The download handle: a transfer of one URL that starts when the handle is made and that callers
-// wait on from their tasks (`co_await handle->wait()`): a download, or a form post whose reply is
-// read as the download's bytes (the requests that a feature runs as a task of its own). When done it offers the bytes, the same bytes
+// wait on from their tasks (`co_await handle->wait()`). When done it offers the bytes, the same bytes
 // decoded as a picture, the URL it was made with and an error text (empty on success). A transport
 // failure, a time-out and an HTTP status of 400 or above are errors. A "file://" URL reads a local
 // file through the same handle, so cached and downloaded files reach the callers the same way.
@@ -13,7 +12,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +19,6 @@
 #include "engine/task.h"
 #include "engine/texture.h"
 #include "platform/byte_reader.h"
-#include "platform/http_client.h"
 
 namespace lumivale {
 
@@ -34,9 +31,6 @@ class DownloadHandle : public std::enable_shared_from_this<DownloadHandle> {
   static inline std::size_t transfersPerHost = 4;
 
   static std::shared_ptr<DownloadHandle> Start(std::string url);
-  // A form post to `url` on the same queue; the reply body comes as the bytes. It is sent even when
-  // nobody holds the handle any more by its turn: a post changes something on the server.
-  static std::shared_ptr<DownloadHandle> Post(std::string url, const platform::FormFields& fields);
 
   bool isDone() const { return done_; }
   // Waits until the transfer has finished.
@@ -63,8 +57,6 @@ class DownloadHandle : public std::enable_shared_from_this<DownloadHandle> {
 
  private:
   void finish(bool ok, std::string body, std::string error);
-  // What the queue calls back with, holding the handle weakly.
-  static std::function<void(platform::HttpResult)> completion(const std::shared_ptr<DownloadHandle>& handle);
 
   std::string url_;
   bool done_ = false;

@@ -137,23 +137,6 @@ TEST_F(HttpClientsTest, UnreadableRepliesAndErrorStatusesRaiseToTheCaller) {
   EXPECT_TRUE(log.contains(engine::LogChannel::Error, "500\n{\"ok\":1}"));
 }
 
-TEST_F(HttpClientsTest, APostHandleCarriesTheFormAndHandsBackTheReplyOrTheStatusAsItsError) {
-  web.answer("/invoke/farm/water", R"({"land_id":3})");
-  web.answer("/invoke/farm/weed", R"({"error":"x"})", 502);
-  const WebForm form{{"Token", "t"}, {"farm_id", 9}, {"land_id", 3}, {"key_info", "k+y"}};
-  auto ok = DownloadHandle::Post(GlobalVars::webRoot + "/invoke/farm/water", HttpHelper::toFields(form));
-  auto failed = DownloadHandle::Post(GlobalVars::webRoot + "/invoke/farm/weed", HttpHelper::toFields(form));
-  ASSERT_TRUE(testing::stepUntilDone(engine, [&] { return ok->isDone() && failed->isDone(); }));
-  EXPECT_FALSE(ok->hasError());
-  EXPECT_EQ(ok->text(), R"({"land_id":3})");
-  EXPECT_TRUE(failed->hasError());
-  EXPECT_EQ(failed->status(), 502);
-  EXPECT_EQ(failed->text(), R"({"error":"x"})");
-  ASSERT_EQ(web.count("/invoke/farm/water"), 1u);
-  EXPECT_EQ(web.requestsTo("/invoke/farm/water")[0].form,
-            (std::vector<std::pair<std::string, std::string>>{{"Token", "t"}, {"farm_id", "9"}, {"land_id", "3"}, {"key_info", "k+y"}}));
-}
-
 TEST_F(HttpClientsTest, BackgroundPostToAClosedPortCallsBackOnceWithNothing) {
   ClientSettings s;
   s.webPort = WebTestServer::closedPort();
