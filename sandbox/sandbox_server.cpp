@@ -566,6 +566,7 @@ std::optional<std::string> SandboxServer::start() {
     captcha.setLog([&s](std::string line) { asio::post(s.io, [&s, line = std::move(line)] { s.log(line); }); });
     asio::post(s.io, [&s, &captcha] { captcha.attach(s.world); });
     asio::post(s.io, [&s, &captcha] { s.web->fishing().attach(s.world, captcha); });
+    asio::post(s.io, [&s] { s.web->wheel().attach(s.world); });
   }
   return std::nullopt;
 }

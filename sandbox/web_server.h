@@ -19,6 +19,7 @@
 #include "sandbox_family.h"
 #include "sandbox_fishing.h"
 #include "sandbox_farm.h"
+#include "sandbox_wheel.h"
 
 namespace httplib {
 class Server;
@@ -55,6 +56,7 @@ class SandboxWebServer {
   SandboxFamily& family() { return *family_; }
   SandboxCaptcha& captcha() { return *captcha_; }
   SandboxFishing& fishing() { return *fishing_; }
+  SandboxWheel& wheel() { return *wheel_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
@@ -66,6 +68,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxCaptcha> captcha_ = std::make_unique<SandboxCaptcha>();
   std::unique_ptr<SandboxFishing> fishing_ = std::make_unique<SandboxFishing>();
   std::unique_ptr<SandboxFarm> farm_;
+  std::unique_ptr<SandboxWheel> wheel_ = std::make_unique<SandboxWheel>();
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

@@ -6,7 +6,9 @@ import json
 ROOMS = ['shinei', 'outScene', 'diyroom', '7000000', '8000007', 'house']
 OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
     "ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener", "FishStatuOpener",
-    "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener"]]}
+    "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener"]]
+    # The prize wheel's entry on the bottom bar, between "编舞" and "家族".
+    + [{"type": "FortunateOpener", "button": {"name": "BtnFortunate", "label": "抽奖", "position": [120, 80]}}]}
 
 
 def spot(name, position, backup_fma_id, item_id):

@@ -1,4 +1,4 @@
-// The activities' commands: fishing at the spots of a room (the spots' clips for every client, the
+// The activities' commands: the daily prize wheel, fishing at the spots of a room (the spots' clips for every client, the
 // fisher's popups) and its captcha check.
 
 #include "commands/socket_base_model.h"
@@ -11,6 +11,7 @@
 #include "farm/activities/fishing/fish_popups.h"
 #include "farm/activities/fishing/fish_records.h"
 #include "farm/activities/fishing/fish_status.h"
+#include "farm/activities/wheel/fortunate_grid.h"
 
 namespace lumivale {
 
@@ -31,6 +32,27 @@ void fishingState(const BodyReader& m, int32_t status, const char* clip) {
 }
 
 }  // namespace
+
+void SocketBaseModel::OnReceivebr(const std::string& type, const std::any& param) {
+  guarded(type, [&] {
+    const Message* body = dealJson(param);
+    if (!body) return;
+    const BodyReader m(*body);
+    const std::string spId = m.asText("sp_id");
+    const int32_t amount = m.asInt("amount");
+    const std::string name = m.asText("name");
+    if (FortunateGrid* wheel = FortunateGrid::Instance.get()) wheel->initSpinResult(spId, name, amount);
+  });
+}
+
+void SocketBaseModel::OnReceivebq(const std::string& type, const std::any& param) {
+  guarded(type, [&] {
+    const Message* body = dealJson(param);
+    if (!body) return;
+    const int32_t minutes = BodyReader(*body).asInt("minutes");
+    if (FortunateOpener* opener = FortunateOpener::Instance.get()) opener->setMyTime(minutes > 0 ? minutes * 60 : minutes);
+  });
+}
 
 void SocketBaseModel::OnReceivefu(const std::string& type, const std::any& param) {
   guarded(type, [&] {

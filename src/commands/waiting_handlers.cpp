@@ -27,7 +27,6 @@ LUMIVALE_WAITING(OnReceivehr) LUMIVALE_WAITING(OnReceiveho)
 
 // Turntable, prize wheel and fishing
 LUMIVALE_WAITING(OnReceiveqx) LUMIVALE_WAITING(OnReceiveqy) LUMIVALE_WAITING(OnReceiveqz)
-LUMIVALE_WAITING(OnReceivebr) LUMIVALE_WAITING(OnReceivebq)
 
 // Game table status
 LUMIVALE_WAITING(OnReceivewc) LUMIVALE_WAITING(OnReceiveOt) LUMIVALE_WAITING(OnReceivext)

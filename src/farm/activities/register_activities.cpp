@@ -7,6 +7,8 @@
 #include "farm/activities/fishing/fish_game_manager.h"
 #include "farm/activities/fishing/fish_popups.h"
 #include "farm/activities/fishing/fish_status.h"
+#include "farm/activities/wheel/fortunate_grid.h"
+#include "scene/menus/room_view.h"
 #include "scene/walking/tap_openers.h"
 
 namespace lumivale {
@@ -47,9 +49,16 @@ void registerFishing() {
 
 }  // namespace
 
+void registerWheel() {
+  // Its entry is a button of the room view's bottom bar, which the scene files give it.
+  RegisterPanelOpener<FortunateOpener>("FortunateOpener", &FortunateOpener::open);
+  FortunateGrid::RegisterPanel();
+}
+
 void RegisterActivities() {
   registerCaptcha();
   registerFishing();
+  registerWheel();
 }
 
 }  // namespace lumivale

@@ -16,6 +16,7 @@
 #include "farm/activities/fishing/fish_game_manager.h"
 #include "farm/activities/fishing/fish_popups.h"
 #include "farm/activities/fishing/fish_status.h"
+#include "farm/activities/wheel/fortunate_grid.h"
 #include "sandbox_fishing.h"
 #include "scene/walking/tap_openers.h"
 #include "ui/rect_transform.h"
@@ -166,6 +167,24 @@ TEST_F(ActivitiesSandboxTest, BaitsBoughtInTheShopAreCastAndEveryFourthCastIsChe
   ASSERT_TRUE(uitest::Type("Canvas/ChestBoxValidPanel(Clone)/valid_input", lastCode()));
   ASSERT_TRUE(click("Canvas/ChestBoxValidPanel(Clone)/BtnOk"));
   ASSERT_TRUE(runUntilAnswered([&] { return !ChestBoxValidGrid::Instance && statusText() == "中鱼拉！赶紧收杆"; }, 120));
+}
+
+TEST_F(ActivitiesSandboxTest, TheWheelFromTheBottomBarSpinsOntoTheSandboxesPrizeAndThenWaitsAMinute) {
+  ASSERT_TRUE(click("Canvas/BtnFortunate"));
+  ASSERT_TRUE(runUntilAnswered([] { return FortunateGrid::Instance && FortunateGrid::Instance->spinButton->activeSelf(); }));
+  FortunateGrid* wheel = FortunateGrid::Instance.get();
+  ASSERT_EQ(wheel->itemDatas.size(), 16u);
+  ASSERT_TRUE(click("Canvas/FortunatePanel(Clone)/spinButton"));
+  ASSERT_TRUE(runUntilAnswered([&] { return wheel->isSpinning; }));
+  ASSERT_TRUE(runUntilAnswered([&] { return !wheel->isSpinning && !wheel->isAnimating; }, 60));
+  // The slot it stopped on lists the prize drawn.
+  EXPECT_EQ(wheel->itemDatas[static_cast<size_t>(wheel->activeChoice)].sp_id, wheel->won().sp_id);
+  EXPECT_EQ(toastCount(wheel->message), 1u);
+  // The spin also asked the cool-down: a minute, counting down in green, no spin button.
+  EXPECT_GT(FortunateOpener::Instance->MyTime, 0);
+  EXPECT_LE(FortunateOpener::Instance->MyTime, 60);
+  EXPECT_EQ(uitest::Read("Canvas/FortunatePanel(Clone)/timeText").rfind("<color=#008000ff>", 0), 0u);
+  EXPECT_FALSE(wheel->spinButton->activeSelf());
 }
 
 }  // namespace
