@@ -25,7 +25,8 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
       lookup_(std::move(lookup)),
       bag_(std::make_unique<SandboxBag>()),
       family_(std::make_unique<SandboxFamily>(*bag_)),
-      farm_(std::make_unique<SandboxFarm>()) {}
+      farm_(std::make_unique<SandboxFarm>()),
+      social_(std::make_unique<SandboxSocial>()) {}
 
 SandboxWebServer::~SandboxWebServer() { stop(); }
 
@@ -80,6 +81,7 @@ std::optional<std::string> SandboxWebServer::start() {
   });
   family_->serve(*server_, lookup_, [this](int32_t userId) { return bag_->picture(userId); });
   captcha_->serve(*server_, lookup_);
+  social_->serve(*server_, [this](int32_t userId) { return bag_->picture(userId); });
   server_->Get(R"(/user_character/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
     int32_t id = 0;
     try {

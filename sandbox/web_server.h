@@ -20,6 +20,7 @@
 #include "sandbox_fishing.h"
 #include "sandbox_farm.h"
 #include "sandbox_wheel.h"
+#include "sandbox_social.h"
 
 namespace httplib {
 class Server;
@@ -69,6 +70,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFishing> fishing_ = std::make_unique<SandboxFishing>();
   std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<SandboxWheel> wheel_ = std::make_unique<SandboxWheel>();
+  std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

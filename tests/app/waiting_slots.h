@@ -33,7 +33,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"BaseDataFeatures.initTreasureRoom",                "farm/activities: the treasure maze"},
       {"BaseDataFeatures.initroom",                        "inventory/rooms: room loading"},
       {"BaseDataFeatures.sendFlower",                      "social/gifts: the gift panel"},
-      {"BaseDataFeatures.showMagicHorn",                   "social: loudspeaker messages"},
       {"BaseDataFeatures.takeClothPhoto",                  "trade/designs: PublishPanelManager"},
       {"BaseDataFeatures.takeClothReportPhoto",            "trade/designs: ClothJuBaoGrid"},
       {"BaseDataFeatures.viewUserInfo",                    "social/profiles: PersonInfoController"},

@@ -31,6 +31,7 @@
 #include "scene/walking/walking_scene_components.h"
 #include "social/family/family_register.h"
 #include "farm/activities/register_activities.h"
+#include "social/social_register.h"
 #include "scene/avatars/animation_manager.h"
 #include "ui/interface_scene_components.h"
 
@@ -110,6 +111,7 @@ void ClientBoot::registerSceneComponents() {
   RegisterFamilyPanels();
   RegisterActivities();
   registerFarmLand();
+  RegisterSocialFeatures();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

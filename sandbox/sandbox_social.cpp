@@ -1,0 +1,53 @@
+#include "sandbox_social.h"
+
+#include <httplib.h>
+
+#include "platform/image_codec.h"
+
+namespace lumivale::sandbox {
+
+namespace {
+
+std::optional<int32_t> number(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  return std::stoi(text);
+}
+
+std::string png(const platform::Image& image) {
+  auto bytes = platform::encodePng(image);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+}  // namespace
+
+std::string SandboxSocial::figure(int32_t userId) {
+  const uint32_t shade = static_cast<uint32_t>(userId) * 2654435761u;
+  const uint8_t r = static_cast<uint8_t>(60 + (shade & 127)), g = static_cast<uint8_t>(60 + ((shade >> 8) & 127)),
+                b = static_cast<uint8_t>(60 + ((shade >> 16) & 127));
+  platform::Image picture{64, 128, {}};
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int dx = x - 32;
+      uint8_t px[4] = {0, 0, 0, 0};
+      if (dx * dx + (y - 18) * (y - 18) <= 144) px[0] = 240, px[1] = 200, px[2] = 170, px[3] = 255;
+      else if (y >= 32 && y < 80 && std::abs(dx) <= 13) px[0] = r, px[1] = g, px[2] = b, px[3] = 255;
+      else if (y >= 80 && y < 124 && std::abs(dx) >= 4 && std::abs(dx) <= 11) px[0] = 50, px[1] = 50, px[2] = 70, px[3] = 255;
+      picture.rgba.insert(picture.rgba.end(), std::begin(px), std::end(px));
+    }
+  return png(picture);
+}
+
+void SandboxSocial::serve(httplib::Server& server, Picture uploaded) {
+  server.Get(R"(/resources/character/(\d+)/(\d+)\.png)", [uploaded](const httplib::Request& req, httplib::Response& res) {
+    const auto folder = number(req.matches[1].str());
+    const auto id = number(req.matches[2].str());
+    if (!folder || !id || *folder != *id / 1000) {
+      res.status = 404;
+      return;
+    }
+    std::optional<std::string> picture = uploaded ? uploaded(*id) : std::nullopt;
+    res.set_content(picture ? *picture : figure(*id), "image/png");
+  });
+}
+
+}  // namespace lumivale::sandbox

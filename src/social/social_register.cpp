@@ -1,0 +1,9 @@
+#include "social/social_register.h"
+
+#include "social/horn/magic_horn.h"
+
+namespace lumivale {
+
+void RegisterSocialFeatures() { MagicHorn::Register(); }
+
+}  // namespace lumivale
