@@ -48,7 +48,25 @@ SandboxBots::SandboxBots(GameWorld& world, int perScene, uint32_t seed)
         step(*bot);
         bot->next = now + std::chrono::milliseconds(static_cast<int>(uniform(2000, 5000)));
       }
+    // Gifts on a clock and a dice of their own, so the other habits keep their order.
+    if (bots_.size() < 2) return;
+    if (nextGift_ == Clock::time_point{}) nextGift_ = now + kGiftEvery;
+    if (now < nextGift_) return;
+    nextGift_ = now + kGiftEvery;
+    gift();
   });
+}
+
+void SandboxBots::gift() {
+  Bot& giver = *bots_[giftRandom_() % bots_.size()];
+  std::vector<const Player*> others;
+  for (const auto& bot : bots_)
+    if (bot.get() != &giver && !bot->closed && bot->scene == giver.scene)
+      if (const Player* p = world_.player(*bot)) others.push_back(p);
+  if (giver.closed || others.empty()) return;
+  const Player* to = others[giftRandom_() % others.size()];
+  const bool flowers = giftRandom_() % 2 == 0;
+  say(giver, "tg", Json{{"player_id", to->userId}, {"flower", flowers ? 52 : 0}, {"stone", flowers ? 0 : 52}, {"content", ""}});
 }
 
 SandboxBots::~SandboxBots() {

@@ -2,7 +2,7 @@
 // Simulated players, so that a client sees a lived-in room: the first time a client enters a scene,
 // a number of them log in and enter it too, and from then on each one, every few seconds, walks or
 // runs to a point, sits or lies down, performs an action of its bag or a composed dance, gets on or
-// off its mount, or changes clothes. They act through the same commands a real client sends (and the world answers
+// off its mount, or changes clothes; every 10 s one of them sends another flowers or gems. They act through the same commands a real client sends (and the world answers
 // them the same way), so every other client sees them in the scene reply, hears them arrive and
 // follows their moves. Driven by the world's tick, on the server's thread.
 
@@ -40,6 +40,8 @@ class SandboxBots {
   void ride(Bot& bot);
   void redress(Bot& bot);
   void say(Bot& bot, const std::string& cmd, const Json& body);
+  // One of them sends another flowers or gems.
+  void gift();
   double uniform(double low, double high);
 
   GameWorld& world_;
@@ -47,6 +49,9 @@ class SandboxBots {
   std::mt19937 random_;
   std::set<int32_t> populated_;
   std::vector<std::unique_ptr<Bot>> bots_;
+  static constexpr std::chrono::seconds kGiftEvery{10};
+  std::mt19937 giftRandom_{35};
+  Clock::time_point nextGift_{};
 };
 
 }  // namespace lumivale::sandbox

@@ -567,6 +567,7 @@ std::optional<std::string> SandboxServer::start() {
     asio::post(s.io, [&s, &captcha] { captcha.attach(s.world); });
     asio::post(s.io, [&s, &captcha] { s.web->fishing().attach(s.world, captcha); });
     asio::post(s.io, [&s] { s.web->wheel().attach(s.world); });
+    asio::post(s.io, [&s, &social = s.web->social()] { social.attach(s.world); });
   }
   return std::nullopt;
 }

@@ -50,4 +50,18 @@ void SandboxSocial::serve(httplib::Server& server, Picture uploaded) {
   });
 }
 
+void SandboxSocial::attach(GameWorld& world) {
+  // A gift shows over the receiver to everybody in the giver's scene: flowers when any, else gems.
+  world.on("tg", [&world](Player& from, const Json& body) {
+    const auto to = body.find("player_id");
+    if (to == body.end() || !to->is_number_integer()) return world.log("\"tg\" without \"player_id\"");
+    const int32_t flowers = body.value("flower", 0), stones = body.value("stone", 0);
+    if (flowers <= 0 && stones <= 0) return world.log("\"tg\" without flowers or gems");
+    if (!from.inScene) return;
+    world.toScene(from.scene, "tg",
+                  Json{{"user_id", from.userId}, {"to_user_id", to->get<int32_t>()}, {"sp_id", flowers > 0 ? "flower" : "stone"}},
+                  nullptr);
+  });
+}
+
 }  // namespace lumivale::sandbox

@@ -1,11 +1,14 @@
 #pragma once
 // The sandbox's social side: full-body pictures of its users ("/resources/character/..."), drawn
-// per user unless the user uploaded an avatar picture.
+// per user unless the user uploaded an avatar picture; flower and gem gifts ("tg"), whose effect
+// the giver's scene sees.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "game_world.h"
 
 namespace httplib {
 class Server;
@@ -21,6 +24,8 @@ class SandboxSocial {
   static std::string figure(int32_t userId);
 
   void serve(httplib::Server& server, Picture uploaded);
+  // The world's commands, on the world's thread.
+  void attach(GameWorld& world);
 };
 
 }  // namespace lumivale::sandbox

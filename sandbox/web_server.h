@@ -58,6 +58,7 @@ class SandboxWebServer {
   SandboxCaptcha& captcha() { return *captcha_; }
   SandboxFishing& fishing() { return *fishing_; }
   SandboxWheel& wheel() { return *wheel_; }
+  SandboxSocial& social() { return *social_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;

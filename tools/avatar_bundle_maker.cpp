@@ -894,7 +894,7 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
                         {"localScale", {couple ? 2.0 : 1.0, 1, 1}}});
   // The avatars do not talk on their own in the rooms.
   w.addComponent(root, {{"type", "SayRandomThingsBehaviour"}, {"doTalkOnYourOwn", false}});
-  w.addComponent(root, {{"type", "FlowerBar"}});
+  w.addComponent(root, {{"type", "FlowerBar"}, {"offset", {0, 2.9, 0}}});
   w.addComponent(root, {{"type", "CaiquanBar"}});
   // The clip records of the animation-state component, one member per record.
   json records = {{"type", "AnimationManager"}};

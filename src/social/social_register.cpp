@@ -1,9 +1,13 @@
 #include "social/social_register.h"
 
+#include "social/gifts/gifts_register.h"
 #include "social/horn/magic_horn.h"
 
 namespace lumivale {
 
-void RegisterSocialFeatures() { MagicHorn::Register(); }
+void RegisterSocialFeatures() {
+  MagicHorn::Register();
+  RegisterGifts();
+}
 
 }  // namespace lumivale

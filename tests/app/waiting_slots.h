@@ -12,7 +12,6 @@ namespace lumivale::testing {
 inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
-      {"AvatarDecorationSlots.showCrown",                  "social/gifts: FlowerBar::showHuguan"},
       {"BagSlots.openRepairDialog",                        "inventory/rooms: ResultOutDateTips"},
       {"BagSlots.openVipOffer",                            "trade/vip: UpgradeTipsOpener"},
       {"BagSlots.vipOfferOpen",                            "trade/vip: UpgradeTipsOpener"},
@@ -32,13 +31,11 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"BaseDataFeatures.guides[1016]",                    "trade/shops: PropShopOpener"},
       {"BaseDataFeatures.initTreasureRoom",                "farm/activities: the treasure maze"},
       {"BaseDataFeatures.initroom",                        "inventory/rooms: room loading"},
-      {"BaseDataFeatures.sendFlower",                      "social/gifts: the gift panel"},
       {"BaseDataFeatures.takeClothPhoto",                  "trade/designs: PublishPanelManager"},
       {"BaseDataFeatures.takeClothReportPhoto",            "trade/designs: ClothJuBaoGrid"},
       {"BaseDataFeatures.viewUserInfo",                    "social/profiles: PersonInfoController"},
       {"CommandEffects.openFinger",                        "games: finger guessing (FingerOpener)"},
       {"CommandEffects.showFinger",                        "games: finger guessing (CaiquanBar)"},
-      {"CommandEffects.showFlower",                        "social/gifts: FlowerBar::initFlowerGo"},
       {"ConfirmEventSlots.modelDestroyPkg",                "trade/mannequins: ModelSetting"},
       {"ConfirmEventSlots.moneyTreeGet",                   "farm/activities: MoneyTreeGrid"},
       {"ConfirmEventSlots.quitAnswerGame",                 "games/quiz"},

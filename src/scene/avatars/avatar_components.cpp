@@ -12,7 +12,7 @@ namespace lumivale {
 void AvatarComponents::registerAll() {
   engine::ComponentRegistry::Register<PlayerProperty>("PlayerProperty");
   engine::ComponentRegistry::Register<SpawnPointHero>("SpawnPointHero");
-  engine::ComponentRegistry::Register<FlowerBar>("FlowerBar");
+  engine::ComponentRegistry::Register("FlowerBar", &FlowerBar::FromScene);
   engine::ComponentRegistry::Register<CaiquanBar>("CaiquanBar");
   SpawnPointHero::registerFeatures();
   AvatarDecorations::registerAll();

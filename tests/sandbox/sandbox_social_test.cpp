@@ -1,0 +1,81 @@
+// The sandbox's gifts and pictures, on loopback: a gift shows over its receiver to the giver's
+// scene; simulated players send one another gifts; everybody has a full-body picture.
+
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/image_codec.h"
+#include "sandbox_server.h"
+#include "support/wire_peer.h"
+
+namespace lumivale::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+struct SandboxSocialTest : ::testing::Test {
+  void start(int bots = 0) {
+    options.socketPort = 0;
+    options.webPort = 0;
+    options.botsPerScene = bots;
+    server.emplace(options);
+    ASSERT_EQ(server->start(), std::nullopt);
+  }
+  int32_t enter(WirePeer& peer, const std::string& token) {
+    const int32_t id = peer.login(token);
+    peer.send("bc", Json{{"scene_id", 3}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+    return peer.expect("bc") ? id : 0;
+  }
+  sandbox::SandboxServer::Options options;
+  std::optional<sandbox::SandboxServer> server;
+};
+
+TEST_F(SandboxSocialTest, AGiftShowsOverItsReceiverToTheGiversScene) {
+  start();
+  WirePeer ann(server->socketPort()), bo(server->socketPort());
+  const int32_t annId = enter(ann, "ann"), boId = enter(bo, "bo");
+  ASSERT_GT(annId, 0);
+  ASSERT_GT(boId, 0);
+  ann.send("tg", Json{{"player_id", boId}, {"flower", 0}, {"stone", 0}, {"content", ""}});
+  ann.send("tg", Json{{"player_id", boId}, {"flower", 0}, {"stone", 50}, {"content", "hi"}});
+  auto seen = bo.expect("tg");
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(*seen, (Json{{"user_id", annId}, {"to_user_id", boId}, {"sp_id", "stone"}})) << "nothing for an empty gift";
+  ann.send("tg", Json{{"player_id", boId}, {"flower", 52}, {"stone", 0}, {"content", ""}});
+  seen = ann.expect("tg");
+  ASSERT_TRUE(seen.has_value());
+  if (seen->value("sp_id", "") == "stone") seen = ann.expect("tg");
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->value("sp_id", ""), "flower");
+}
+
+TEST_F(SandboxSocialTest, SimulatedPlayersSendGiftsAndEverybodyHasAFullBodyPicture) {
+  start(3);
+  WirePeer me(server->socketPort());
+  const int32_t id = enter(me, "me");
+  ASSERT_GT(id, 0);
+  const auto gift = me.expect("tg", 15s);
+  ASSERT_TRUE(gift.has_value()) << "within the gift clock";
+  EXPECT_NE(gift->value("user_id", 0), gift->value("to_user_id", 0));
+
+  httplib::Client web("127.0.0.1", server->webPort());
+  const std::string path = "/resources/character/" + std::to_string(id / 1000) + "/" + std::to_string(id) + ".png";
+  auto res = web.Get(path);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  const auto picture = platform::decodeImage(platform::Bytes(res->body.begin(), res->body.end()));
+  ASSERT_TRUE(picture.ok());
+  EXPECT_GT(picture->height, picture->width) << "standing";
+  res = web.Get("/resources/character/9/" + std::to_string(id) + ".png");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 404) << "the folder must match the id";
+}
+
+}  // namespace
+}  // namespace lumivale::testing
