@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bench/ratio_main.h"
+#include "bench/stroll.h"
 #include "engine/camera.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
@@ -24,17 +25,7 @@ namespace {
 constexpr int kAvatars = 500;
 constexpr double kFrame = 1.0 / 60;
 
-// Walks the avatars a little each frame, so that everything following them has to move.
-class Stroll : public engine::Behaviour {
- public:
-  float phase = 0;
-
- protected:
-  void Update() override {
-    phase += 0.02f;
-    transform().setPosition(transform().position() + glm::vec3(std::sin(phase), 0, std::cos(phase)) * 0.01f);
-  }
-};
+using bench::Stroll;
 
 void crowd(benchmark::State& state, bool decorated) {
   engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);

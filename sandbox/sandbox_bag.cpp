@@ -109,6 +109,11 @@ SandboxBag::State& SandboxBag::state(int32_t userId) {
   // The family props: founding one, renaming one.
   s.bag.push_back(prop(base + 56, "ga1", "家族令", 40101, 1));
   s.bag.push_back(prop(base + 57, "ga2", "家族改名卡", 40101, 1));
+  // The master-disciple props and the pick and vote props.
+  s.bag.push_back(prop(s.nextId++, "st1", "出师卡", 40101, 1));
+  s.bag.push_back(prop(s.nextId++, "st2", "逐徒卡", 40101, 1));
+  s.bag.push_back(prop(s.nextId++, "cz1", "随机选人卡", 40101, 1));
+  s.bag.push_back(prop(s.nextId++, "cz2", "投票卡", 40101, 1));
   return s;
 }
 

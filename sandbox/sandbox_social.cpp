@@ -50,6 +50,28 @@ void SandboxSocial::serve(httplib::Server& server, Picture uploaded) {
   });
 }
 
+std::optional<Json> SandboxSocial::invoke(int32_t userId, const std::string& path, const Field& field) {
+  const auto name = [](int32_t id) { return id == kMaster ? std::string("师父阿明") : std::string("徒弟小红"); };
+  std::lock_guard lock(mutex_);
+  Bonds& b = bonds_[userId];
+  if (path == "/invoke/master/getMasterInfo")
+    return b.master ? Json{{"user_id", kMaster}, {"nickname", name(kMaster)}} : Json{{"error", "您还没有师父"}};
+  if (path == "/invoke/master/offMaster") {
+    if (!b.master) return Json{{"error", "您还没有师父"}};
+    b.master = false;
+    return Json{{"message", "您已与师父" + name(kMaster) + "脱离师徒关系"}};
+  }
+  const bool isDisciple = b.disciple && number(field("user_id")) == kDisciple;
+  if (path == "/invoke/master/getDiscipleInfo")
+    return isDisciple ? Json{{"user_id", kDisciple}, {"nickname", name(kDisciple)}} : Json{{"error", "该用户不是您的徒弟"}};
+  if (path == "/invoke/master/offDisciple") {
+    if (!isDisciple) return Json{{"error", "该用户不是您的徒弟"}};
+    b.disciple = false;
+    return Json{{"message", "已将" + name(kDisciple) + "逐出师门"}};
+  }
+  return std::nullopt;
+}
+
 void SandboxSocial::attach(GameWorld& world) {
   // A gift shows over the receiver to everybody in the giver's scene: flowers when any, else gems.
   world.on("tg", [&world](Player& from, const Json& body) {

@@ -46,6 +46,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   // The farm answers its own requests and the item lists and purchases of its categories.
   if (auto reply = farm_->invoke(*user, path, field)) return *reply;
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
+  if (auto reply = social_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.
   // The bag lists and spends its own items; the panels answer for their goods.
   if (path == "/invoke/item/use" || (path == "/invoke/item/find_items" && listsTheBag(field("category_ids"))))

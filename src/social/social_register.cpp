@@ -2,12 +2,14 @@
 
 #include "social/gifts/gifts_register.h"
 #include "social/horn/magic_horn.h"
+#include "social/master/master_popups.h"
 
 namespace lumivale {
 
 void RegisterSocialFeatures() {
   MagicHorn::Register();
   RegisterGifts();
+  RegisterMasterPopups();
 }
 
 }  // namespace lumivale

@@ -53,8 +53,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"PropPanelSlots.refillVoting",                      "social/props: VoteManGrid"},
       {"PropPanelSlots.showPickResult",                    "social/props: SelectResultGridOpener"},
       {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
-      {"ItemUseSlots.openDelMaster",                       "social/master: DelMasterOperner"},
-      {"ItemUseSlots.openDelStudent",                      "social/master: DelStudentNameOperner"},
       {"ItemUseSlots.openSelectPerson",                    "social/props: SelectPersonGridOpener"},
       {"ItemUseSlots.openTurnTable",                       "farm/activities: TurnTableSettingOperner"},
       {"ItemUseSlots.removeFromLocker",                    "inventory/rooms: the storage locker"},

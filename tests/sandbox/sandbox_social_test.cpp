@@ -11,6 +11,7 @@
 
 #include "platform/image_codec.h"
 #include "sandbox_server.h"
+#include "sandbox_social.h"
 #include "support/wire_peer.h"
 
 namespace lumivale::testing {
@@ -75,6 +76,34 @@ TEST_F(SandboxSocialTest, SimulatedPlayersSendGiftsAndEverybodyHasAFullBodyPictu
   res = web.Get("/resources/character/9/" + std::to_string(id) + ".png");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 404) << "the folder must match the id";
+}
+
+}  // namespace
+}  // namespace lumivale::testing
+
+namespace lumivale::testing {
+namespace {
+
+TEST_F(SandboxSocialTest, EachUserHasAMasterAndADiscipleUntilTheBondEnds) {
+  start();
+  WirePeer me(server->socketPort());
+  ASSERT_GT(enter(me, "me"), 0);
+  httplib::Client web("127.0.0.1", server->webPort());
+  const auto post = [&](const std::string& path, httplib::Params form) {
+    form.emplace("Token", "me");
+    auto res = web.Post(path, form);
+    return res ? Json::parse(res->body) : Json();
+  };
+  EXPECT_EQ(post("/invoke/master/getMasterInfo", {}).value("nickname", ""), "师父阿明");
+  EXPECT_TRUE(post("/invoke/master/offMaster", {}).contains("message"));
+  EXPECT_EQ(post("/invoke/master/offMaster", {}).value("error", ""), "您还没有师父");
+  EXPECT_EQ(post("/invoke/master/getMasterInfo", {}).value("error", ""), "您还没有师父");
+
+  const std::string disciple = std::to_string(sandbox::SandboxSocial::kDisciple);
+  EXPECT_TRUE(post("/invoke/master/getDiscipleInfo", {{"user_id", "12"}}).contains("error"));
+  EXPECT_EQ(post("/invoke/master/getDiscipleInfo", {{"user_id", disciple}}).value("nickname", ""), "徒弟小红");
+  EXPECT_TRUE(post("/invoke/master/offDisciple", {{"user_id", disciple}}).contains("message"));
+  EXPECT_TRUE(post("/invoke/master/getDiscipleInfo", {{"user_id", disciple}}).contains("error"));
 }
 
 }  // namespace
