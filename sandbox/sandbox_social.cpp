@@ -3,14 +3,25 @@
 #include <httplib.h>
 
 #include "platform/image_codec.h"
+#include "sandbox_bots.h"
+#include "web_catalog.h"
 
 namespace lumivale::sandbox {
 
 namespace {
 
 std::optional<int32_t> number(const std::string& text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   return std::stoi(text);
+}
+
+// A member of a received body, when it has the type asked for.
+template <class T>
+T member(const Json& body, const char* key, T fallback) {
+  auto it = body.find(key);
+  if (it == body.end()) return fallback;
+  if constexpr (std::is_same_v<T, std::string>) return it->is_string() ? it->template get<std::string>() : fallback;
+  else return it->is_number_integer() ? it->template get<T>() : fallback;
 }
 
 std::string png(const platform::Image& image) {
@@ -72,12 +83,129 @@ std::optional<Json> SandboxSocial::invoke(int32_t userId, const std::string& pat
   return std::nullopt;
 }
 
+Json SandboxSocial::voteBody(int32_t itemId, const Vote& v, std::optional<int32_t> owner, std::optional<int32_t> canVote) const {
+  int32_t total = 0;
+  for (const Option& o : v.options) total += o.count;
+  Json options = Json::array();
+  for (const Option& o : v.options)
+    options.push_back(Json{{"option_id", o.id}, {"vote_count", o.count}, {"vote_rate", total ? o.count * 100 / total : 0},
+                           {"option_desc", o.desc}});
+  Json body{{"item_id", itemId}, {"gold", v.gold}, {"money", v.money}, {"topic", v.topic}, {"vote_count", total}};
+  if (canVote) body["can_vote"] = *canVote;
+  body["select_count"] = v.selectCount;
+  if (owner) body["owner_id"] = *owner;
+  body["options"] = options;
+  return body;
+}
+
+void SandboxSocial::cast(int32_t itemId, int32_t voter, const std::vector<int32_t>& optionIds) {
+  auto it = votes_.find(itemId);
+  if (it == votes_.end() || it->second.ended || !it->second.voted.insert(voter).second) return;
+  for (Option& o : it->second.options)
+    if (std::find(optionIds.begin(), optionIds.end(), o.id) != optionIds.end()) ++o.count;
+}
+
 void SandboxSocial::attach(GameWorld& world) {
+  const auto itemOf = [](const Json& body) { return member(body, "item_id", 0); };
+  const auto ids = [](const std::string& text) {
+    std::vector<int32_t> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+      const size_t comma = std::min(text.find(',', at), text.size());
+      if (auto n = number(text.substr(at, comma - at))) out.push_back(*n);
+      at = comma + 1;
+    }
+    return out;
+  };
+  world.on("ql", [this, &world, itemOf](Player& from, const Json& body) {
+    const int32_t item = itemOf(body);
+    auto it = votes_.find(item);
+    if (it == votes_.end()) return world.sendTo(from, "ql", Json{{"item_id", item}});
+    world.sendTo(from, "ql", voteBody(item, it->second, std::nullopt, std::nullopt));
+  });
+  world.on("qf", [this, &world, itemOf](Player& from, const Json& body) {
+    Vote v;
+    v.owner = from.userId;
+    v.topic = member(body, "topic", std::string());
+    v.selectCount = member(body, "select_count", 1);
+    v.gold = member(body, "gold", 0);
+    v.money = member(body, "money", 0);
+    const Json options = Json::parse(member(body, "options", std::string("[]")), nullptr, false);
+    if (v.topic.empty() || !options.is_array() || options.size() < 2 || options.size() > 5)
+      return world.sendTo(from, "qf", Json{{"error", "投票内容不完整"}});
+    for (const Json& o : options)
+      if (o.is_string()) v.options.push_back(Option{nextOption_++, o.get<std::string>(), 0});
+    votes_[itemOf(body)] = std::move(v);
+    world.sendTo(from, "qf", Json::object());
+  });
+  world.on("bk", [&world, itemOf](Player& from, const Json& body) {
+    Json users = Json::array();
+    for (const Player* p : world.playersIn(from.scene))
+      if (p->userId != from.userId)
+        users.push_back(Json{{"nickname", p->nickname}, {"level", 1 + p->userId % 30}, {"user_id", p->userId}, {"sex", p->sex}});
+    world.sendTo(from, "bk", Json{{"users", users}, {"item_id", itemOf(body)}, {"type", member(body, "type", 0)}});
+  });
+  world.on("qg", [this, &world, itemOf, ids](Player& from, const Json& body) {
+    const int32_t item = itemOf(body);
+    auto it = votes_.find(item);
+    if (it == votes_.end() || it->second.owner != from.userId)
+      return world.sendTo(from, "qg", Json{{"error", "请先编辑投票"}});
+    for (int32_t id : ids(member(body, "user_ids", std::string()))) {
+      Player* voter = world.onlinePlayer(id);
+      if (!voter) continue;
+      world.sendTo(*voter, "qg", voteBody(item, it->second, from.userId, 1));
+      if (SandboxBots::simulated(*voter)) due_.push_back(DueVote{world.now() + std::chrono::seconds(3), item, id});
+    }
+  });
+  world.on("qh", [this, &world, itemOf, ids](Player& from, const Json& body) {
+    const int32_t item = itemOf(body);
+    cast(item, from.userId, ids(member(body, "option_ids", std::string())));
+    if (auto it = votes_.find(item); it != votes_.end()) world.sendTo(from, "qh", voteBody(item, it->second, std::nullopt, 0));
+  });
+  const auto results = [this, &world, itemOf](const char* code, bool end) {
+    return [this, &world, itemOf, code, end](Player& from, const Json& body) {
+      const int32_t item = itemOf(body);
+      auto it = votes_.find(item);
+      if (it == votes_.end()) return world.sendTo(from, code, Json{{"error", "没有进行中的投票"}});
+      if (end) it->second.ended = true;
+      world.sendTo(from, code, voteBody(item, it->second, std::nullopt, end ? std::optional<int32_t>(0) : std::nullopt));
+    };
+  };
+  world.on("qi", results("qi", false));
+  world.on("qj", results("qj", true));
+  world.on("qe", [this, &world, ids](Player& from, const Json& body) {
+    Json list = Json::array();
+    std::vector<const Player*> candidates;
+    for (int32_t id : ids(member(body, "user_ids", std::string())))
+      if (const Player* p = world.onlinePlayer(id)) {
+        candidates.push_back(p);
+        list.push_back(Json{{"nickname", p->nickname}, {"sex", p->sex}, {"user_id", p->userId}});
+      }
+    if (candidates.size() < 2) return world.sendTo(from, "qe", Json{{"error", "随机人员不能小于2人！"}});
+    const Player* picked = candidates[random_() % candidates.size()];
+    if (!from.inScene) return;
+    world.toScene(from.scene, "qe",
+                  Json{{"nickname", from.nickname}, {"select_nickname", picked->nickname}, {"select_user", picked->userId},
+                       {"select_sex", picked->sex}, {"user_id", from.userId}, {"user_list", list}},
+                  nullptr);
+  });
+  world.onTick([this](Clock::time_point now) {
+    for (auto it = due_.begin(); it != due_.end();)
+      if (now >= it->at) {
+        // A simulated voter takes the first option.
+        if (auto v = votes_.find(it->itemId); v != votes_.end() && !v->second.options.empty())
+          cast(it->itemId, it->voter, {v->second.options.front().id});
+        it = due_.erase(it);
+      } else {
+        ++it;
+      }
+  });
+
   // A gift shows over the receiver to everybody in the giver's scene: flowers when any, else gems.
   world.on("tg", [&world](Player& from, const Json& body) {
     const auto to = body.find("player_id");
     if (to == body.end() || !to->is_number_integer()) return world.log("\"tg\" without \"player_id\"");
-    const int32_t flowers = body.value("flower", 0), stones = body.value("stone", 0);
+    const int32_t flowers = member(body, "flower", 0), stones = member(body, "stone", 0);
     if (flowers <= 0 && stones <= 0) return world.log("\"tg\" without flowers or gems");
     if (!from.inScene) return;
     world.toScene(from.scene, "tg",

@@ -2,12 +2,16 @@
 // The sandbox's social side: full-body pictures of its users ("/resources/character/..."), drawn
 // per user unless the user uploaded an avatar picture; flower and gem gifts ("tg"), whose effect
 // the giver's scene sees; each user's master and disciple (two sandbox characters, until the
-// user ends the bond).
+// user ends the bond); the vote prop's votes (stored, sent to the chosen voters, counted; a
+// simulated voter votes 3 s after it was asked) and the random pick, uniform among the candidates.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
+#include <set>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -36,6 +40,33 @@ class SandboxSocial {
   void attach(GameWorld& world);
 
  private:
+  struct Option {
+    int32_t id = 0;
+    std::string desc;
+    int32_t count = 0;
+  };
+  struct Vote {
+    int32_t owner = 0;
+    std::string topic;
+    int32_t selectCount = 1, gold = 0, money = 0;
+    std::vector<Option> options;
+    std::set<int32_t> voted;
+    bool ended = false;
+  };
+  struct DueVote {
+    Clock::time_point at;
+    int32_t itemId = 0, voter = 0;
+  };
+  // The vote as the panels read it; "owner_id" and "can_vote" only where asked.
+  Json voteBody(int32_t itemId, const Vote& v, std::optional<int32_t> owner, std::optional<int32_t> canVote) const;
+  void cast(int32_t itemId, int32_t voter, const std::vector<int32_t>& optionIds);
+
+  // The world's side, used on its thread alone.
+  std::map<int32_t, Vote> votes_;
+  std::vector<DueVote> due_;
+  int32_t nextOption_ = 1;
+  std::mt19937 random_{35};
+
   struct Bonds {
     bool master = true, disciple = true;
   };

@@ -3,6 +3,7 @@
 #include "social/gifts/gifts_register.h"
 #include "social/horn/magic_horn.h"
 #include "social/master/master_popups.h"
+#include "social/props/vote_panels.h"
 
 namespace lumivale {
 
@@ -10,6 +11,7 @@ void RegisterSocialFeatures() {
   MagicHorn::Register();
   RegisterGifts();
   RegisterMasterPopups();
+  RegisterVotePanels();
 }
 
 }  // namespace lumivale

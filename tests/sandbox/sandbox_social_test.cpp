@@ -108,3 +108,50 @@ TEST_F(SandboxSocialTest, EachUserHasAMasterAndADiscipleUntilTheBondEnds) {
 
 }  // namespace
 }  // namespace lumivale::testing
+
+namespace lumivale::testing {
+namespace {
+
+TEST_F(SandboxSocialTest, AVoteIsStoredSentToItsVotersCountedAndEndedAndAPickTellsTheScene) {
+  start();
+  WirePeer ann(server->socketPort()), bo(server->socketPort());
+  const int32_t annId = enter(ann, "ann"), boId = enter(bo, "bo");
+  ann.send("ql", Json{{"item_id", 3}});
+  EXPECT_EQ(ann.expect("ql"), (Json{{"item_id", 3}})) << "no vote yet";
+  ann.send("qf", Json{{"item_id", 3}, {"select_count", 2}, {"topic", "T"}, {"options", R"(["a","b","c"])"}, {"gold", 5}, {"money", 0}});
+  ASSERT_TRUE(ann.expect("qf").has_value());
+  ann.send("bk", Json{{"item_id", 3}, {"type", 2}});
+  const auto listed = ann.expect("bk");
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ((*listed)["users"].size(), 1u);
+  EXPECT_EQ((*listed)["users"][0]["user_id"], boId);
+
+  ann.send("qg", Json{{"item_id", 3}, {"user_ids", std::to_string(boId)}});
+  const auto ballot = bo.expect("qg");
+  ASSERT_TRUE(ballot.has_value());
+  EXPECT_EQ((*ballot)["owner_id"], annId);
+  EXPECT_EQ((*ballot)["topic"], "T");
+  ASSERT_EQ((*ballot)["options"].size(), 3u);
+  const int32_t first = (*ballot)["options"][0]["option_id"], third = (*ballot)["options"][2]["option_id"];
+  bo.send("qh", Json{{"option_ids", std::to_string(first) + "," + std::to_string(third)}, {"item_id", 3}});
+  bo.send("qh", Json{{"option_ids", std::to_string(first)}, {"item_id", 3}});
+  ASSERT_TRUE(bo.expect("qh").has_value());
+  ann.send("qi", Json{{"item_id", 3}});
+  const auto counts = ann.expect("qi");
+  ASSERT_TRUE(counts.has_value());
+  EXPECT_EQ((*counts)["vote_count"], 2) << "one ballot counts once";
+  EXPECT_EQ((*counts)["options"][0]["vote_rate"], 50);
+  EXPECT_EQ((*counts)["options"][1]["vote_count"], 0);
+  ann.send("qj", Json{{"item_id", 3}});
+  ASSERT_TRUE(ann.expect("qj").has_value());
+
+  ann.send("qe", Json{{"item_id", 4}, {"user_ids", std::to_string(annId) + "," + std::to_string(boId)}});
+  const auto pick = bo.expect("qe");
+  ASSERT_TRUE(pick.has_value());
+  EXPECT_EQ((*pick)["user_id"], annId);
+  EXPECT_TRUE((*pick)["select_user"] == annId || (*pick)["select_user"] == boId);
+  EXPECT_EQ((*pick)["user_list"].size(), 2u);
+}
+
+}  // namespace
+}  // namespace lumivale::testing
