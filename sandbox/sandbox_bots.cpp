@@ -48,6 +48,14 @@ SandboxBots::SandboxBots(GameWorld& world, int perScene, uint32_t seed)
         step(*bot);
         bot->next = now + std::chrono::milliseconds(static_cast<int>(uniform(2000, 5000)));
       }
+    // A scene's random pick, once, 20 s after a client first came.
+    for (auto it = picks_.begin(); it != picks_.end();)
+      if (now >= it->second) {
+        pick(it->first);
+        it = picks_.erase(it);
+      } else {
+        ++it;
+      }
     // Gifts on a clock and a dice of their own, so the other habits keep their order.
     if (bots_.size() < 2) return;
     if (nextGift_ == Clock::time_point{}) nextGift_ = now + kGiftEvery;
@@ -55,6 +63,16 @@ SandboxBots::SandboxBots(GameWorld& world, int perScene, uint32_t seed)
     nextGift_ = now + kGiftEvery;
     gift();
   });
+}
+
+void SandboxBots::pick(int32_t scene) {
+  Bot* holder = nullptr;
+  for (const auto& bot : bots_)
+    if (bot->scene == scene && !bot->closed) holder = holder ? holder : bot.get();
+  if (!holder) return;
+  std::string ids;
+  for (const Player* p : world_.playersIn(scene)) ids += (ids.empty() ? "" : ",") + std::to_string(p->userId);
+  say(*holder, "qe", Json{{"item_id", 1}, {"user_ids", ids}});
 }
 
 void SandboxBots::gift() {
@@ -95,6 +113,7 @@ void SandboxBots::populate(int32_t scene) {
     say(*bot, "bf", Json{{"status", 0}});
     bots_.push_back(std::move(bot));
   }
+  picks_.emplace_back(scene, world_.now() + kPickAfter);
   world_.log("bots: " + std::to_string(perScene_) + " simulated players in scene " + std::to_string(scene));
 }
 

@@ -2,7 +2,8 @@
 // Simulated players, so that a client sees a lived-in room: the first time a client enters a scene,
 // a number of them log in and enter it too, and from then on each one, every few seconds, walks or
 // runs to a point, sits or lies down, performs an action of its bag or a composed dance, gets on or
-// off its mount, or changes clothes; every 10 s one of them sends another flowers or gems. They act through the same commands a real client sends (and the world answers
+// off its mount, or changes clothes; every 10 s one of them sends another flowers or gems, and 20 s after a client first came one of
+// them uses the random pick on everybody in the scene. They act through the same commands a real client sends (and the world answers
 // them the same way), so every other client sees them in the scene reply, hears them arrive and
 // follows their moves. Driven by the world's tick, on the server's thread.
 
@@ -42,6 +43,8 @@ class SandboxBots {
   void say(Bot& bot, const std::string& cmd, const Json& body);
   // One of them sends another flowers or gems.
   void gift();
+  // One of them uses the random pick on everybody in the scene.
+  void pick(int32_t scene);
   double uniform(double low, double high);
 
   GameWorld& world_;
@@ -52,6 +55,8 @@ class SandboxBots {
   static constexpr std::chrono::seconds kGiftEvery{10};
   std::mt19937 giftRandom_{35};
   Clock::time_point nextGift_{};
+  static constexpr std::chrono::seconds kPickAfter{20};
+  std::vector<std::pair<int32_t, Clock::time_point>> picks_;
 };
 
 }  // namespace lumivale::sandbox

@@ -3,6 +3,7 @@
 #include "social/gifts/gifts_register.h"
 #include "social/horn/magic_horn.h"
 #include "social/master/master_popups.h"
+#include "social/props/pick_panels.h"
 #include "social/props/vote_panels.h"
 
 namespace lumivale {
@@ -12,6 +13,7 @@ void RegisterSocialFeatures() {
   RegisterGifts();
   RegisterMasterPopups();
   RegisterVotePanels();
+  RegisterPickPanels();
 }
 
 }  // namespace lumivale

@@ -64,4 +64,35 @@ class CandidateRows : public engine::Behaviour {
   static CandidateRows* Make(engine::GameObject& panel, bool voteRows, std::string pictureDefault);
 };
 
+// What the vote launcher and the pick's candidate panel share: the rows, the prop's id, sending
+// the chosen ids and closing.
+template <class Self>
+class CandidatePanel : public SingleInstance<Self> {
+ public:
+  engine::Ref<CandidateRows> rows;
+
+  void ShowList(const SelectUserList& list) {
+    if (CandidateRows* r = rows.get()) r->ShowList(list);
+  }
+  void setItemId(int32_t itemId) {
+    if (CandidateRows* r = rows.get()) r->item_id = itemId;
+  }
+  size_t chosen() const { return rows.get() ? rows->itemList.size() : 0; }
+  // `code` with the prop and the chosen ids, then the panel closes.
+  void sendChosen(const char* code);
+  void closePanel();
+};
+
+// The candidate panel's template: a title, the list and two buttons.
+template <class Self>
+void MakeCandidatePanel(engine::GameObject& root, Self* panel, const std::string& title, bool voteRows,
+                        const std::string& pictureDefault, const std::string& goName, const std::string& goLabel,
+                        void (Self::*go)());
+
+// Opens a prop panel from its opener unless one is open; the open one, or nothing.
+template <class Panel, class Opener>
+Panel* OpenPropPanel();
+
 }  // namespace lumivale
+
+#include "social/props/candidate_list_inl.h"

@@ -38,16 +38,6 @@ std::optional<int32_t> cost(const engine::Ref<ui::InputField>& field) {
   return InventorySystem::fieldCount(field);
 }
 
-template <class Panel, class Opener>
-Panel* openOnce() {
-  Opener* opener = Opener::Instance.get();
-  if (!Panel::Instance.get() && opener) {
-    Panel::RegisterPanel();
-    OpenPanelPopup(opener->gameObject(), Panel::kPanel);
-  }
-  return Panel::Instance.get();
-}
-
 // The option rows' list area of the ballot and the results.
 engine::Ref<ui::RectTransform> rowsArea(engine::GameObject& root) {
   ui::ScrollRect* view = ui::Widgets::MakeScrollView(&root, "List", {640, 520}, {640, 520}, {0, 0});
@@ -187,35 +177,16 @@ void VoteEditGrid::RegisterPanel() {
 
 // ---- launcher ----
 
-void VoteLaunchGrid::ShowList(const SelectUserList& list) {
-  if (CandidateRows* r = rows.get()) r->ShowList(list);
-}
-
-void VoteLaunchGrid::setItemId(int32_t itemId) {
-  if (CandidateRows* r = rows.get()) r->item_id = itemId;
-}
-
 void VoteLaunchGrid::vote() {
-  CandidateRows* r = rows.get();
-  if (!r || r->itemList.empty()) return toast("随机人员不能小于0人！");
-  Json body = Json::object();
-  body["item_id"] = r->item_id;
-  body["user_ids"] = r->userIds();
-  send("qg", std::move(body));
-  closePanel();
+  if (chosen() == 0) return toast("随机人员不能小于0人！");
+  sendChosen("qg");
 }
-
-void VoteLaunchGrid::closePanel() { InventorySystem::closeDialog(gameObject()); }
 
 void VoteLaunchGrid::RegisterPanel() {
   if (ui::Prefabs::Has(kPanel)) return;
   ui::Prefabs::Register(kPanel, [](engine::GameObject& root) {
-    InventorySystem::MakeDialogRoot(root, {560, 760});
     auto* grid = root.AddComponent<VoteLaunchGrid>();
-    familyparts::Title(root, "选择投票人员", 330);
-    grid->rows = CandidateRows::Make(root, true, "avata/ic_launcher.png");
-    PanelButton(root, "BtnVote", "发起投票", {-130, -300}, grid, &VoteLaunchGrid::vote, {220, 80});
-    PanelButton(root, "BtnClose", "关闭", {130, -300}, grid, &VoteLaunchGrid::closePanel, {220, 80});
+    MakeCandidatePanel(root, grid, "选择投票人员", true, "avata/ic_launcher.png", "BtnVote", "发起投票", &VoteLaunchGrid::vote);
   });
 }
 
@@ -309,14 +280,14 @@ void VoteViewGrid::RegisterPanel() {
 
 // ---- openers ----
 
-void VoteEditGridOpener::openGrid() { openOnce<VoteEditGrid, VoteEditGridOpener>(); }
+void VoteEditGridOpener::openGrid() { OpenPropPanel<VoteEditGrid, VoteEditGridOpener>(); }
 
 void VoteLaunchGridOpener::openGrid(int32_t itemId) {
-  if (VoteLaunchGrid* grid = openOnce<VoteLaunchGrid, VoteLaunchGridOpener>()) grid->setItemId(itemId);
+  if (VoteLaunchGrid* grid = OpenPropPanel<VoteLaunchGrid, VoteLaunchGridOpener>()) grid->setItemId(itemId);
 }
 
-void VoteManGridOpener::openGrid() { openOnce<VoteManGrid, VoteManGridOpener>(); }
-void VoteViewGridOpener::openGrid() { openOnce<VoteViewGrid, VoteViewGridOpener>(); }
+void VoteManGridOpener::openGrid() { OpenPropPanel<VoteManGrid, VoteManGridOpener>(); }
+void VoteViewGridOpener::openGrid() { OpenPropPanel<VoteViewGrid, VoteViewGridOpener>(); }
 
 void RegisterVotePanels() {
   engine::ComponentRegistry::Register<VoteEditGridOpener>("VoteEditGridOpener");

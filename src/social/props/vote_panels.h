@@ -51,15 +51,11 @@ class VoteEditGrid : public SingleInstance<VoteEditGrid> {
   static void RegisterPanel();
 };
 
-class VoteLaunchGrid : public SingleInstance<VoteLaunchGrid> {
+class VoteLaunchGrid : public CandidatePanel<VoteLaunchGrid> {
  public:
   static constexpr const char* kPanel = "Prefabs/VoteLaunchGrid";
-  engine::Ref<CandidateRows> rows;
 
-  void ShowList(const SelectUserList& list);
-  void setItemId(int32_t itemId);
   void vote();
-  void closePanel();
   static void RegisterPanel();
 };
 
