@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <type_traits>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/frame_codec.h"
@@ -14,28 +15,58 @@ namespace lumivale::sandbox {
 namespace {
 
 // Clients send numbers as JSON numbers or as decimal text; anything else keeps the old value.
-template <class T>
-T read(const Json& body, const char* key, T fallback) {
+int32_t integer(const Json& body, const char* key, int32_t fallback) {
   auto it = body.find(key);
   if (it == body.end()) return fallback;
-  if (std::is_floating_point_v<T> ? it->is_number() : it->is_number_integer()) return it->get<T>();
+  if (it->is_number_integer()) return it->get<int32_t>();
   if (it->is_string()) {
     const auto& text = it->get_ref<const std::string&>();
-    T out{};
+    int32_t out = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec == std::errc() && ptr == text.data() + text.size()) return out;
   }
   return fallback;
 }
-double number(const Json& body, const char* key, double fallback) { return read(body, key, fallback); }
-int32_t integer(const Json& body, const char* key, int32_t fallback) { return read(body, key, fallback); }
 
-void readPoint(const Json& point, double (&into)[3]) {
-  if (!point.is_object()) return;
-  into[0] = number(point, "x", into[0]);
-  into[1] = number(point, "y", into[1]);
-  into[2] = number(point, "z", into[2]);
+// A position or an angle: a JSON number or decimal text, finite and within a float's range, as the
+// clients keep them ("nan", "inf" and 1e308 are not).
+std::optional<double> finite(const Json& value) {
+  double out = 0;
+  if (value.is_number()) {
+    out = value.get<double>();
+  } else if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!std::isfinite(out) || std::fabs(out) > std::numeric_limits<float>::max()) return std::nullopt;
+  return out;
 }
+
+// The coordinates named, where present, into `into`; false, changing nothing, when one present is
+// not a finite number: such a command is refused whole, so no entry ever holds a non-number.
+template <size_t N>
+bool coordinates(const Json& object, const char* const (&keys)[N], double (&into)[N]) {
+  if (!object.is_object()) return true;
+  double read[N];
+  for (size_t i = 0; i < N; ++i) {
+    const auto it = object.find(keys[i]);
+    if (it == object.end()) {
+      read[i] = into[i];
+    } else if (const auto value = finite(*it)) {
+      read[i] = *value;
+    } else {
+      return false;
+    }
+  }
+  std::copy(read, read + N, into);
+  return true;
+}
+constexpr const char* kPoint[] = {"x", "y", "z"};
+constexpr const char* kPosition[] = {"pos_x", "pos_y", "pos_z"};
+constexpr const char* kRoute[] = {"route_x", "route_y", "route_z"};
 
 // The members of an object as text without its braces, each preceded by a comma: ready to be
 // spliced into another object's text.
@@ -66,15 +97,24 @@ GameWorld::GameWorld(Log log, Settings settings) : log_(std::move(log)), setting
   on("bc", [this](Player& p, const Json& b) { enterScene(p, b); });
   on("bf", [this](Player& p, const Json& b) { updateStatus(p, b); });
   on("ca", [this](Player& p, const Json& b) {
-    if (auto path = b.find("path"); path != b.end() && path->is_array() && path->size() >= 2) {
-      readPoint((*path)[1], p.pos);
-      changed(p);
+    double to[3] = {p.pos[0], p.pos[1], p.pos[2]};
+    if (auto path = b.find("path"); path != b.end() && path->is_array()) {
+      for (const auto& point : *path) {
+        double checked[3] = {0, 0, 0};
+        if (!coordinates(point, kPoint, checked)) return refuse(p, "ca");
+      }
+      if (path->size() >= 2) coordinates((*path)[1], kPoint, to);
     }
+    std::copy(to, to + 3, p.pos);
+    changed(p);
     relay(p, "ca", b, false);
   });
   on("cb", [this](Player& p, const Json& b) {
-    if (auto at = b.find("pos"); at != b.end()) readPoint(*at, p.pos);
-    if (auto facing = b.find("route"); facing != b.end()) readPoint(*facing, p.route);
+    double at[3] = {p.pos[0], p.pos[1], p.pos[2]}, facing[3] = {p.route[0], p.route[1], p.route[2]};
+    if (auto it = b.find("pos"); it != b.end() && !coordinates(*it, kPoint, at)) return refuse(p, "cb");
+    if (auto it = b.find("route"); it != b.end() && !coordinates(*it, kPoint, facing)) return refuse(p, "cb");
+    std::copy(at, at + 3, p.pos);
+    std::copy(facing, facing + 3, p.route);
     if (auto act = b.find("action"); act != b.end() && act->is_string()) p.action = act->get<std::string>();
     changed(p);
     relay(p, "cb", b, false);
@@ -122,9 +162,27 @@ std::optional<std::string> GameWorld::refusal(const std::string& token) {
 std::optional<int32_t> GameWorld::userIdFor(const std::string& token) {
   if (token.empty() || refusal(token)) return std::nullopt;
   auto [known, fresh] = idsByToken_.try_emplace(token, Known{nextUserId_, now_, false});
-  if (fresh) ++nextUserId_;
   known->second.lastSeen = now_;
-  return known->second.userId;
+  const int32_t id = known->second.userId;
+  if (fresh) {
+    ++nextUserId_;
+    if (idsByToken_.size() > std::max<size_t>(settings_.maxTokens, 1)) forgetOldestTokens();
+  }
+  return id;
+}
+
+void GameWorld::forgetOldestTokens() {
+  std::vector<decltype(idsByToken_)::iterator> offline;
+  for (auto it = idsByToken_.begin(); it != idsByToken_.end(); ++it)
+    if (!it->second.online) offline.push_back(it);
+  const size_t keep = settings_.maxTokens - settings_.maxTokens / 10;
+  if (idsByToken_.size() <= keep) return;
+  const size_t drop = std::min(offline.size(), idsByToken_.size() - keep);
+  std::nth_element(offline.begin(), offline.begin() + static_cast<std::ptrdiff_t>(drop), offline.end(),
+                   [](const auto& a, const auto& b) { return a->second.lastSeen < b->second.lastSeen; });
+  for (size_t i = 0; i < drop; ++i) idsByToken_.erase(offline[i]);
+  log("forgot " + std::to_string(drop) + " token(s) seen longest ago: more than " + std::to_string(settings_.maxTokens) +
+      " known");
 }
 
 void GameWorld::on(std::string cmd, Handler handler) { handlers_[std::move(cmd)] = std::move(handler); }
@@ -238,13 +296,13 @@ void GameWorld::login(Player& player, const Json& body) {
 
 void GameWorld::enterScene(Player& player, const Json& body) {
   const int32_t scene = integer(body, "scene_id", 0);
+  double at[3] = {0, 0, 0};
+  if (!coordinates(body, kPosition, at)) return refuse(player, "bc");
   if (player.inScene && player.scene != scene)
     leaveScene(player, Json{{"user_id", player.userId}, {"to_scene_id", scene}, {"to_scene_name", ""}});
   if (sceneEntryHook_) sceneEntryHook_(scene);
   const bool arriving = !player.inScene;
-  player.pos[0] = number(body, "pos_x", 0);
-  player.pos[1] = number(body, "pos_y", 0);
-  player.pos[2] = number(body, "pos_z", 0);
+  std::copy(at, at + 3, player.pos);
   changed(player);
   if (arriving) {
     auto& members = scenes_[scene];
@@ -273,21 +331,27 @@ void GameWorld::enterScene(Player& player, const Json& body) {
 }
 
 void GameWorld::updateStatus(Player& player, const Json& body) {
+  double at[3] = {player.pos[0], player.pos[1], player.pos[2]};
+  double facing[3] = {player.route[0], player.route[1], player.route[2]};
+  const auto act = body.find("action");
+  const bool hasAction = act != body.end() && act->is_object();
+  if (!coordinates(body, kPosition, at) || (hasAction && !coordinates(*act, kRoute, facing)))
+    return refuse(player, "bf");
   const int32_t before = player.status;
   player.status = integer(body, "status", player.status);
-  player.pos[0] = number(body, "pos_x", player.pos[0]);
-  player.pos[1] = number(body, "pos_y", player.pos[1]);
-  player.pos[2] = number(body, "pos_z", player.pos[2]);
-  if (auto act = body.find("action"); act != body.end() && act->is_object()) {
-    player.route[0] = number(*act, "route_x", player.route[0]);
-    player.route[1] = number(*act, "route_y", player.route[1]);
-    player.route[2] = number(*act, "route_z", player.route[2]);
+  std::copy(at, at + 3, player.pos);
+  std::copy(facing, facing + 3, player.route);
+  if (hasAction)
     if (auto t = act->find("t"); t != act->end() && t->is_string()) player.action = t->get<std::string>();
-  }
   changed(player);
   // Every walk and posture also sends "bf" for the position; the scene hears only a status report.
   if (player.inScene && (body.contains("status") || player.status != before))
     toScene(player.scene, "bf", Json{{"user_id", player.userId}, {"status", player.status}}, &player);
+}
+
+void GameWorld::refuse(const Player& player, std::string_view cmd) const {
+  log("user " + std::to_string(player.userId) + " sent \"" + std::string(cmd) +
+      "\" with a position or angle that is not a finite number; dropped");
 }
 
 void GameWorld::relay(Player& player, std::string_view cmd, const Json& body, bool toSender) {

@@ -73,6 +73,8 @@ struct Player {
 struct WorldSettings {
   // A token whose user has been gone this long is forgotten: its next login is a new user.
   std::chrono::seconds tokenMemory{std::chrono::hours(1)};
+  // Tokens known at most; past this the offline ones seen longest ago are forgotten first.
+  size_t maxTokens = 2000;
 };
 
 class GameWorld {
@@ -89,6 +91,9 @@ class GameWorld {
   void connected(Peer& peer);
   void disconnected(Peer& peer);
   void receive(Peer& peer, const std::string& cmd, const Json& body);
+  // Whether a command costs in proportion to its scene (the reply to entering one lists everybody
+  // there): the server lets such commands wait their turn.
+  static bool costsTheScene(std::string_view cmd) { return cmd == "bc"; }
   // Time passing, from the server about every quarter second: forgets idle tokens and lets the
   // simulated players act. Tests pass made-up times.
   void tick(Clock::time_point now);
@@ -140,6 +145,9 @@ class GameWorld {
   void updateStatus(Player& player, const Json& body);
   // Relays a command to the others of the sender's scene (or to all of it) with "sender_id" added.
   void relay(Player& player, std::string_view cmd, const Json& body, bool toSender);
+  // A command whose position or angle is not a finite number: dropped with a log line, so that
+  // nothing but numbers reaches an entry or the others.
+  void refuse(const Player& player, std::string_view cmd) const;
   void leaveScene(Player& player, const Json& farewell);
   // "da" / "dg" to the whole scene and "de" to its receiver, with the sender's own name.
   void publicChat(Player& player, std::string_view code, const Json& body);
@@ -157,6 +165,8 @@ class GameWorld {
   // "bs" {"count"}: the players of the sender's scene past that many others, for its client to hide.
   void answerCrowdSize();
   void forgetIdleTokens();
+  // Down to nine tenths of the bound, the offline tokens seen longest ago first.
+  void forgetOldestTokens();
   void changed(Player& player) { player.entryStale = true; }
 
   const std::string& sceneEntry(Player& p);

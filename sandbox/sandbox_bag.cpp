@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/image_codec.h"
 #include "web_catalog.h"
 
 namespace lumivale::sandbox {
@@ -71,10 +72,23 @@ int32_t number(const std::string& text) {
 
 }  // namespace
 
+SandboxBag::SandboxBag(Settings settings, std::function<Clock::time_point()> clock)
+    : settings_(settings), clock_(std::move(clock)) {}
+
 SandboxBag::State& SandboxBag::state(int32_t userId) {
+  const auto now = clock_();
+  forget(now);
   auto [it, fresh] = users_.try_emplace(userId);
   State& s = it->second;
-  if (!fresh) return s;
+  s.lastSeen = now;
+  if (!fresh) {
+    order_.splice(order_.begin(), order_, s.inOrder);
+    return s;
+  }
+  order_.push_front(userId);
+  s.inOrder = order_.begin();
+  // The one unseen longest makes room; never the one asking.
+  while (users_.size() > std::max<size_t>(settings_.maxUsers, 1)) erase(order_.back());
   const int32_t dressSex = WebCatalog::sex(userId) + 1;
   s.worn = WebCatalog::items(userId, 1);
   s.bag = WebCatalog::items(userId, 2);
@@ -319,10 +333,47 @@ std::optional<Json> SandboxBag::treasure(State& s, const std::string& path, cons
   return Json{{"m", gift.name}};
 }
 
+void SandboxBag::forget(Clock::time_point now) {
+  while (!order_.empty() && now - users_.at(order_.back()).lastSeen >= settings_.memory) erase(order_.back());
+}
+
+void SandboxBag::erase(int32_t userId) {
+  auto it = users_.find(userId);
+  if (it == users_.end()) return;
+  if (it->second.picture) pictureBytes_ -= it->second.picture->size();
+  order_.erase(it->second.inOrder);
+  users_.erase(it);
+}
+
 Json SandboxBag::upload(int32_t userId, std::string bytes) {
+  if (bytes.size() > settings_.maxPictureBytes) return Json{{"error", "图片太大"}};
+  platform::ImageLimits limits;
+  limits.maxWidth = limits.maxHeight = settings_.maxPictureSide;
+  limits.maxPixels = int64_t{settings_.maxPictureSide} * settings_.maxPictureSide;
+  if (!platform::decodeImage(platform::asBytes(bytes), limits)) return Json{{"error", "不是有效的图片"}};
   std::lock_guard lock(mutex_);
-  state(userId).picture = std::move(bytes);
+  State& s = state(userId);
+  if (s.picture) pictureBytes_ -= s.picture->size();
+  pictureBytes_ += bytes.size();
+  s.picture = std::move(bytes);
+  // Over the budget the pictures of the users unseen longest go first; the new one stays.
+  for (auto it = order_.rbegin(); pictureBytes_ > settings_.pictureBudget && it != order_.rend(); ++it) {
+    State& other = users_.at(*it);
+    if (*it == userId || !other.picture) continue;
+    pictureBytes_ -= other.picture->size();
+    other.picture.reset();
+  }
   return Json{{"path", picturePath(userId)}};
+}
+
+size_t SandboxBag::userCount() const {
+  std::lock_guard lock(mutex_);
+  return users_.size();
+}
+
+size_t SandboxBag::pictureBytes() const {
+  std::lock_guard lock(mutex_);
+  return pictureBytes_;
 }
 
 std::optional<std::string> SandboxBag::picture(int32_t userId) const {

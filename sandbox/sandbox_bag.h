@@ -1,22 +1,43 @@
 #pragma once
 // The bag of each sandbox user: what lies in the bag and what is worn, the capacities, the
 // avatar picture last uploaded. The web interface's item requests read and change it; it starts
-// from the catalog's worn items and a bag of clothes, props and a suit.
+// from the catalog's worn items and a bag of clothes, props and a suit. Every fresh token on the web
+// port is a user here, so the users kept are bounded: the idle ones are forgotten, as tokens are.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "game_world.h"
 
 namespace lumivale::sandbox {
 
+struct SandboxBagSettings {
+  // Users kept at most: past this the one unseen longest is forgotten (its next request starts
+  // from a fresh bag, as a forgotten token's user does).
+  size_t maxUsers = 2000;
+  // A user without a request for this long is forgotten.
+  std::chrono::seconds memory{std::chrono::hours(1)};
+  // An avatar picture must decode as PNG or JPEG within these; the pictures kept of all users
+  // together stay within the budget, the users unseen longest giving theirs up first.
+  size_t maxPictureBytes = 1024 * 1024;
+  int maxPictureSide = 1024;
+  size_t pictureBudget = 64 * 1024 * 1024;
+};
+
 class SandboxBag {
  public:
   using Field = std::function<std::string(const std::string&)>;
+  using Settings = SandboxBagSettings;
+  using Clock = std::chrono::steady_clock;
+
+  explicit SandboxBag(Settings settings = Settings(), std::function<Clock::time_point()> clock = Clock::now);
+
   // The path the uploaded avatar picture of a user is served under.
   static std::string picturePath(int32_t userId) { return "/user_character/" + std::to_string(userId) + ".png"; }
 
@@ -25,12 +46,16 @@ class SandboxBag {
   // "/invoke/game/...", the golden box and the treasure maze's "/invoke/treasurehunt/..."); nothing
   // for other paths, nor for "/invoke/item/use" of an item not in the bag.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
-  // Keeps an uploaded avatar picture and answers where it is served.
+  // Keeps an uploaded avatar picture, the user's only one, and answers where it is served; a file
+  // that is not such a picture is refused.
   Json upload(int32_t userId, std::string bytes);
   std::optional<std::string> picture(int32_t userId) const;
   // Spends one unit of a bag item of the kind `spId` (the item `itemId`, or any of that kind for
   // 0); false when the bag has none.
   bool take(int32_t userId, int32_t itemId, const std::string& spId);
+
+  size_t userCount() const;
+  size_t pictureBytes() const;
 
  private:
   struct State {
@@ -43,16 +68,27 @@ class SandboxBag {
     int32_t mazeLevel = 0;
     int32_t boxesOpened = 0;
     std::optional<std::string> picture;
+    Clock::time_point lastSeen;
+    std::list<int32_t>::iterator inOrder;
   };
+  // The user's state, made when new; the user becomes the one seen last.
   State& state(int32_t userId);
+  // Forgets users idle past the memory, and the ones unseen longest while there are too many.
+  void forget(Clock::time_point now);
+  void erase(int32_t userId);
   Json findItems(State& s, int32_t status) const;
   // Deleting, splitting, producing, exchanging and spending the bag's items.
   std::optional<Json> spend(State& s, int32_t userId, const std::string& path, const Field& field);
   // Opening a golden box and walking the treasure maze with a ticket.
   std::optional<Json> treasure(State& s, const std::string& path, const Field& field);
 
+  Settings settings_;
+  std::function<Clock::time_point()> clock_;
   mutable std::mutex mutex_;
-  std::map<int32_t, State> users_;
+  std::unordered_map<int32_t, State> users_;
+  // The users by when they were seen, the latest first.
+  std::list<int32_t> order_;
+  size_t pictureBytes_ = 0;
 };
 
 }  // namespace lumivale::sandbox

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <chrono>
 #include <future>
@@ -40,6 +41,10 @@ constexpr auto kAcceptRetry = 100ms;
 constexpr int kIovecs = 256;
 constexpr size_t kParallelWritesFrom = 64;
 constexpr auto kMinFlushSpacing = 1ms;
+// Costly commands are handled for this long at a time, then the socket's other work has its turn.
+constexpr auto kTurnsTime = 4ms;
+// A client with this many commands waiting is not read until they are handled.
+constexpr size_t kMaxHeldCommands = 64;
 
 // One job over many indices, taken a few at a time by whichever thread is free: the writer
 // threads and, between its other handlers, the server's own. A thread the system is slow to run
@@ -120,12 +125,15 @@ class WriterPool {
 
 struct SandboxServer::Impl {
   explicit Impl(Options o)
-      : options(std::move(o)), world(options.log, GameWorld::Settings{options.tokenMemory}) {}
+      : options(std::move(o)), world(options.log, GameWorld::Settings{options.tokenMemory, options.maxUsers}) {}
 
   void log(const std::string& line) const {
     if (options.log) options.log(line);
   }
   void accept();
+  void acceptFailed(std::error_code ec);
+  // A connection accepted: a session of the world.
+  void open(tcp::socket socket);
   void tick();
   // Sessions with something new queued are written together once the handlers at hand are done,
   // so that the frames of many commands leave in one write per session.
@@ -135,6 +143,12 @@ struct SandboxServer::Impl {
   void finishRound();
   // The server's thread's share of a round: a chunk, then its other handlers, then another.
   void helpRound(std::shared_ptr<WriterRound> round);
+  // A received command: handled at once, unless it is one whose cost grows with its scene (entering
+  // a crowded scene) or the client has such a command waiting. Those wait their turn, and the
+  // turns are taken a few milliseconds at a time between the socket's other work, so that a crowd
+  // entering at once never keeps a login or a walk of someone else waiting.
+  void receive(std::shared_ptr<Session> session, std::string cmd, Json body);
+  void takeTurns();
   // Asked from the web server's threads: the world lives on the server's thread, so the question
   // is put to it there.
   std::optional<int32_t> userIdFor(const std::string& token);
@@ -160,6 +174,9 @@ struct SandboxServer::Impl {
   // After the sessions: the bots leave first, while the world can still tell the others.
   std::unique_ptr<SandboxBots> bots;
   std::atomic<size_t> sessionCount{0};
+  // Clients with commands waiting, each once, in the order of their turns.
+  std::deque<std::weak_ptr<Session>> waiting;
+  bool turnsPosted = false;
   std::thread thread;
   std::atomic<bool> running{false};
   uint16_t boundPort = 0;
@@ -182,7 +199,9 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
     socket.async_read_some(asio::buffer(chunk), [self = shared_from_this()](std::error_code ec, size_t n) {
       if (ec) return self->gone();
       self->take(n);
-      self->read();
+      // A client whose commands wait their turn is not read further until they are handled.
+      if (self->held.size() >= kMaxHeldCommands) self->readPaused = true;
+      else self->read();
     });
   }
 
@@ -221,7 +240,7 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
     if (!record) return impl.log("dropped a frame: " + record.error());
     auto members = platform::parseBody(record->body);
     if (!members) return impl.log("dropped \"" + record->cmd + "\": " + members.error());
-    impl.world.receive(*this, record->cmd, *members);
+    impl.receive(shared_from_this(), std::move(record->cmd), std::move(*members));
   }
 
   // A reply to this client's own request leaves at once, with what was queued before it.
@@ -362,6 +381,9 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
 
   Impl& impl;
   tcp::socket socket;
+  // Commands waiting behind a costly one of this client's, in the order they came.
+  std::deque<std::pair<std::string, Json>> held;
+  bool readPaused = false;
   std::array<uint8_t, 16 * 1024> chunk{};
   std::array<uint8_t, platform::kFrameHeadBytes> head{};
   size_t headHave = 0;
@@ -381,6 +403,39 @@ struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
   Clock::time_point closingSince;
   bool reported = false;
 };
+
+void SandboxServer::Impl::receive(std::shared_ptr<Session> session, std::string cmd, Json body) {
+  if (session->held.empty() && !GameWorld::costsTheScene(cmd)) return world.receive(*session, cmd, body);
+  session->held.emplace_back(std::move(cmd), std::move(body));
+  if (session->held.size() > 1) return;
+  waiting.push_back(session);
+  if (!std::exchange(turnsPosted, true)) asio::post(io, [this] { takeTurns(); });
+}
+
+// Each client's turn handles its waiting commands up to and including one costly one; the turns go
+// round until the time of this round is spent, and the next round comes after the socket's
+// other handlers.
+void SandboxServer::Impl::takeTurns() {
+  turnsPosted = false;
+  const auto until = Clock::now() + kTurnsTime;
+  while (!waiting.empty() && Clock::now() < until) {
+    auto session = waiting.front().lock();
+    waiting.pop_front();
+    if (!session || session->reported) continue;
+    while (!session->held.empty()) {
+      auto [cmd, body] = std::move(session->held.front());
+      session->held.pop_front();
+      world.receive(*session, cmd, body);
+      if (GameWorld::costsTheScene(cmd)) break;
+    }
+    if (!session->held.empty()) waiting.push_back(session);
+    if (session->readPaused && session->held.size() < kMaxHeldCommands && session->socket.is_open()) {
+      session->readPaused = false;
+      session->read();
+    }
+  }
+  if (!waiting.empty() && !std::exchange(turnsPosted, true)) asio::post(io, [this] { takeTurns(); });
+}
 
 void SandboxServer::Impl::toFlush(std::shared_ptr<Session> session) {
   dirty.push_back(std::move(session));
@@ -456,29 +511,43 @@ void SandboxServer::Impl::finishRound() {
 
 void SandboxServer::Impl::accept() {
   acceptor.async_accept([this](std::error_code ec, tcp::socket socket) {
-    if (ec) {
-      if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-      // Out of file descriptors the waiting connection stays ready: accepting again at once
-      // would spin, so it waits a little and says so once.
-      if (!acceptPaused) log("cannot accept a connection (" + ec.message() + "); retrying every 100 ms");
-      acceptPaused = true;
-      acceptRetry.expires_after(kAcceptRetry);
-      acceptRetry.async_wait([this](std::error_code waited) {
-        if (!waited && acceptor.is_open()) accept();
-      });
-      return;
-    }
+    if (ec) return acceptFailed(ec);
     if (acceptPaused) log("accepting connections again");
     acceptPaused = false;
-    std::error_code ignored;
-    socket.set_option(tcp::no_delay(true), ignored);
-    auto session = std::make_shared<Session>(*this, std::move(socket));
-    sessions.insert(session);
-    sessionCount = sessions.size();
-    world.connected(*session);
-    session->read();
+    open(std::move(socket));
+    // Every connection already waiting is taken now: one a turn of the loop would leave a newcomer
+    // behind a crowd that connected at once, each accepted after a turn of everybody's work.
+    for (;;) {
+      tcp::socket next(io);
+      acceptor.accept(next, ec);
+      if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+      if (ec) return acceptFailed(ec);
+      open(std::move(next));
+    }
     accept();
   });
+}
+
+void SandboxServer::Impl::acceptFailed(std::error_code ec) {
+  if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+  // Out of file descriptors the waiting connection stays ready: accepting again at once
+  // would spin, so it waits a little and says so once.
+  if (!acceptPaused) log("cannot accept a connection (" + ec.message() + "); retrying every 100 ms");
+  acceptPaused = true;
+  acceptRetry.expires_after(kAcceptRetry);
+  acceptRetry.async_wait([this](std::error_code waited) {
+    if (!waited && acceptor.is_open()) accept();
+  });
+}
+
+void SandboxServer::Impl::open(tcp::socket socket) {
+  std::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  auto session = std::make_shared<Session>(*this, std::move(socket));
+  sessions.insert(session);
+  sessionCount = sessions.size();
+  world.connected(*session);
+  session->read();
 }
 
 void SandboxServer::Impl::tick() {
@@ -525,6 +594,7 @@ std::optional<std::string> SandboxServer::start() {
     s.acceptor.set_option(tcp::acceptor::reuse_address(true));
     s.acceptor.bind(endpoint);
     s.acceptor.listen();
+    s.acceptor.non_blocking(true);
     s.boundPort = s.acceptor.local_endpoint().port();
   } catch (const std::exception& e) {
     std::error_code ignored;
@@ -545,7 +615,10 @@ std::optional<std::string> SandboxServer::start() {
   });
   s.log("game socket on " + s.options.host + ":" + std::to_string(s.boundPort));
   s.web = std::make_unique<SandboxWebServer>(
-      SandboxWebServer::Options{s.options.host, s.options.webPort, s.options.staticFolder},
+      SandboxWebServer::Options{.host = s.options.host,
+                                .port = s.options.webPort,
+                                .staticFolder = s.options.staticFolder,
+                                .bag = {.maxUsers = s.options.maxUsers, .memory = s.options.tokenMemory}},
       [&s](const std::string& token) { return s.userIdFor(token); });
   if (auto failure = s.web->start()) {
     s.log("no web interface: " + *failure);

@@ -45,8 +45,11 @@ class SandboxServer {
     // Least time between two starts of writes to a crowd, so that each client's write carries the
     // frames of that long: fewer, fuller writes against a little latency.
     std::chrono::microseconds crowdWriteSpacing{10000};
-    // A token whose user has been gone this long is forgotten.
+    // A token whose user has been gone this long is forgotten, and so is a web user without a
+    // request for this long.
     std::chrono::seconds tokenMemory{std::chrono::hours(1)};
+    // Users kept at most, on the web port and on the socket (those online are always kept).
+    size_t maxUsers = 2000;
   };
 
   explicit SandboxServer(Options options);

@@ -1,5 +1,6 @@
 // The web answers of the scene's menus and panels.
 
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -41,6 +42,11 @@ std::set<int32_t> categoriesOf(const std::string& text) {
   return out;
 }
 
+// The id of the user's panel good at `index`: after the bag's ids, so no two players share one.
+int32_t panelGoodsId(int32_t userId, size_t index) {
+  return static_cast<int32_t>(int64_t{userId} * 100 % 2000000000 + 90 + static_cast<int64_t>(index));
+}
+
 size_t countOf(const std::string& actions) {
   if (actions.empty()) return 0;
   size_t n = 1;
@@ -60,9 +66,9 @@ std::optional<Json> WebCatalog::scenePanels(const std::string& path, int32_t use
     Json list = Json::array();
     for (const auto& item : items(userId, 2))
       if (categories.contains(item.value("category_id", 0))) list.push_back(item);
-    int32_t serial = 90;
-    for (const auto& g : kPanelGoods) {
-      const auto id = static_cast<int32_t>(int64_t{userId} * 100 % 2000000000 + serial++);
+    for (size_t i = 0; i < std::size(kPanelGoods); ++i) {
+      const auto& g = kPanelGoods[i];
+      const int32_t id = panelGoodsId(userId, i);
       if (categories.contains(g.category))
         list.push_back(Json{{"id", id}, {"sp_id", g.sp_id}, {"name", g.name}, {"category_id", g.category},
                             {"amount", 2}, {"bind", 0}, {"description", g.name}, {"use_until", "2027-01-01"}});
@@ -96,6 +102,15 @@ std::optional<Json> WebCatalog::scenePanels(const std::string& path, int32_t use
     return Json{{"result", "success"}, {"name", field("name")}};
   }
   if (path == "/invoke/item/use") {
+    // Only the user's own panel goods: another user's item, or none, is not there to use.
+    int32_t id = 0;
+    try {
+      id = std::stoi(field("item_id"));
+    } catch (const std::exception&) {
+    }
+    bool held = false;
+    for (size_t i = 0; i < std::size(kPanelGoods); ++i) held = held || (id != 0 && id == panelGoodsId(userId, i));
+    if (!held) return Json{{"error", "物品不存在"}};
     if (field("key_info").empty()) return Json{{"error", "参数错误"}};
     return Json{{"message", "使用成功"}};
   }

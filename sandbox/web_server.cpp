@@ -1,11 +1,13 @@
 #include "web_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 
+#include "connection_threads.h"
 #include "platform/image_codec.h"
 #include "web_catalog.h"
 
@@ -23,7 +25,7 @@ bool listsTheBag(const std::string& categories) {
 SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
     : options_(std::move(options)),
       lookup_(std::move(lookup)),
-      bag_(std::make_unique<SandboxBag>()),
+      bag_(std::make_unique<SandboxBag>(options_.bag)),
       family_(std::make_unique<SandboxFamily>(*bag_)),
       farm_(std::make_unique<SandboxFarm>()),
       social_(std::make_unique<SandboxSocial>()) {}
@@ -65,8 +67,7 @@ std::optional<std::string> SandboxWebServer::start() {
   server_->set_payload_max_length(options_.maxPayloadBytes);
   server_->set_read_timeout(options_.ioTimeLimit);
   server_->set_write_timeout(options_.ioTimeLimit);
-  const auto workers = static_cast<size_t>(std::max(options_.workers, 1));
-  server_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  server_->new_task_queue = [max = options_.maxConnections] { return new ConnectionThreads(max, std::chrono::seconds(10)); };
   server_->set_mount_point("/", options_.staticFolder);
   // The avatar picture: a multipart upload kept per user and served back under its own path.
   server_->Post("/invoke/upload/mobile_character", [this](const httplib::Request& req, httplib::Response& res) {
@@ -91,7 +92,8 @@ std::optional<std::string> SandboxWebServer::start() {
       res.status = 404;
       return;
     }
-    if (auto picture = bag_->picture(id)) res.set_content(*picture, "image/png");
+    // A JPEG begins FF D8 FF; the upload was checked to be one or a PNG.
+    if (auto picture = bag_->picture(id)) res.set_content(*picture, picture->starts_with("\xFF\xD8\xFF") ? "image/jpeg" : "image/png");
     else res.status = 404;
   });
   // A system item's picture without a file of its own: the sandbox lists more kinds of items than
@@ -114,12 +116,20 @@ std::optional<std::string> SandboxWebServer::start() {
     res.set_content(text(invoke(req.path, [&](const std::string& name) { return req.get_param_value(name.c_str()); })),
                     "application/json");
   });
+  // The library listens with a queue of five: a burst of connections would see SYNs dropped and
+  // wait a second or more to be let in. Listening again on the same socket lengthens the queue.
+  int listening = -1;
+  server_->set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
   const int port = options_.port ? (server_->bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1)
                                   : server_->bind_to_any_port(options_.host.c_str());
   if (port <= 0) {
     server_.reset();
     return "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
   }
+  if (listening >= 0) ::listen(listening, SOMAXCONN);
   port_ = static_cast<uint16_t>(port);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() before the thread runs would be lost and leave it listening for ever.

@@ -35,11 +35,13 @@ class SandboxWebServer {
     uint16_t port = 9301;  // 0: any free port
     std::string staticFolder = "assets/sandbox/files";
     // Larger request bodies are refused (413) before they are read; uploads of pictures fit.
-    size_t maxPayloadBytes = 8 * 1024 * 1024;
+    size_t maxPayloadBytes = 2 * 1024 * 1024;
     // Each read or write on a connection that waits longer fails and ends the connection.
     std::chrono::milliseconds ioTimeLimit{std::chrono::seconds(5)};
-    // Requests served at once; a few slow clients leave the rest to the others.
-    int workers = 64;
+    // Connections served at once, each on its thread: slow clients hold only their own.
+    size_t maxConnections = 1024;
+    // The users' bags and pictures, and how many of them are kept.
+    SandboxBag::Settings bag;
   };
   // The user id the game socket gives (or will give) a token; nothing for a token it refuses.
   using TokenLookup = std::function<std::optional<int32_t>(const std::string& token)>;

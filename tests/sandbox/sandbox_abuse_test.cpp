@@ -1,6 +1,7 @@
 // The sandbox under abuse, on loopback: clients that never read, connections that send a frame head
-// and nothing more, oversized and dripping web requests, a descriptor limit below the crowd, and
-// tokens that are never seen again. Each must leave the server serving the others.
+// and nothing more, oversized, dripping and half-sent web requests, a crowd entering a scene at once
+// that never reads, a descriptor limit below the crowd, and tokens that are never seen again. Each
+// must leave the server serving the others, a well-behaved user within a second.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 
 #include "game_world.h"
 #include "sandbox_server.h"
+#include "support/scripted_game_server.h"
 #include "support/wire_peer.h"
 
 namespace lumivale::testing {
@@ -77,8 +80,19 @@ bool within(std::chrono::milliseconds limit, Condition&& holds) {
   return holds();
 }
 
-int connectTo(uint16_t port) {
+// A sandbox on free loopback ports, started; nothing when it could not start.
+std::unique_ptr<sandbox::SandboxServer> startedOnFreePorts() {
+  sandbox::SandboxServer::Options options;
+  options.socketPort = 0;
+  options.webPort = 0;
+  auto server = std::make_unique<sandbox::SandboxServer>(options);
+  if (server->start()) return nullptr;
+  return server;
+}
+
+int connectTo(uint16_t port, int receiveBuffer = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
@@ -104,6 +118,20 @@ std::string readReply(int fd, std::chrono::milliseconds limit) {
     got.append(chunk, static_cast<size_t>(n));
   }
   return got;
+}
+
+// A well-behaved web request, and how long its answer (which must be a 200) took.
+Clock::duration goodWebRequest(uint16_t web) {
+  const auto asked = Clock::now();
+  const int fd = connectTo(web);
+  EXPECT_GE(fd, 0);
+  if (fd < 0) return Clock::duration::max();
+  EXPECT_TRUE(sendText(fd, "POST /invoke/function/get_item_category HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
+                           "Connection: close\r\n\r\n"));
+  const std::string answer = readReply(fd, 3s);
+  ::close(fd);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200");
+  return Clock::now() - asked;
 }
 
 Json walk(int step) {
@@ -198,11 +226,9 @@ TEST(SandboxAbuseTest, FrameHeadsAloneCostNoBodiesAndAreClosedAfterTheTimeLimit)
 }
 
 TEST(SandboxAbuseTest, AnOversizedPostIsRefusedUnreadAndDrippingClientsDoNotStarveTheRest) {
-  sandbox::SandboxServer::Options options;
-  options.socketPort = 0;
-  options.webPort = 0;
-  sandbox::SandboxServer server(options);
-  ASSERT_EQ(server.start(), std::nullopt);
+  auto started = startedOnFreePorts();
+  ASSERT_TRUE(started);
+  sandbox::SandboxServer& server = *started;
   ASSERT_NE(server.webPort(), 0);
   const uint16_t web = server.webPort();
 
@@ -241,15 +267,7 @@ TEST(SandboxAbuseTest, AnOversizedPostIsRefusedUnreadAndDrippingClientsDoNotStar
   });
   std::this_thread::sleep_for(300ms);
   for (int i = 0; i < 5; ++i) {
-    const auto asked = Clock::now();
-    const int fd = connectTo(web);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(sendText(fd, "POST /invoke/function/get_item_category HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n"
-                             "Connection: close\r\n\r\n"));
-    const std::string answer = readReply(fd, 1s);
-    ::close(fd);
-    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << i;
-    EXPECT_LT(Clock::now() - asked, 1s) << i;
+    EXPECT_LT(goodWebRequest(web), 1s) << i;
     std::this_thread::sleep_for(300ms);
   }
   dripping = false;
@@ -341,6 +359,74 @@ TEST(SandboxAbuseTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinningAndSaysSoO
   EXPECT_NE(log.find("accepting connections again"), std::string::npos) << log;
   ::close(ports[0]);
   ::close(lines[0]);
+}
+
+struct Descriptors {
+  ~Descriptors() {
+    for (int fd : fds) ::close(fd);
+  }
+  std::vector<int> fds;
+};
+
+// How long a fresh client's login on the game socket takes to be answered.
+Clock::duration freshLogin(uint16_t port, const std::string& token) {
+  WirePeer fresh(port);
+  const auto asked = Clock::now();
+  EXPECT_GT(fresh.login(token), 0);
+  return Clock::now() - asked;
+}
+
+TEST(SandboxAbuseTest, WebRequestsSentByHalfAndLeftThereDelayNoGoodRequestOrLogin) {
+  auto started = startedOnFreePorts();
+  ASSERT_TRUE(started);
+  sandbox::SandboxServer& server = *started;
+  const uint16_t web = server.webPort();
+  ASSERT_NE(web, 0);
+
+  // 200 stop in the middle of the head, 200 after a head that promises a body.
+  Descriptors half;
+  for (int i = 0; i < 400; ++i) {
+    const int fd = connectTo(web);
+    ASSERT_GE(fd, 0) << i;
+    ASSERT_TRUE(sendText(fd, i % 2 ? std::string_view("POST /invoke/user/get_self_info HTTP/1.1\r\nHost: x\r\nContent-Le")
+                                   : std::string_view("POST /invoke/user/get_self_info HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                                                      "application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\nToken=")));
+    half.fds.push_back(fd);
+  }
+  std::this_thread::sleep_for(200ms);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LT(goodWebRequest(web), 1s) << i;
+    EXPECT_LT(freshLogin(server.socketPort(), "fresh-" + std::to_string(i)), 1s) << i;
+  }
+}
+
+TEST(SandboxAbuseTest, ACrowdEnteringOneSceneAtOnceAndNeverReadingDelaysNoFreshLogin) {
+  auto started = startedOnFreePorts();
+  ASSERT_TRUE(started);
+  sandbox::SandboxServer& server = *started;
+
+  // Each sends its login and its scene entry in one go and reads nothing: the entries' replies, each
+  // listing the crowd so far, pile up for them.
+  constexpr int kCrowd = 600;
+  Descriptors crowd;
+  for (int i = 0; i < kCrowd; ++i) {
+    const int fd = connectTo(server.socketPort(), 4096);
+    ASSERT_GE(fd, 0) << i;
+    platform::Bytes both = ScriptedGameServer::frame("bz", Json{{"uuid", "crowd-" + std::to_string(i)}}.dump());
+    const platform::Bytes enter =
+        ScriptedGameServer::frame("bc", Json{{"scene_id", 5}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}}.dump());
+    both.insert(both.end(), enter.begin(), enter.end());
+    ASSERT_TRUE(sendText(fd, std::string_view(reinterpret_cast<const char*>(both.data()), both.size())));
+    crowd.fds.push_back(fd);
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_LT(freshLogin(server.socketPort(), "fresh-" + std::to_string(i)), 1s) << i;
+  // And the crowd does get in: a newcomer finds it there.
+  WirePeer newcomer(server.socketPort());
+  ASSERT_GT(newcomer.login("newcomer"), 0);
+  newcomer.send("bc", Json{{"scene_id", 5}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+  const auto reply = newcomer.expect("bc", 60s);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ((*reply)["users"].size(), static_cast<size_t>(kCrowd + 1));
 }
 
 // A peer without a socket, for driving the world directly.

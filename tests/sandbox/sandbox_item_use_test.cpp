@@ -151,7 +151,7 @@ TEST_F(SandboxItemUseTest, ScoreClearingListsTheGamesAndSpendsOneCardPerClearing
   EXPECT_TRUE(clear(games["list"][0]["game_type"].dump(), card).contains("error"));
 }
 
-TEST_F(SandboxItemUseTest, UsingSpendsUnitsOfTheBagAndLeavesThePanelsGoodsToThePanels) {
+TEST_F(SandboxItemUseTest, UsingSpendsUnitsOfTheBagTheUsersPanelGoodsAndNothingElse) {
   const int32_t fireworks = idOf("yh1");
   const auto use = [&](int32_t id, const char* amount, const char* key) {
     return post("/invoke/item/use", {{"item_id", std::to_string(id)}, {"amount", amount}, {"key_info", key}});
@@ -168,7 +168,17 @@ TEST_F(SandboxItemUseTest, UsingSpendsUnitsOfTheBagAndLeavesThePanelsGoodsToTheP
   // An action panel's own item is not in the bag: the panel's answer stands.
   const Json panels = post("/invoke/item/find_items", {{"category_ids", "40107"}});
   ASSERT_FALSE(panels["item_list"].empty());
-  EXPECT_FALSE(use(panels["item_list"][0]["id"].get<int32_t>(), "1", "Lvmk.qRzPa7").contains("error"));
+  const int32_t balloon = panels["item_list"][0]["id"].get<int32_t>();
+  EXPECT_EQ(use(balloon, "1", "Lvmk.qRzPa7")["message"], "使用成功");
+  // An item the user does not hold, another user's or none at all: the error the client shows.
+  const Json othersPanels = post("/invoke/item/find_items", {{"category_ids", "40107"}}, "other-user");
+  ASSERT_FALSE(othersPanels["item_list"].empty());
+  const int32_t othersBalloon = othersPanels["item_list"][0]["id"].get<int32_t>();
+  const int32_t othersFireworks = entryBy("sp_id", "yh1", "other-user").value("id", 0);
+  ASSERT_NE(othersBalloon, balloon);
+  for (const int32_t notHeld : {othersBalloon, othersFireworks, fireworks, 0, 123})
+    EXPECT_EQ(use(notHeld, "1", "Lvmk.qRzPa7"), (Json{{"error", "物品不存在"}})) << notHeld;
+  EXPECT_EQ(post("/invoke/item/use", {{"amount", "1"}, {"key_info", "Lvmk.qRzPa7"}}), (Json{{"error", "物品不存在"}}));
 }
 
 }  // namespace

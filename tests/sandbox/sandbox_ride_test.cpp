@@ -8,33 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "sandbox_server.h"
-#include "support/wire_peer.h"
+#include "support/sandbox_scene_fixture.h"
 
 namespace lumivale::testing {
 namespace {
 
-using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
-struct SandboxRideTest : ::testing::Test {
-  void SetUp() override {
-    options.socketPort = 0;
-    options.webPort = 0;
-    server.emplace(options);
-    ASSERT_EQ(server->start(), std::nullopt);
-  }
-
-  // Logs in, enters scene 3 and answers the user id and the "bc" reply's players.
-  int32_t enter(WirePeer& peer, const std::string& token, Json* users = nullptr) {
-    const int32_t id = peer.login(token);
-    peer.send("bc", Json{{"scene_id", 3}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
-    const auto reply = peer.expect("bc");
-    if (!reply) return 0;
-    if (users) *users = reply->value("users", Json::array());
-    return id;
-  }
-
+struct SandboxRideTest : SandboxSceneFixture {
   // A newcomer's view of one player: its "bc" entry, or null when it is not there.
   Json entryOf(int32_t user, const std::string& token) {
     WirePeer newcomer(server->socketPort());
@@ -59,8 +40,6 @@ struct SandboxRideTest : ::testing::Test {
     ASSERT_TRUE(invited.expect("hq").has_value());
   }
 
-  sandbox::SandboxServer::Options options;
-  std::optional<sandbox::SandboxServer> server;
 };
 
 TEST_F(SandboxRideTest, ANewcomerSeesThePairInTheDriversEntryUntilTheyGetOffOrOneLeaves) {

@@ -12,6 +12,7 @@
 #include "inventory/bag/bag_slots.h"
 #include "inventory/bag/item.h"
 #include "platform/http_client.h"
+#include "platform/image_codec.h"
 #include "platform/json_body.h"
 #include "sandbox_server.h"
 #include "support/ui_driver.h"
@@ -176,7 +177,9 @@ TEST_F(SandboxBagTest, ListsMovesTidiesExtendsUnpacksAndKeepsTheAvatarPicture) {
 
   // The avatar picture: uploaded as a file part, served back under the user's path.
   const std::string base = "http://127.0.0.1:" + std::to_string(sandbox.webPort());
-  const std::string pictureBytes = "\x89PNG\r\n\x1a\nfake";
+  const auto png = platform::encodePng(platform::Image{8, 4, std::vector<uint8_t>(8 * 4 * 4, 200)});
+  ASSERT_TRUE(png);
+  const std::string pictureBytes(png->begin(), png->end());
   auto up = platform::postMultipart(base + "/invoke/upload/mobile_character",
                                     {{"Token", std::nullopt, {}, "bag-user"}, {"types", std::nullopt, {}, "png"},
                                      {"file1", "file1.png", "image/png", pictureBytes}}, 5);

@@ -46,7 +46,13 @@ TEST(ScenePanelsCatalogTest, PanelRequestsGetPlausibleAnswers) {
   EXPECT_EQ((*WebCatalog::scenePanels("/invoke/itemshop/get_actions_price", 2000001, f))["price"], 30);
   EXPECT_FALSE(WebCatalog::scenePanels("/invoke/itemshop/buy_actions", 2000001, f)->contains("error"));
   EXPECT_TRUE(WebCatalog::scenePanels("/invoke/itemshop/buy_actions", 2000001, form({{"actions", "a"}}))->contains("error"));
-  EXPECT_TRUE(WebCatalog::scenePanels("/invoke/item/use", 2000001, f)->contains("message"));
+  // Only a panel good of the user's own is used.
+  const auto balloons = WebCatalog::scenePanels("/invoke/item/find_items", 2000001, form({{"category_ids", "40107"}}));
+  ASSERT_TRUE(balloons && !(*balloons)["item_list"].empty());
+  const std::string balloon = (*balloons)["item_list"][0]["id"].dump();
+  EXPECT_TRUE(WebCatalog::scenePanels("/invoke/item/use", 2000001, form({{"item_id", balloon}, {"key_info", "k"}}))->contains("message"));
+  EXPECT_EQ((*WebCatalog::scenePanels("/invoke/item/use", 2000003, form({{"item_id", balloon}, {"key_info", "k"}})))["error"], "物品不存在");
+  EXPECT_EQ((*WebCatalog::scenePanels("/invoke/item/use", 2000001, f))["error"], "物品不存在");
   EXPECT_GE((*WebCatalog::scenePanels("/invoke/function/get_diy_action", 2000001, f))["list"].size(), 9u);
   EXPECT_FALSE(WebCatalog::scenePanels("/invoke/unknown", 2000001, f));
 }

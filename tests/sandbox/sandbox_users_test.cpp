@@ -1,0 +1,183 @@
+// What the sandbox keeps per user is bounded: every fresh token is a user, so the idle ones are
+// forgotten and only so many are kept; an avatar picture must be a picture of a sane size, one per
+// user, all of them within a budget.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+#include "game_world.h"
+#include "platform/http_client.h"
+#include "platform/image_codec.h"
+#include "platform/json_body.h"
+#include "sandbox_bag.h"
+#include "sandbox_server.h"
+
+namespace lumivale::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+std::string png(int width, int height, uint8_t shade = 90) {
+  const auto bytes = platform::encodePng(
+      platform::Image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, shade)});
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+struct BagUsers : ::testing::Test {
+  sandbox::SandboxBag::Settings settings() {
+    sandbox::SandboxBag::Settings s;
+    s.maxUsers = 3;
+    s.memory = 60s;
+    return s;
+  }
+  Json ask(sandbox::SandboxBag& bag, int32_t user, const std::string& path, std::map<std::string, std::string> fields = {}) {
+    return bag.invoke(user, path, [&](const std::string& name) { return fields[name]; }).value_or(Json());
+  }
+  // The bag's props, by their kind.
+  size_t props(sandbox::SandboxBag& bag, int32_t user) { return ask(bag, user, "/invoke/item/find_items", {{"status", "2"}})["prop_item_list"].size(); }
+  // Sells the fireworks: a change that only a remembered user keeps.
+  void sellOne(sandbox::SandboxBag& bag, int32_t user) {
+    const Json lists = ask(bag, user, "/invoke/item/find_items", {{"status", "2"}});
+    for (const auto& e : lists["prop_item_list"]) {
+      if (e["sp_id"] == "yh1") {
+        ASSERT_EQ(ask(bag, user, "/invoke/shop/sell", {{"item_id", e["id"].dump()}})["result"], "ok");
+      }
+    }
+  }
+
+  Clock::time_point now = Clock::now();
+};
+
+TEST_F(BagUsers, TheUserUnseenLongestAndTheIdleOnesAreForgottenTheOthersKeepTheirBags) {
+  sandbox::SandboxBag bag(settings(), [this] { return now; });
+  const size_t fresh = props(bag, 2000001);
+  for (int32_t user : {2000001, 2000002, 2000003}) sellOne(bag, user);
+  EXPECT_EQ(bag.userCount(), 3u);
+
+  // The first user asks again: the second is the one unseen longest when a fourth comes.
+  now += 1s;
+  EXPECT_EQ(props(bag, 2000001), fresh - 1);
+  EXPECT_EQ(props(bag, 2000004), fresh);
+  EXPECT_EQ(bag.userCount(), 3u);
+  EXPECT_EQ(props(bag, 2000001), fresh - 1) << "a user seen lately keeps its bag";
+  EXPECT_EQ(props(bag, 2000003), fresh - 1);
+  EXPECT_EQ(props(bag, 2000002), fresh) << "the forgotten one starts from a fresh bag";
+
+  // A minute without requests: everyone but the one asking is gone.
+  now += 59s;
+  EXPECT_EQ(props(bag, 2000003), fresh - 1);
+  now += 30s;
+  EXPECT_EQ(props(bag, 2000003), fresh - 1) << "seen 30 s ago";
+  EXPECT_EQ(bag.userCount(), 1u);
+}
+
+TEST_F(BagUsers, OnlyADecodablePictureOfASaneSizeIsKeptOnePerUserWithinTheBudget) {
+  sandbox::SandboxBag::Settings s = settings();
+  s.maxPictureBytes = 64 * 1024;
+  s.maxPictureSide = 256;
+  const std::string small = png(32, 64), other = png(16, 16, 40);
+  s.pictureBudget = 2 * small.size() + 10;
+  sandbox::SandboxBag bag(s, [this] { return now; });
+
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {"not a picture", std::string(1000, 'x')},
+      {"a PNG signature alone", "\x89PNG\r\n\x1a\nfake"},
+      {"a truncated PNG", small.substr(0, small.size() / 2)},
+      {"wider than the side", png(300, 4)},
+      {"more bytes than allowed", std::string(s.maxPictureBytes + 1, 'x')},
+      {"nothing", ""}};
+  for (const auto& [what, bytes] : refused) {
+    EXPECT_TRUE(bag.upload(2000001, bytes).contains("error")) << what;
+    EXPECT_FALSE(bag.picture(2000001).has_value()) << what;
+  }
+  EXPECT_EQ(bag.upload(2000001, small)["path"], "/user_character/2000001.png");
+  EXPECT_EQ(bag.picture(2000001), small);
+  // A new picture takes the old one's place.
+  EXPECT_TRUE(bag.upload(2000001, other).contains("path"));
+  EXPECT_EQ(bag.picture(2000001), other);
+  EXPECT_EQ(bag.pictureBytes(), other.size());
+
+  // Past the budget the picture of the user unseen longest goes; the newest stays.
+  now += 1s;
+  EXPECT_TRUE(bag.upload(2000002, small).contains("path"));
+  now += 1s;
+  EXPECT_TRUE(bag.upload(2000003, small).contains("path"));
+  EXPECT_FALSE(bag.picture(2000001).has_value());
+  EXPECT_EQ(bag.picture(2000002), small);
+  EXPECT_EQ(bag.picture(2000003), small);
+  EXPECT_LE(bag.pictureBytes(), s.pictureBudget);
+}
+
+// A peer without a socket, for driving the world directly.
+struct SilentPeer : sandbox::Peer {
+  void sendFrame(const sandbox::Frame&) override {}
+  void close() override {}
+};
+
+TEST(SandboxUsers, TokensPastTheBoundForgetTheOfflineOnesSeenLongestAgoAndKeepThoseOnline) {
+  sandbox::WorldSettings settings;
+  settings.maxTokens = 100;
+  sandbox::GameWorld world({}, settings);
+  auto now = Clock::now();
+  world.tick(now);
+  SilentPeer online;
+  world.connected(online);
+  world.receive(online, "bz", Json{{"uuid", "stays-online"}});
+  const int32_t onlineId = world.player(online)->userId;
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 1000; ++i) {
+    world.tick(now += 1ms);
+    ids.push_back(*world.userIdFor("fresh-" + std::to_string(i)));
+    ASSERT_LE(world.knownTokens(), 100u);
+  }
+  EXPECT_EQ(world.userIdFor("stays-online"), onlineId);
+  EXPECT_EQ(world.userIdFor("fresh-999"), ids.back()) << "the latest are kept";
+  EXPECT_NE(world.userIdFor("fresh-0"), ids.front()) << "the first was forgotten: a new user";
+}
+
+TEST(SandboxUsers, TheWebPortRefusesAnUploadThatIsNoPictureAndServesTheOneItKept) {
+  sandbox::SandboxServer::Options options;
+  options.socketPort = 0;
+  options.webPort = 0;
+  options.maxUsers = 50;
+  sandbox::SandboxServer server(options);
+  ASSERT_EQ(server.start(), std::nullopt);
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.webPort());
+  const auto upload = [&](const std::string& token, const std::string& bytes) {
+    auto r = platform::postMultipart(base + "/invoke/upload/mobile_character",
+                                     {{"Token", std::nullopt, {}, token}, {"types", std::nullopt, {}, "png"},
+                                      {"file1", "file1.png", "image/png", bytes}}, 5);
+    EXPECT_TRUE(r.ok) << r.error;
+    auto reply = platform::parseJsonTree(r.body);
+    return reply ? *reply : Json();
+  };
+  // Many fresh tokens, each a user with a picture; only the bound's worth is kept.
+  const std::string picture = png(24, 24);
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(upload("token-" + std::to_string(i), picture).contains("path")) << i;
+  const Json refused = upload("token-119", std::string(4096, 'z'));
+  EXPECT_TRUE(refused.contains("error")) << refused.dump();
+
+  httplib::Client web("127.0.0.1", server.webPort());
+  const Json last = upload("token-119", picture);
+  auto served = web.Get(last["path"].get<std::string>().c_str());
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, picture);
+  size_t kept = 0;
+  for (int32_t id = 2000000; id < 2000000 + 120; ++id) {
+    auto r = web.Get(("/user_character/" + std::to_string(id) + ".png").c_str());
+    kept += r && r->status == 200;
+  }
+  EXPECT_LE(kept, 50u);
+  EXPECT_GE(kept, 40u) << "the latest users keep theirs";
+}
+
+}  // namespace
+}  // namespace lumivale::testing

@@ -1,0 +1,60 @@
+#pragma once
+// A sandbox on free loopback ports for tests that play its clients by hand (WirePeer): players log
+// in and enter one scene, and what the server logs is kept.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sandbox_server.h"
+#include "support/wire_peer.h"
+
+namespace lumivale::testing {
+
+class SandboxSceneFixture : public ::testing::Test {
+ protected:
+  using Json = nlohmann::ordered_json;
+  static constexpr int32_t kScene = 3;
+
+  void SetUp() override {
+    options.socketPort = 0;
+    options.webPort = 0;
+    options.log = [this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    };
+    server.emplace(options);
+    ASSERT_EQ(server->start(), std::nullopt);
+  }
+  void TearDown() override { server.reset(); }
+
+  // Logs in, enters the scene at the position and answers the user id and the reply's players.
+  int32_t enter(WirePeer& peer, const std::string& token, Json* users = nullptr, const char* x = "0", const char* z = "0") {
+    const int32_t id = peer.login(token);
+    peer.send("bc", Json{{"scene_id", kScene}, {"pos_x", x}, {"pos_y", "0"}, {"pos_z", z}});
+    const auto reply = peer.expect("bc");
+    if (!reply) return 0;
+    if (users) *users = reply->value("users", Json::array());
+    return id;
+  }
+  // The server's log lines holding `part`.
+  size_t logged(std::string_view part) {
+    std::lock_guard lock(mutex_);
+    size_t n = 0;
+    for (const auto& l : lines_) n += l.find(part) != std::string::npos;
+    return n;
+  }
+
+  sandbox::SandboxServer::Options options;
+  std::optional<sandbox::SandboxServer> server;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace lumivale::testing
