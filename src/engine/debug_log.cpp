@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "engine/log_repeats.h"
+
 namespace lumivale::engine {
 namespace {
 
@@ -50,12 +52,33 @@ const char* prefix(LogChannel channel) {
   }
 }
 
-void writeConsole(LogChannel channel, std::string_view text) {
-  if (static_cast<int>(channel) < g_threshold.load()) return;
+void writeLine(LogChannel channel, std::string_view text) {
   std::string line = prefix(channel);
   line.append(text);
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Warnings and errors on the console, each followed for repeats; under g_sinkMutex.
+LogRepeats g_repeats[2];
+std::atomic<bool> g_repeatsPending{false};
+
+void flushRepeats(LogRepeats::Clock::time_point now, bool everything) {
+  for (const LogChannel channel : {LogChannel::Warning, LogChannel::Error})
+    g_repeats[static_cast<int>(channel) - 1].flush(now, everything, [channel](const std::string& line) {
+      writeLine(channel, line);
+    });
+  g_repeatsPending = g_repeats[0].pending() || g_repeats[1].pending();
+}
+
+void writeConsole(LogChannel channel, std::string_view text) {
+  if (static_cast<int>(channel) < g_threshold.load()) return;
+  if (channel == LogChannel::Log) return writeLine(channel, text);
+  const auto now = LogRepeats::Clock::now();
+  flushRepeats(now, false);
+  const bool written = g_repeats[static_cast<int>(channel) - 1].admit(text, now, [](const std::string&) {});
+  g_repeatsPending = true;
+  if (written) writeLine(channel, text);
 }
 
 }  // namespace
@@ -96,6 +119,12 @@ void Debug::ClearMasks() {
   std::lock_guard lock(g_maskMutex);
   g_masks.clear();
   g_anyMask.store(false, std::memory_order_release);
+}
+
+void Debug::FlushRepeats(bool everything) {
+  if (!g_repeatsPending.load(std::memory_order_relaxed)) return;
+  std::lock_guard lock(g_sinkMutex);
+  flushRepeats(LogRepeats::Clock::now(), everything);
 }
 
 void Debug::SetConsoleThreshold(LogChannel lowest) { g_threshold = static_cast<int>(lowest); }

@@ -33,6 +33,12 @@ class Debug {
   static void MaskInEveryLine(std::string secret);
   static void ClearMasks();
 
+  // On the console, identical warnings (and errors) that follow one another within a second are
+  // written once and then counted (engine/log_repeats.h); the count lines are written as each
+  // second ends, when this is called (every frame does) or the next line comes, and all of them
+  // with `everything` (at quit). Captures see every line.
+  static void FlushRepeats(bool everything = false);
+
   // The console sink drops lines below this channel (the executable's log level setting).
   static void SetConsoleThreshold(LogChannel lowest);
   static LogChannel ConsoleThreshold();

@@ -98,6 +98,8 @@ void Engine::step(double dt) {
   runDestroys();
   lastDestroySeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - destroyStart).count();
   applyPendingLoad();
+  // Counts of repeated warnings are told as their second ends, also when nothing else is logged.
+  Debug::FlushRepeats();
 }
 
 void Engine::advance(double seconds, double frameDt) {
@@ -249,6 +251,7 @@ void Engine::quit() {
     if (!b) continue;
     guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
   }
+  Debug::FlushRepeats(true);
 }
 
 // ---- timers ----
