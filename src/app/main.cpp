@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <cstdio>
@@ -30,7 +31,6 @@
 #include "engine/render_target.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
-#include "engine/input_line.h"
 #include "engine/run_loop.h"
 #include "platform/host_bridge_lines.h"
 #include "sandbox_server.h"
@@ -189,17 +189,9 @@ int main(int argc, char** argv) {
 
   HostCallQueue hostCalls;
   HostLineReader hostInput(STDIN_FILENO, hostCalls);
-  engine.addFrameStartHook([&hostCalls] {
-    for (const auto& line : hostCalls.drain()) {
-      // Input lines (taps, pointer, axes, keys) share the stream with the host calls.
-      std::string error;
-      switch (engine::InputLine::Apply(line, error)) {
-        case engine::InputLine::Result::NotInput: HostEntry::CallJsonLine(line); break;
-        case engine::InputLine::Result::Rejected: engine::Debug::LogWarning("input line skipped: " + error); break;
-        case engine::InputLine::Result::Applied: break;
-      }
-    }
-  });
+  // A flood on standard input takes a part of each frame, never the whole run: a signal to quit is
+  // seen between two lines.
+  engine.addFrameStartHook([&hostCalls] { HostEntry::CallQueuedLines(hostCalls, std::chrono::milliseconds(8)); });
 
   engine::RunLimits limits;
   limits.seconds = seconds;

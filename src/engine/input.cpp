@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <set>
+#include <utility>
 
+#include "engine/debug_log.h"
 #include "engine/time.h"
 
 namespace lumivale::engine {
@@ -22,6 +25,15 @@ struct Event {
   double due = 0;
 };
 
+// Events of one pointer keep their order: once it changed phase this frame, the rest wait. A
+// pointer is a finger, the mouse or a key.
+struct Pointer {
+  int kind = 0;  // 0 finger, 1 mouse, 2 key
+  int id = 0;
+  std::string key;
+  bool operator==(const Pointer&) const = default;
+};
+
 struct State {
   std::vector<Touch> touches;
   std::vector<double> touchChanged;  // realtime of each touch's last change, parallel to touches
@@ -33,7 +45,9 @@ struct State {
   std::array<bool, 3> mouseUp{};
   std::set<std::string, std::less<>> keysHeld, keysDown, keysUp;
   std::vector<std::pair<std::string, float>> axes;
-  std::vector<Event> queue;  // sorted by due time, stable
+  std::deque<Event> queue;  // sorted by due time, stable; events come at its end almost always
+  bool dropping = false;    // the queue was full and the drop was told; until it empties again
+  std::vector<Pointer> changedThisFrame;
   Input::InterfaceTest interfaceTest;
   bool simulateMouse = true;
 };
@@ -45,10 +59,39 @@ State& state() {
 
 bool validButton(int button) { return button >= 0 && button < 3; }
 
-void enqueue(Event e) {
+void insert(Event e) {
   auto& q = state().queue;
+  if (q.empty() || q.back().due <= e.due) return q.push_back(std::move(e));
   auto at = std::upper_bound(q.begin(), q.end(), e.due, [](double due, const Event& x) { return due < x.due; });
   q.insert(at, std::move(e));
+}
+
+// Whether `count` more events fit; past the bound input is dropped, told once until the queue
+// has emptied. The ends of a press (releases, cancels, key-ups) have a little room beyond it, so
+// that a flood does not leave a finger or a key held.
+bool room(size_t count, bool ends) {
+  auto& s = state();
+  const size_t bound = Input::kMaxQueuedEvents + (ends ? Input::kQueuedEndsReserve : 0);
+  if (s.queue.size() + count <= bound) return true;
+  if (!std::exchange(s.dropping, true))
+    Debug::LogWarning("input: " + std::to_string(Input::kMaxQueuedEvents) +
+                      " events are waiting; further input is dropped until they are taken");
+  return false;
+}
+
+bool isEnd(const Event& e) {
+  return e.kind == Kind::Release || e.kind == Kind::Cancel || e.kind == Kind::MouseRelease || e.kind == Kind::KeyUp;
+}
+
+void enqueue(Event e) {
+  if (room(1, isEnd(e))) insert(std::move(e));
+}
+
+// A press and its release go in together or not at all.
+void enqueuePair(Event first, Event second) {
+  if (!room(2, false)) return;
+  insert(std::move(first));
+  insert(std::move(second));
 }
 
 Event now(Kind kind, int id, glm::vec2 position = {}, std::string key = {}) {
@@ -130,19 +173,21 @@ bool apply(const Event& e, double realtime) {
   return false;
 }
 
-// Events of one pointer keep their order: once it changed phase this frame, the rest wait.
-std::string pointerKey(const Event& e) {
+// Events of one pointer keep their order: once it changed phase this frame, the rest wait. A
+// pointer is a finger, the mouse or a key.
+
+Pointer pointerOf(const Event& e) {
   switch (e.kind) {
     case Kind::Press:
     case Kind::Move:
     case Kind::Release:
-    case Kind::Cancel: return "f" + std::to_string(e.id);
+    case Kind::Cancel: return {0, e.id, {}};
     case Kind::MousePress:
     case Kind::MouseMove:
     case Kind::MouseRelease:
-    case Kind::MouseScroll: return "m";
+    case Kind::MouseScroll: return {1, 0, {}};
     case Kind::KeyDown:
-    case Kind::KeyUp: return "k" + e.key;
+    case Kind::KeyUp: return {2, 0, e.key};
   }
   return {};
 }
@@ -194,10 +239,9 @@ void Input::Release(glm::vec2 position, int fingerId) { enqueue(now(Kind::Releas
 void Input::Cancel(int fingerId) { enqueue(now(Kind::Cancel, fingerId)); }
 
 void Input::Tap(glm::vec2 position, double holdSeconds, int fingerId) {
-  Press(position, fingerId);
   Event up = now(Kind::Release, fingerId, position);
   up.due += std::max(0.0, holdSeconds);
-  enqueue(std::move(up));
+  enqueuePair(now(Kind::Press, fingerId, position), std::move(up));
 }
 
 void Input::PressMouse(glm::vec2 position, int button) {
@@ -205,10 +249,9 @@ void Input::PressMouse(glm::vec2 position, int button) {
 }
 void Input::TapMouse(glm::vec2 position, double holdSeconds, int button) {
   if (!validButton(button)) return;
-  PressMouse(position, button);
   Event up = now(Kind::MouseRelease, button, position);
   up.due += std::max(0.0, holdSeconds);
-  enqueue(std::move(up));
+  enqueuePair(now(Kind::MousePress, button, position), std::move(up));
 }
 void Input::ScrollMouse(glm::vec2 delta) { enqueue(now(Kind::MouseScroll, 0, delta)); }
 void Input::MoveMouse(glm::vec2 position) { enqueue(now(Kind::MouseMove, 0, position)); }
@@ -219,8 +262,7 @@ void Input::ReleaseMouse(glm::vec2 position, int button) {
 void Input::PressKey(std::string_view key) { enqueue(now(Kind::KeyDown, 0, {}, std::string(key))); }
 void Input::ReleaseKey(std::string_view key) { enqueue(now(Kind::KeyUp, 0, {}, std::string(key))); }
 void Input::TapKey(std::string_view key) {
-  PressKey(key);
-  ReleaseKey(key);
+  enqueuePair(now(Kind::KeyDown, 0, {}, std::string(key)), now(Kind::KeyUp, 0, {}, std::string(key)));
 }
 
 void Input::SetAxis(std::string_view name, float value) {
@@ -254,18 +296,22 @@ void Input::beginFrame(double realtime) {
   s.keysDown.clear();
   s.keysUp.clear();
 
-  std::vector<std::string> done;  // pointers that changed phase this frame
-  for (size_t i = 0; i < s.queue.size();) {
-    if (s.queue[i].due > realtime + kDueEpsilon) break;
-    const std::string key = pointerKey(s.queue[i]);
-    if (std::find(done.begin(), done.end(), key) != done.end()) {
-      ++i;
+  // The events due are taken in order; those of a pointer that already changed phase this frame
+  // stay, moved up in their order, and the events not due yet are not looked at.
+  auto& done = s.changedThisFrame;
+  done.clear();
+  size_t kept = 0, at = 0;
+  for (; at < s.queue.size() && s.queue[at].due <= realtime + kDueEpsilon; ++at) {
+    Pointer pointer = pointerOf(s.queue[at]);
+    if (std::find(done.begin(), done.end(), pointer) != done.end()) {
+      if (kept != at) s.queue[kept] = std::move(s.queue[at]);
+      ++kept;
       continue;
     }
-    const Event e = std::move(s.queue[i]);
-    s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(i));
-    if (apply(e, realtime)) done.push_back(key);
+    if (apply(s.queue[at], realtime)) done.push_back(std::move(pointer));
   }
+  s.queue.erase(s.queue.begin() + static_cast<std::ptrdiff_t>(kept), s.queue.begin() + static_cast<std::ptrdiff_t>(at));
+  if (s.queue.empty()) s.dropping = false;
   s.mouseDelta = s.mousePosition - mouseBefore;
   for (size_t i = 0; i < s.touches.size(); ++i)
     if (s.touches[i].phase != TouchPhase::Stationary) {

@@ -12,7 +12,12 @@
 //
 // Whether a pointer is over the interface is asked of a test that the interface layer installs
 // (the engine knows nothing of widgets); without one nothing is over the interface.
+//
+// Injected events wait in a queue of at most kMaxQueuedEvents (a flood from outside is dropped past
+// it, with one log line until the queue has emptied); a tap's press and release go in together or
+// not at all, and the ends of presses have a little room beyond the bound.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +41,9 @@ class Input {
  public:
   // The pointer id of the mouse in over-interface tests; fingers use their finger ids.
   static constexpr int kMousePointer = -1;
+  // Far more than ten fingers, a mouse and the keys do in a few seconds.
+  static constexpr size_t kMaxQueuedEvents = 1024;
+  static constexpr size_t kQueuedEndsReserve = 64;
 
   // ---- reading (what this frame holds) ----
   static int touchCount();

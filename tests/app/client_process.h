@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -104,7 +106,34 @@ class ClientProcess {
     }
     return -1;
   }
+  // Asks the client to quit with `signal` and answers how long it took to exit, or nothing when it
+  // was still running after `limit` (it is then killed).
+  std::optional<std::chrono::duration<double>> quitTimed(int signal, std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return std::nullopt;
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(pid_, signal);
+    while (std::chrono::steady_clock::now() - asked < limit) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return std::chrono::steady_clock::now() - asked;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return std::nullopt;
+  }
   const std::filesystem::path& dataFolder() const { return data_; }
+  // Writes bytes to the client's standard input as they are, all of them unless it stops reading.
+  bool writeRaw(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(stdin_, bytes.data(), bytes.size());
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
 
   void write(const std::string& line) {
     const std::string text = line + "\n";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/input_line.h"
@@ -191,6 +194,32 @@ TEST_F(InputTest, InputLinesPlayTheMouseButtonsAndTheWheel) {
   EXPECT_TRUE(Input::GetMouseButtonDown(2));
   engine.advance(0.15);
   EXPECT_FALSE(Input::GetMouseButton(2)) << "a tap lets go after a tenth of a second";
+}
+
+TEST_F(InputTest, AFloodOfTapsIsBoundedDroppedWithOneLineAndLeavesNoFingerDown) {
+  LogCapture log;
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100000; ++i) Input::Tap({static_cast<float>(i % 1000), 300}, 0.1, i % 3);
+  for (int i = 0; i < 1000; ++i) Input::Move({1, 2}, 4);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "each event costs the same";
+  EXPECT_EQ(log.count("further input is dropped"), 1u);
+
+  // What was taken plays out in a few frames, every press with its release.
+  int frames = 0;
+  while (frames < 60 && (Input::touchCount() > 0 || frames < 12)) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(Input::touchCount(), 0) << "no finger is left down";
+  EXPECT_FALSE(Input::GetMouseButton(0));
+
+  // Afterwards input is taken again, and a new flood is told once more.
+  Input::Tap({7, 8});
+  frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(7, 8));
+  for (int i = 0; i < 2 * static_cast<int>(Input::kMaxQueuedEvents); ++i) Input::PressKey("a");
+  EXPECT_EQ(log.count("further input is dropped"), 2u);
 }
 
 }  // namespace

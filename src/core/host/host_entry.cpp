@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include <cstring>
 
+#include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
+#include "engine/input_line.h"
 #include "platform/json_body.h"
 
 namespace lumivale {
@@ -121,15 +124,52 @@ bool HostEntry::CallJsonLine(std::string_view line) {
   return Call(object->get<std::string>(), method->get<std::string>(), arg);
 }
 
-void HostCallQueue::push(std::string line) {
-  std::lock_guard lock(mutex_);
+size_t HostEntry::CallQueuedLines(HostCallQueue& queue, std::chrono::microseconds budget) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  size_t taken = 0;
+  std::string line, error;
+  while (!engine::Application::quitRequested() && queue.pop(line)) {
+    ++taken;
+    // Input lines (taps, pointer, axes, keys) share the stream with the host calls.
+    switch (engine::InputLine::Apply(line, error)) {
+      case engine::InputLine::Result::NotInput: CallJsonLine(line); break;
+      case engine::InputLine::Result::Rejected: engine::Debug::LogWarning("input line skipped: " + error); break;
+      case engine::InputLine::Result::Applied: break;
+    }
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  return taken;
+}
+
+bool HostCallQueue::push(std::string line, const std::atomic<bool>* stop) {
+  std::unique_lock lock(mutex_);
+  while (lines_.size() >= kMaxLines) {
+    if (stop && *stop) return false;
+    room_.wait_for(lock, std::chrono::milliseconds(50));
+  }
   lines_.push_back(std::move(line));
+  return true;
+}
+
+bool HostCallQueue::pop(std::string& line) {
+  {
+    std::lock_guard lock(mutex_);
+    if (lines_.empty()) return false;
+    line = std::move(lines_.front());
+    lines_.pop_front();
+  }
+  room_.notify_one();
+  return true;
 }
 
 std::vector<std::string> HostCallQueue::drain() {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> out(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
-  lines_.clear();
+  std::vector<std::string> out;
+  {
+    std::lock_guard lock(mutex_);
+    out.assign(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
+    lines_.clear();
+  }
+  room_.notify_all();
   return out;
 }
 
@@ -182,12 +222,14 @@ void HostLineReader::run(int fd, HostCallQueue& queue) {
       break;
     }
     splitter.feed(std::string_view(buf, static_cast<size_t>(n)), lines);
-    for (auto& line : lines) queue.push(std::move(line));
+    for (auto& line : lines)
+      if (!queue.push(std::move(line), &stop_)) break;
     lines.clear();
   }
   if (ended) {
     splitter.finish(lines);
-    for (auto& line : lines) queue.push(std::move(line));
+    for (auto& line : lines)
+      if (!queue.push(std::move(line), &stop_)) break;
   }
   finished_ = true;
 }

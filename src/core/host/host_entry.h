@@ -13,6 +13,8 @@
 // skipped with a log line.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -25,6 +27,8 @@
 #include "engine/game_object.h"
 
 namespace lumivale {
+
+class HostCallQueue;
 
 class HostEntry {
  public:
@@ -47,20 +51,32 @@ class HostEntry {
   static bool Call(std::string_view objectName, std::string_view methodName, const std::string& arg);
   // Delivers one line of the executable's standard input; a malformed line is logged and skipped.
   static bool CallJsonLine(std::string_view line);
+  // Delivers queued lines in order, input lines (engine/input_line.h) to the engine's input and the
+  // others as host calls, for at most `budget` (one line at least) and not once the application
+  // has been asked to quit: the rest waits for the next frame. Answers how many it took.
+  static size_t CallQueuedLines(HostCallQueue& queue, std::chrono::microseconds budget);
 
  private:
   using Matcher = bool (*)(engine::Component&);
   static void add(std::string name, Matcher matches, Method method, const char* typeKey);
 };
 
-// Lines handed from a reader thread to the main thread, which drains them once a frame.
+// Lines handed from a reader thread to the main thread, which takes them at the start of each
+// frame. It holds at most kMaxLines: past that the reader waits, so a flood on the input stays in
+// the pipe (and its writer waits) instead of in memory.
 class HostCallQueue {
  public:
-  void push(std::string line);
+  static constexpr size_t kMaxLines = 4096;
+
+  // Waits while the queue is full, until `stop` (when given) is set; false when stopped.
+  bool push(std::string line, const std::atomic<bool>* stop = nullptr);
+  // The oldest line, or false when there is none.
+  bool pop(std::string& line);
   std::vector<std::string> drain();
 
  private:
   std::mutex mutex_;
+  std::condition_variable room_;
   std::deque<std::string> lines_;
 };
 

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/state/base_data_features.h"
 #include "core/state/base_data_fixture.h"
 #include "core/host/host_entry.h"
+#include "engine/application.h"
 #include "platform/json_body.h"
 
 namespace lumivale {
@@ -132,6 +134,37 @@ TEST_F(EntryPointsTest, QueueHandsLinesFromAnotherThreadInOrder) {
   reader.join();
   for (int i = 0; i < 100; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], std::to_string(i));
   EXPECT_TRUE(queue.drain().empty());
+}
+
+TEST_F(EntryPointsTest, AFullQueueHoldsItsWriterAndQueuedLinesGoOutInFramesUntilAQuitIsAsked) {
+  HostCallQueue queue;
+  std::atomic<size_t> pushed{0};
+  std::thread writer([&] {
+    for (size_t i = 0; i < HostCallQueue::kMaxLines + 100; ++i) {
+      queue.push(R"({"input":"key","key":"k)" + std::to_string(i % 10) + R"("})");
+      ++pushed;
+    }
+    queue.push(R"({"object":"BaseData","method":"Load","arg":{"sceneName":"shinei","jump":1,"sid":"9"}})");
+    ++pushed;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (pushed < HostCallQueue::kMaxLines && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(pushed, HostCallQueue::kMaxLines) << "the writer waits for room";
+
+  // A frame's share: at least one line even without time; none once a quit is asked.
+  EXPECT_EQ(HostEntry::CallQueuedLines(queue, std::chrono::microseconds(0)), 1u);
+  engine::Application::Quit();
+  EXPECT_EQ(HostEntry::CallQueuedLines(queue, std::chrono::seconds(1)), 0u);
+  engine::Application::clearQuitRequest();
+  size_t taken = 0;
+  while (!data->reload && std::chrono::steady_clock::now() < until)
+    taken += HostEntry::CallQueuedLines(queue, std::chrono::milliseconds(5));
+  writer.join();
+  EXPECT_EQ(taken + 1, HostCallQueue::kMaxLines + 101);
+  EXPECT_TRUE(data->reload) << "the host call after the input lines";
+  EXPECT_EQ(BaseData::sceneid, 9);
 }
 
 TEST_F(EntryPointsTest, ReaderSplitsTheInputIntoLinesAndDropsAnOverlongOne) {
