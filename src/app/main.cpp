@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", frames, "Quit after this many frames")->check(CLI::PositiveNumber);
   cli.add_option("--fps", fps, "Frames per second of the run loop")->check(CLI::Range(1.0, 1000.0));
   cli.add_option("--host", socketHost, "Game server host (socket)");
-  cli.add_option("--port", socketPort, "Game server port (socket, default 8080)")->check(CLI::Range(1, 65535));
+  cli.add_option("--port", socketPort, "Game server port (socket, default 8080; 0: a free one for the in-process sandbox)")
+      ->check(CLI::Range(0, 65535));
   cli.add_option("--web-host", webHost, "Web interface host");
-  cli.add_option("--web-port", webPort, "Web interface port (default 9301)")->check(CLI::Range(1, 65535));
+  cli.add_option("--web-port", webPort, "Web interface port (default 9301; 0: a free one for the in-process sandbox)")
+      ->check(CLI::Range(0, 65535));
   cli.add_option("--res-host", resHost, "Static file host, optionally host:port");
   cli.add_option("--data", dataFolder, "Writable data folder (download cache)");
   cli.add_option("--assets", assetsFolder, "Folder of the packaged resources");
@@ -133,6 +135,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumivale: %s\n", err->c_str());
     return 2;
   }
+  if (auto missing = ClientBoot::missingScenes(settings)) {
+    std::fprintf(stderr, "lumivale: %s\n", missing->c_str());
+    return 1;
+  }
 
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
@@ -140,16 +146,15 @@ int main(int argc, char** argv) {
 
   std::optional<sandbox::SandboxServer> sandbox;
   const bool serverConfigured = socketHost || (!settingsFile.empty() && fileNamesSocketHost(settingsFile));
-  if (!serverConfigured && !noSandbox) {
-    for (const auto& [what, port] : {std::pair{"socket", settings.socketPort}, std::pair{"web", settings.webPort}})
-      if (port < 1 || port > 65535) {
-        std::fprintf(stderr, "lumivale: %s port %d is out of range\n", what, port);
-        return 2;
-      }
+  const bool inProcessSandbox = !serverConfigured && !noSandbox;
+  for (const auto& [what, port] : {std::pair{"socket", settings.socketPort}, std::pair{"web", settings.webPort}})
+    if (port < (inProcessSandbox ? 0 : 1) || port > 65535) {
+      std::fprintf(stderr, "lumivale: %s port %d is out of range%s\n", what, port,
+                   port == 0 ? " (0 picks a free port for the in-process sandbox only)" : "");
+      return 2;
+    }
+  if (inProcessSandbox) {
     settings.socketHost = "127.0.0.1";
-    // Pictures come from the sandbox's web interface too, whichever port it was given.
-    if (!resHost && settings.resHost == ClientSettings{}.resHost)
-      settings.resHost = settings.socketHost + ":" + std::to_string(settings.webPort);
     // The web interface beside it answers the token's own record; its files are packaged ones,
     // wherever the client is started from.
     sandbox.emplace(sandbox::SandboxServer::Options{
@@ -160,6 +165,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lumivale: %s (is a sandbox running already? then pass --no-sandbox)\n", failure->c_str());
       return 1;
     }
+    // Port 0 asked for free ones: the client talks to the ports the sandbox got (its log names them).
+    settings.socketPort = sandbox->socketPort();
+    if (sandbox->webPort()) settings.webPort = sandbox->webPort();
+    // Pictures come from the sandbox's web interface too, whichever port it was given.
+    if (!resHost && settings.resHost == ClientSettings{}.resHost)
+      settings.resHost = settings.socketHost + ":" + std::to_string(settings.webPort);
   }
 
   // On Android the host reads the client's calls from standard output; log lines stay on stderr.

@@ -24,12 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/web_test_server.h"
 
 namespace lumivale::testing {
-
-// A loopback port nobody listens on.
-inline uint16_t freePort() { return WebTestServer::closedPort(); }
 
 // One run of `lumivale` with its three standard streams on pipes.
 class ClientProcess {
@@ -41,13 +37,9 @@ class ClientProcess {
                                                        std::to_string(counter_++));
     std::filesystem::create_directories(data_);
     std::vector<std::string> args{LUMIVALE_EXE, "--seconds", "60", "--data", data_.string()};
-    if (ownSandbox) {
-      const uint16_t socketPort = freePort();
-      uint16_t webPort = freePort();
-      while (webPort == socketPort) webPort = freePort();
-      args.insert(args.end(), {"--port", std::to_string(socketPort), "--web-port", std::to_string(webPort),
-                               "--res-host", "127.0.0.1:" + std::to_string(webPort)});
-    }
+    // Its sandbox takes free ports of its own: a port found free here could be taken by anyone
+    // before the child binds it.
+    if (ownSandbox) args.insert(args.end(), {"--port", "0", "--web-port", "0"});
     args.insert(args.end(), extra.begin(), extra.end());
 
     int in[2], out[2], err[2];

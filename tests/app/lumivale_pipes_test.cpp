@@ -100,6 +100,17 @@ TEST(LumivalePipes, DesktopWritesNothingOnStandardOutput) {
   EXPECT_TRUE(client.stdoutLines().empty());
 }
 
+TEST(LumivalePipes, AssetsWithoutTheScenesSayWhatIsMissingAndWhereAndExitNonZero) {
+  const auto empty = std::filesystem::temp_directory_path() / ("lumivale-no-assets-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty / "scenes");
+  ClientProcess client({"--assets", empty.string()});
+  const std::string said = "no start.json, shinei.json in " + (empty / "scenes").string();
+  ASSERT_TRUE(client.waitFor(kStderr, said, 1, 20s));
+  EXPECT_EQ(client.waitForExit(std::chrono::seconds(20)), 1);
+  EXPECT_EQ(client.count(kStderr, "cannot be loaded"), 0u) << "said before anything is tried";
+  std::filesystem::remove_all(empty);
+}
+
 // Runs the client until the first room is entered, then `inRoom`, then quits and answers how many
 // sampled pixels of the capture differ from its corner's (the background).
 template <class InRoom>

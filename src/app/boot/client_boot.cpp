@@ -1,5 +1,7 @@
 #include "app/boot/client_boot.h"
 
+#include <filesystem>
+
 #include "commands/socket_base_model.h"
 #include "core/bus/message_dispatcher.h"
 #include "core/dialogs/bottom.h"
@@ -121,6 +123,21 @@ void ClientBoot::buildFirstScene(engine::Engine& engine) {
     engine.replaceActiveScene(kFirstScene);
     engine::GameObject::Create("GameRoot")->AddComponent<GameRoot>();
   }
+}
+
+std::optional<std::string> ClientBoot::missingScenes(const ClientSettings& settings) {
+  const std::filesystem::path folder = std::filesystem::path(settings.assetsFolder) / "scenes";
+  std::string missing;
+  for (const char* scene : {kFirstScene, kFirstRoomScene}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder / (std::string(scene) + ".json"), ec)) continue;
+    missing += (missing.empty() ? "" : ", ") + std::string(scene) + ".json";
+  }
+  if (missing.empty()) return std::nullopt;
+  std::error_code ec;
+  const auto shown = std::filesystem::absolute(folder, ec);
+  return "the packaged scenes are missing: no " + missing + " in " + (ec ? folder : shown).string() +
+         " (--assets names the folder that holds scenes/)";
 }
 
 void ClientBoot::boot(engine::Engine& engine, const ClientSettings& settings) {

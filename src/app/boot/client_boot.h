@@ -4,6 +4,9 @@
 // the scenes and fills the slots by which one subsystem calls another. The executable and the test
 // fixture both start the client through here.
 
+#include <optional>
+#include <string>
+
 #include "core/services/client_settings.h"
 #include "engine/engine.h"
 
@@ -12,6 +15,11 @@ namespace lumivale {
 class ClientBoot {
  public:
   static constexpr const char* kFirstScene = "start";
+  // The room the desktop player enters first.
+  static constexpr const char* kFirstRoomScene = "shinei";
+  // What the executable cannot run without: the first scene and the first room in the packaged
+  // resources. Nothing when both are there, else which are missing and the folder looked in.
+  static std::optional<std::string> missingScenes(const ClientSettings& settings);
   // Applies the settings to the client's globals and builds the first scene.
   static void boot(engine::Engine& engine, const ClientSettings& settings);
   static void applySettings(const ClientSettings& settings);
