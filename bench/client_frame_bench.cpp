@@ -7,6 +7,7 @@
 #include "app/boot/client_boot.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
+#include "support/offline.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ using namespace lumivale;
 void BM_IdleClientFrame(benchmark::State& state) {
   engine::LogCapture quiet;
   engine::Engine engine;
-  ClientSettings settings;
-  settings.socketPort = 1;  // nothing listens there: the client keeps trying, as when the server is down
+  // Nothing listens there: the client keeps trying, as when the server is down.
+  ClientSettings settings = lumivale::testing::offlineSettings();
   ClientBoot::boot(engine, settings);
   engine.stepFrames(10);
   for (auto _ : state) {

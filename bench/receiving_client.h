@@ -23,6 +23,7 @@
 #include "engine/engine.h"
 #include "platform/frame_codec.h"
 #include "support/scripted_game_server.h"
+#include "support/offline.h"
 
 namespace lumivale::bench {
 
@@ -51,7 +52,7 @@ class ReceivingClient {
 
   explicit ReceivingClient(testing::ScriptedGameServer* sendTo = nullptr) : server_(sendTo) {
     engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
-    ClientSettings settings;
+    ClientSettings settings = lumivale::testing::offlineSettings();
     settings.dataFolder = (std::filesystem::temp_directory_path() / "lumivale_bench_data").string();
     if (server_) {
       settings.socketPort = server_->port();

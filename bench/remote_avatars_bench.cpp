@@ -26,6 +26,7 @@
 #include "platform/json_body.h"
 #include "scene/players/singleton_common.h"
 #include "scene/players/spawner_on_line_player.h"
+#include "support/offline.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ struct Room {
   Room(int n, bool sameDensity) : players(n) {
     if (sameDensity) kHalf = std::max(4.0f, kRoomHalf * std::sqrt(static_cast<float>(n) / 500.0f));
     engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
-    ClientSettings settings;
-    settings.socketPort = 1;  // no server: the walk reports are handed to the bus directly
+    // No server: the walk reports are handed to the bus directly.
+    ClientSettings settings = lumivale::testing::offlineSettings();
     settings.logLevel = "error";
     settings.applyLogLevel();
     ClientBoot::boot(engine, settings);

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <thread>
 
+#include "support/offline.h"
+
 namespace lumivale::platform::testing {
 
 inline sockaddr_in loopbackAddress(std::uint16_t port) {
@@ -105,11 +107,8 @@ class Listener {
   std::uint16_t port_ = 0;
 };
 
-// A loopback port that was just free: bound, then released, so connects to it are refused.
-inline std::uint16_t closedPort() {
-  Listener probe;
-  return probe.port();
-}
+// A loopback port that refuses connects for as long as the test program runs.
+inline std::uint16_t closedPort() { return lumivale::testing::refusingPort(); }
 
 // Waits for a condition that another thread or the network will make true; the limit only keeps
 // a broken build from hanging.

@@ -86,9 +86,6 @@ class WebTestServer {
   // Waits (real time) until `path` has seen `n` requests; answers whether it did.
   bool waitFor(std::string_view path, size_t n, double seconds = 5) const;
 
-  // A loopback port on which nobody listens.
-  static uint16_t closedPort();
-
  private:
   struct Answer {
     std::string json;

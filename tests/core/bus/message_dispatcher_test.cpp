@@ -10,6 +10,7 @@
 #include "app/boot/client_boot.h"
 #include "core/bus/message_dispatcher.h"
 #include "engine/debug_log.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -29,7 +30,7 @@ struct Listener {
 class BusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClientBoot::boot(engine, ClientSettings{});
+    ClientBoot::boot(engine, testing::offlineSettings());
     engine.step(1.0 / 60);
     bus = MessageDispatcher::GetInstance();
     ASSERT_NE(bus, nullptr);

@@ -16,6 +16,7 @@
 #include "core/records/produt_item.h"
 #include "platform/image_codec.h"
 #include "support/web_test_server.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -48,7 +49,7 @@ class ProdutItemLoadingTest : public ::testing::Test {
     engine::Application::setPersistentDataPath(previousData_);
     engine::Application::setDataPath(previousAssets_);
     ProdutItem::resetStatics();
-    GlobalVars::apply(ClientSettings{});
+    GlobalVars::apply(testing::offlineSettings());
     fs::remove_all(root_);
   }
   void package(const std::string& name, const platform::Bytes& bytes) {
@@ -104,7 +105,7 @@ TEST_F(ProdutItemLoadingTest, NoNamesAfterAnErrorOrNoAnswerSoTheNextAskTriesAgai
 
   ProdutItem::resetStatics();
   ClientSettings s;
-  s.webPort = WebTestServer::closedPort();
+  s.webPort = testing::refusingPort();
   GlobalVars::apply(s);
   EXPECT_EQ(ProdutItem::getType(101), "");
 }

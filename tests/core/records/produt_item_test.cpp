@@ -4,6 +4,7 @@
 
 #include "core/services/client_settings.h"
 #include "core/web/global_vars.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -15,7 +16,7 @@ class ProdutItemTest : public ::testing::Test {
     s.resHost = "files.example";
     GlobalVars::apply(s);
   }
-  void TearDown() override { GlobalVars::apply(ClientSettings{}); }
+  void TearDown() override { GlobalVars::apply(testing::offlineSettings()); }
 };
 
 TEST_F(ProdutItemTest, NewRecordHasTheDefaults) {

@@ -11,6 +11,7 @@
 #include "core/bus/message_dispatcher.h"
 #include "core/net/network_manager.h"
 #include "scene/players/singleton_common.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -30,7 +31,7 @@ class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_released.clear();
-    ClientBoot::boot(engine, ClientSettings{});
+    ClientBoot::boot(engine, testing::offlineSettings());
   }
   engine::GameObject& root() { return GameRoot::_rootObj->gameObject(); }
   std::vector<std::string> serviceOrder() {

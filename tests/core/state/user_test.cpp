@@ -15,6 +15,7 @@
 #include "engine/game_object.h"
 #include "platform/host_bridge.h"
 #include "support/web_test_server.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -41,7 +42,7 @@ class UserTest : public ::testing::Test {
     fs::remove_all(cache_);
     BaseData::resetStatics();
     User::resetStatics();
-    GlobalVars::apply(ClientSettings{});
+    GlobalVars::apply(testing::offlineSettings());
   }
   std::vector<ProdutItemPtr> load(int32_t status, const std::string& list) {
     web.answerOnce("/invoke/item/find_items", R"({"item_list":)" + list + "}");
@@ -131,7 +132,7 @@ TEST_F(UserTest, AnEntryThatCannotBeReadIsSkippedWithALogLine) {
 
 TEST_F(UserTest, NoAnswerReachesTheCaller) {
   ClientSettings s;
-  s.webPort = WebTestServer::closedPort();
+  s.webPort = testing::refusingPort();
   GlobalVars::apply(s);
   EXPECT_THROW(User::LoadItems(owner, 1), HttpHelper::Failure);
 }

@@ -4,6 +4,7 @@
 
 #include "core/services/client_settings.h"
 #include "core/web/global_vars.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -16,7 +17,7 @@ class DesUtilsTest : public ::testing::Test {
     settings.desIv = "lumiv4le";
     GlobalVars::apply(settings);
   }
-  void TearDown() override { GlobalVars::apply(ClientSettings{}); }
+  void TearDown() override { GlobalVars::apply(testing::offlineSettings()); }
 };
 
 // Reference ciphertexts made with another DES-CBC/PKCS7 implementation under the same key and vector.

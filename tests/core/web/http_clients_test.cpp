@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "support/web_test_server.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -20,7 +21,7 @@ using testing::WebTestServer;
 class HttpClientsTest : public ::testing::Test {
  protected:
   void SetUp() override { GlobalVars::apply(web.pointSettings(ClientSettings{})); }
-  void TearDown() override { GlobalVars::apply(ClientSettings{}); }
+  void TearDown() override { GlobalVars::apply(testing::offlineSettings()); }
 
   HttpTool& tool() {
     if (!tool_) {
@@ -139,7 +140,7 @@ TEST_F(HttpClientsTest, UnreadableRepliesAndErrorStatusesRaiseToTheCaller) {
 
 TEST_F(HttpClientsTest, BackgroundPostToAClosedPortCallsBackOnceWithNothing) {
   ClientSettings s;
-  s.webPort = WebTestServer::closedPort();
+  s.webPort = testing::refusingPort();
   GlobalVars::apply(s);
   EXPECT_EQ(postInBackground("/invoke/item/find_items", {{"Token", "t"}}),
             (std::vector<std::optional<std::string>>{std::nullopt}));

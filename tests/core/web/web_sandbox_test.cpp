@@ -17,6 +17,7 @@
 #include "support/client_fixture.h"
 #include "support/web_test_server.h"
 #include "support/wire_peer.h"
+#include "support/offline.h"
 
 namespace lumivale::testing {
 namespace {
@@ -42,7 +43,7 @@ class WebSandboxTest : public ::testing::Test {
     s.resHost = "127.0.0.1:" + std::to_string(sandbox.webPort());
     GlobalVars::apply(s);
   }
-  void TearDown() override { GlobalVars::apply(ClientSettings{}); }
+  void TearDown() override { GlobalVars::apply(testing::offlineSettings()); }
   static Json post(const std::string& path, const WebForm& form) {
     return HttpHelper::GetJsonDataFromResponse(HttpHelper::CreatePostHttpResponse(path, form, 5));
   }

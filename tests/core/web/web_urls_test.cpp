@@ -4,6 +4,7 @@
 #include "core/web/global_vars.h"
 #include "core/web/http_helper.h"
 #include "engine/application.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 class WebUrlsTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    GlobalVars::apply(ClientSettings{});
+    GlobalVars::apply(testing::offlineSettings());
     engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
   }
 };
@@ -40,6 +41,7 @@ TEST_F(WebUrlsTest, EveryRootIsBuiltFromTheSettings) {
 }
 
 TEST_F(WebUrlsTest, BothWebResourceBuildersGiveTheSameUrl) {
+  GlobalVars::apply(ClientSettings{});  // the defaults; nothing is fetched here
   for (const char* path : {"user/2000/2000001.png", "", "house/7.set"}) {
     EXPECT_EQ(GlobalVars::getWebResURL(path), HttpHelper::getWebResURL(path));
     EXPECT_EQ(HttpHelper::getWebURL(path), HttpHelper::getWebResURL(path));

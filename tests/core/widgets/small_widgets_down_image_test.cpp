@@ -18,6 +18,7 @@
 #include "platform/image_codec.h"
 #include "support/web_test_server.h"
 #include "ui/raw_image.h"
+#include "support/offline.h"
 
 namespace lumivale {
 namespace {
@@ -96,7 +97,7 @@ class DownImageTest : public ::testing::Test {
     GlobalVars::apply(settings);
     makeSeat();
   }
-  void TearDown() override { GlobalVars::apply(ClientSettings{}); }
+  void TearDown() override { GlobalVars::apply(testing::offlineSettings()); }
   void makeSeat() {
     engine::GameObject* seat = engine::GameObject::Create("Seat");
     picture = seat->AddComponent<ui::RawImage>();
