@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/render_target.h"
 #include "engine/screen.h"
+#include "support/offline.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ struct Room {
 
   Room() {
     engine::Debug::SetConsoleThreshold(engine::LogChannel::Error);
-    ClientSettings settings;
-    settings.socketPort = 1;  // no server: the room alone
+    ClientSettings settings = lumivale::testing::offlineSettings();  // no server: the room alone
     settings.logLevel = "error";
     settings.applyLogLevel();
     ClientBoot::boot(engine, settings);

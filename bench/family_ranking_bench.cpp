@@ -7,14 +7,13 @@
 #include <string>
 
 #include "bench/ratio_main.h"
-#include "core/services/client_settings.h"
 #include "core/web/global_vars.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "platform/json_body.h"
 #include "social/family/family_ranking.h"
+#include "support/offline.h"
 #include "support/ui_driver.h"
-#include "support/web_test_server.h"
 #include "ui/prefabs.h"
 
 namespace {
@@ -37,13 +36,8 @@ std::string rankingReply(int families) {
 // What the rows cost stays apart from the engine's own set-up.
 struct Stage {
   Stage() {
-    ClientSettings settings;
     // The emblems and the ranking's own request go nowhere.
-    const std::string nowhere = "127.0.0.1:" + std::to_string(lumivale::testing::WebTestServer::closedPort());
-    settings.webHost = "127.0.0.1";
-    settings.webPort = lumivale::testing::WebTestServer::closedPort();
-    settings.resHost = nowhere;
-    GlobalVars::apply(settings);
+    GlobalVars::apply(lumivale::testing::offlineSettings());
     scene = uitest::UiScene::Make();
     FamilyRanking::RegisterPanel();
   }

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "farm/land/farm_manager.h"
 #include "platform/json_body.h"
+#include "support/offline.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ struct FarmRoom {
   engine::Engine engine;
   FarmManager* farm = nullptr;
   explicit FarmRoom(int tiles) {
-    ClientSettings settings;
+    ClientSettings settings = lumivale::testing::offlineSettings();
     ClientBoot::applySettings(settings);
     ClientBoot::registerSceneComponents();
     if (!engine.loadSceneNow("shinei")) return;

@@ -36,7 +36,7 @@ class ClientProcess {
     data_ = std::filesystem::temp_directory_path() / ("lumivale-pipes-" + std::to_string(::getpid()) + "-" +
                                                        std::to_string(counter_++));
     std::filesystem::create_directories(data_);
-    std::vector<std::string> args{LUMIVALE_EXE, "--seconds", "60", "--data", data_.string()};
+    std::vector<std::string> args{LUMIVALE_EXE, "--seconds", "180", "--data", data_.string()};
     // Its sandbox takes free ports of its own: a port found free here could be taken by anyone
     // before the child binds it.
     if (ownSandbox) args.insert(args.end(), {"--port", "0", "--web-port", "0"});
@@ -136,8 +136,9 @@ class ClientProcess {
     write(nlohmann::json{{"object", "BaseData"}, {"method", "Load"}, {"arg", description}}.dump());
   }
 
-  // Waits (real time) until `count` lines of the stream hold `fragment`.
-  bool waitFor(bool onStdout, const std::string& fragment, size_t count = 1, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  // Waits (real time) until `count` lines of the stream hold `fragment`. The limit is room for a busy machine (a start-up takes 10 s alone, several times that beside a
+  // build and a full test run); a wait ends as soon as the lines are there.
+  bool waitFor(bool onStdout, const std::string& fragment, size_t count = 1, std::chrono::seconds limit = std::chrono::seconds(60)) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return countLocked(onStdout ? out_ : err_, fragment) >= count; });
   }

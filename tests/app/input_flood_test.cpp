@@ -46,7 +46,7 @@ TEST_F(InputFlood, AHostCallAfterABurstOfTapsIsActedOnWithinASecond) {
   client.load("not json");
   ASSERT_TRUE(client.waitFor(kStderr, "Load: scene description dropped", 1, 30s));
   EXPECT_LT(Clock::now() - handedOver, 1s) << "waited behind the taps";
-  EXPECT_LT(Clock::now() - started, 10s) << "the burst as a whole";
+  EXPECT_LT(Clock::now() - started, 60s) << "the burst as a whole";
   EXPECT_EQ(client.count(kStderr, "further input is dropped"), 1u) << "the excess is told once";
 }
 

@@ -32,7 +32,7 @@ class RidingInvitationTest : public testing::RoomFixture {
   }
   // Frames here while the other process works in real time.
   bool waitHereFor(testing::ClientProcess& client, const std::string& fragment, size_t count = 1) {
-    return inRealTime([&] { return client.count(kStderr, fragment) >= count; }, 30);
+    return inRealTime([&] { return client.count(kStderr, fragment) >= count; }, 60);
   }
   void invite(engine::GameObject& avatar) {
     tapAvatar(avatar);

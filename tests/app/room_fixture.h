@@ -74,7 +74,7 @@ class RoomFixture : public ClientFixture {
   }
   // Frames at the pace of real time until the predicate holds: for what other processes and
   // threads do meanwhile (another client, avatar builds).
-  bool inRealTime(const std::function<bool()>& predicate, double seconds = 20) {
+  bool inRealTime(const std::function<bool()>& predicate, double seconds = 60) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       if (predicate()) return true;

@@ -14,6 +14,7 @@
 #include "platform/host_bridge.h"
 #include "core/host/host_message.h"
 #include "support/client_statics.h"
+#include "support/offline.h"
 #include "support/web_test_server.h"
 
 namespace lumivale {
@@ -161,7 +162,7 @@ TEST_F(FarmDataManagerTest, FertilisingGivesTheNewFertilityZeroWithoutOneAndMinu
   EXPECT_EQ(web.requestsTo("/invoke/farm/fertilize")[0].form, (Form{{"Token", "tok"}, {"farm_id", "77"}, {"item_id", "12"}}));
   // A server that does not answer: no result, and the request is not retried.
   ClientSettings closed = web.pointSettings(ClientSettings{});
-  closed.webPort = testing::WebTestServer::closedPort();
+  closed.webPort = testing::refusingPort();
   GlobalVars::apply(closed);
   EXPECT_EQ(FarmDataManager::fertilize(77, 12), -1);
   EXPECT_FALSE(FarmDataManager::getDepository("40502"));

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -376,12 +377,20 @@ Clock::duration freshLogin(uint16_t port, const std::string& token) {
   return Clock::now() - asked;
 }
 
+// The threads of this program (the sandbox runs in it).
+size_t ownThreads() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
 TEST(SandboxAbuseTest, WebRequestsSentByHalfAndLeftThereDelayNoGoodRequestOrLogin) {
   auto started = startedOnFreePorts();
   ASSERT_TRUE(started);
   sandbox::SandboxServer& server = *started;
   const uint16_t web = server.webPort();
   ASSERT_NE(web, 0);
+  const size_t threadsBefore = ownThreads();
 
   // 200 stop in the middle of the head, 200 after a head that promises a body.
   Descriptors half;
@@ -393,7 +402,11 @@ TEST(SandboxAbuseTest, WebRequestsSentByHalfAndLeftThereDelayNoGoodRequestOrLogi
                                                       "application/x-www-form-urlencoded\r\nContent-Length: 200\r\n\r\nToken=")));
     half.fds.push_back(fd);
   }
-  std::this_thread::sleep_for(200ms);
+  // Every one of them is being read (under a thread checker threads start slowly). A fixed pool
+  // never gets there: it frees a thread only when a read times out (5 s), so after this wait most of
+  // the 400 are still ahead of the good requests below.
+  for (const auto until = Clock::now() + 10s; Clock::now() < until && ownThreads() < threadsBefore + 400;)
+    std::this_thread::sleep_for(20ms);
   for (int i = 0; i < 5; ++i) {
     EXPECT_LT(goodWebRequest(web), 1s) << i;
     EXPECT_LT(freshLogin(server.socketPort(), "fresh-" + std::to_string(i)), 1s) << i;
@@ -405,20 +418,15 @@ TEST(SandboxAbuseTest, ACrowdEnteringOneSceneAtOnceAndNeverReadingDelaysNoFreshL
   ASSERT_TRUE(started);
   sandbox::SandboxServer& server = *started;
 
-  // Each sends its login and its scene entry in one go and reads nothing: the entries' replies, each
-  // listing the crowd so far, pile up for them.
+  // The crowd logs in, then all of it enters one scene at once and reads nothing more: the entries'
+  // replies, each listing the crowd so far, pile up for them.
   constexpr int kCrowd = 600;
-  Descriptors crowd;
+  std::vector<std::unique_ptr<WirePeer>> crowd;
   for (int i = 0; i < kCrowd; ++i) {
-    const int fd = connectTo(server.socketPort(), 4096);
-    ASSERT_GE(fd, 0) << i;
-    platform::Bytes both = ScriptedGameServer::frame("bz", Json{{"uuid", "crowd-" + std::to_string(i)}}.dump());
-    const platform::Bytes enter =
-        ScriptedGameServer::frame("bc", Json{{"scene_id", 5}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}}.dump());
-    both.insert(both.end(), enter.begin(), enter.end());
-    ASSERT_TRUE(sendText(fd, std::string_view(reinterpret_cast<const char*>(both.data()), both.size())));
-    crowd.fds.push_back(fd);
+    crowd.push_back(std::make_unique<WirePeer>(server.socketPort(), 4096));
+    ASSERT_GT(crowd.back()->login("crowd-" + std::to_string(i)), 0) << i;
   }
+  for (auto& peer : crowd) peer->send("bc", Json{{"scene_id", 5}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
   for (int i = 0; i < 3; ++i) EXPECT_LT(freshLogin(server.socketPort(), "fresh-" + std::to_string(i)), 1s) << i;
   // And the crowd does get in: a newcomer finds it there.
   WirePeer newcomer(server.socketPort());

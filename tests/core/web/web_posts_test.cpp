@@ -6,6 +6,7 @@
 #include "core/web/web_posts.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "support/offline.h"
 #include "support/web_test_server.h"
 
 namespace lumivale {
@@ -62,7 +63,7 @@ TEST_F(WebPostsTest, AnHttpErrorAndAClosedPortAreFailuresWithTheirTextForTheLog)
   web.answer("/invoke/gang/members", R"({"error":"x"})", 500);
   engine::GameObject* panel = engine::GameObject::Create("Panel");
   auto http = WebPosts::Of(*panel).Post(url("/invoke/gang/members"), {});
-  auto down = WebPosts::Of(*panel).Post("http://127.0.0.1:" + std::to_string(WebTestServer::closedPort()) + "/x", {});
+  auto down = WebPosts::Of(*panel).Post("http://127.0.0.1:" + std::to_string(testing::refusingPort()) + "/x", {});
   ASSERT_TRUE(finish(*http));
   ASSERT_TRUE(finish(*down));
   EXPECT_TRUE(http->isHttpError);

@@ -92,7 +92,7 @@ class PictureServer {
 class DownImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClientSettings settings;
+    ClientSettings settings = testing::offlineSettings();
     settings.resHost = "127.0.0.1:" + std::to_string(server.port());
     GlobalVars::apply(settings);
     makeSeat();
