@@ -548,9 +548,10 @@ void SandboxFamily::attach(GameWorld& world) {
     if (to == body.end() || !to->is_number_integer()) return world.log("\"Da\" without \"to_user\"");
     const Player* invitee = world.onlinePlayer(to->get<int32_t>());
     if (!invitee) return world.log("\"Da\" to a player who is not online");
-    // A simulated player has nobody to answer for it: it agrees after a moment.
+    // A simulated player has nobody to answer for it: it agrees after a moment, counted from now:
+    // the world's tick time can be a busy loop's turn behind.
     std::optional<Clock::time_point> simulatedAnswer;
-    if (SandboxBots::simulated(*invitee)) simulatedAnswer = world.now() + kSimulatedAnswer;
+    if (SandboxBots::simulated(*invitee)) simulatedAnswer = Clock::now() + kSimulatedAnswer;
     std::lock_guard lock(mutex_);
     invite(from.userId, invitee->userId, simulatedAnswer);
   });
