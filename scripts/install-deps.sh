@@ -22,6 +22,8 @@ packages=(
   librecast-dev
   libsimdjson-dev
   libjemalloc-dev
+  libfreetype-dev
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -3,7 +3,7 @@
 // and no "socket_host" in the settings file) it starts the sandbox server in-process on loopback
 // and plays against it. Standard input plays the host: each line is one host call as JSON,
 // {"object": ..., "method": ..., "arg": ...}, delivered at the start of the next frame; lines with an
-// "input" member are taps, pointer moves, joystick axes and keys (engine/input_line.h). With
+// "input" member are taps, pointer moves, joystick axes, keys and captures (engine/input_line.h). With
 // --platform android the client calls its host too: one JSON line per call on standard output.
 
 #include <unistd.h>
@@ -28,7 +28,7 @@
 #include "core/log/log4u.h"
 #include "engine/application.h"
 #include "engine/camera.h"
-#include "engine/render_target.h"
+#include "engine/screen_capture.h"
 #include "engine/debug_log.h"
 #include "engine/engine.h"
 #include "engine/run_loop.h"
@@ -41,26 +41,6 @@ extern "C" void onSignal(int) { lumivale::engine::Application::Quit(); }
 
 // The room the desktop player enters.
 constexpr const char* kFirstRoom = R"({"sceneName":"shinei","jump":1,"sid":"1001","pos_x":"0","pos_y":"0","pos_z":"0"})";
-
-// What the main camera sees, rendered and written as a PNG; answers an error text or nothing. While
-// no main camera is on (the bag view switches to view cameras of its own), the screen camera
-// drawn first is taken: the ones drawn over it show the interface, which is not rasterised.
-std::optional<std::string> captureMainCamera(const std::string& path) {
-  using namespace lumivale::engine;
-  Camera* camera = Camera::main();
-  if (!camera)
-    for (Camera* c : Camera::allCameras())
-      if (!c->targetTexture && (!camera || c->depth < camera->depth)) camera = c;
-  if (!camera) return "no camera to capture";
-  const auto picture = TextureToTexture2D(camera->Render());
-  auto png = picture ? EncodeToPNG(*picture) : lumivale::platform::Result<lumivale::platform::Bytes>(lumivale::platform::Failure{"empty picture"});
-  if (!png) return "cannot encode the capture: " + png.error();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-  out.close();
-  if (!out) return "cannot write " + path;
-  return std::nullopt;
-}
 
 // Whether the settings file names a game server of its own.
 bool fileNamesSocketHost(const std::string& path) {
@@ -106,8 +86,11 @@ int main(int argc, char** argv) {
   cli.add_option("--bots", bots, "Simulated players the in-process sandbox puts in each scene (setting sandbox_bots)")
       ->check(CLI::Range(0, 1000));
   std::optional<std::string> platformName;
-  std::string captureFile;
-  cli.add_option("--capture", captureFile, "At quit, write what the main camera sees to this PNG file");
+  std::string captureFile, captureSceneFile;
+  std::optional<std::string> fontFile;
+  cli.add_option("--capture", captureFile, "At quit, write the screen as a phone shows it (scene, then interface) to this PNG file");
+  cli.add_option("--capture-scene", captureSceneFile, "At quit, write what the main camera alone sees (no interface) to this PNG file");
+  cli.add_option("--font", fontFile, "Font file the interface's texts are drawn with (setting font_file)");
   cli.add_option("--platform", platformName, "desktop (default), or android: host calls as JSON lines on standard output");
   CLI11_PARSE(cli, argc, argv);
 
@@ -125,6 +108,7 @@ int main(int argc, char** argv) {
   if (assetsFolder) settings.assetsFolder = *assetsFolder;
   if (bundlesFolder) settings.bundlesFolder = *bundlesFolder;
   if (logLevel) settings.logLevel = *logLevel;
+  if (fontFile) settings.fontFile = *fontFile;
   if (bots) settings.sandboxBots = *bots;
   if (platformName) settings.platform = *platformName;
   if (auto err = settings.applyPlatform()) {
@@ -209,12 +193,14 @@ int main(int argc, char** argv) {
   limits.frames = frames;
   const long long ran = engine::RunLoop(fps).run(engine, limits);
   Log4U::LogInfo("lumivale quit after", ran, "frames");
-  if (!captureFile.empty() && status == 0) {
-    if (auto failure = captureMainCamera(captureFile)) {
+  using Capture = engine::ScreenCapture::Content;
+  for (const auto& [file, content] : {std::pair{captureFile, Capture::Screen}, std::pair{captureSceneFile, Capture::Scene}}) {
+    if (file.empty() || status != 0) continue;
+    if (auto failure = engine::ScreenCapture::WritePng(file, content)) {
       std::fprintf(stderr, "lumivale: %s\n", failure->c_str());
       status = 1;
     } else {
-      Log4U::LogInfo("captured the main camera into", captureFile);
+      Log4U::LogInfo(content == Capture::Screen ? "captured the screen into" : "captured the main camera into", file);
     }
   }
   if (sandbox) sandbox->stop();

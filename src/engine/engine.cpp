@@ -15,6 +15,7 @@
 #include "engine/nav_mesh.h"
 #include "engine/physics.h"
 #include "engine/resources.h"
+#include "engine/screen_capture.h"
 
 namespace lumivale::engine {
 namespace {
@@ -97,6 +98,7 @@ void Engine::step(double dt) {
   const auto destroyStart = std::chrono::steady_clock::now();
   runDestroys();
   lastDestroySeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - destroyStart).count();
+  ScreenCapture::TakeRequested();
   applyPendingLoad();
   // Counts of repeated warnings are told as their second ends, also when nothing else is logged.
   Debug::FlushRepeats();

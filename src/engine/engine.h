@@ -2,7 +2,8 @@
 // The frame. `step(dt)` runs, in this order: time, frame-start hooks, input (and the pointer over
 // colliders), Start of behaviours that are new (or newly enabled for the first time), Update,
 // delayed calls, tasks, the navigation crowd, LateUpdate, animation clips, the drawing pass
-// (OnGUI), end-of-frame destruction, then a pending scene load. Tests drive it with a simulated clock (`advance`,
+// (OnGUI), end-of-frame destruction, the screen pictures asked for (ScreenCapture::Request), then
+// a pending scene load. Tests drive it with a simulated clock (`advance`,
 // `runUntil`); the executable's run loop drives it in real time.
 //
 // One engine exists at a time; `Engine::current()` is it.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input.h"
+#include "engine/screen_capture.h"
 
 namespace lumivale::engine {
 namespace {
@@ -95,6 +96,16 @@ InputLine::Result InputLine::Apply(std::string_view line, std::string& error) {
       return Result::Rejected;
     }
     Input::TapKey(it->get<std::string>());
+    return Result::Applied;
+  }
+  if (what == "capture") {
+    auto it = j.find("file");
+    if (it == j.end() || !it->is_string() || it->get<std::string>().empty() || it->get<std::string>().size() > 4096 ||
+        it->get<std::string>().find('\0') != std::string::npos) {
+      error = "\"file\" must name the picture to write";
+      return Result::Rejected;
+    }
+    ScreenCapture::Request(it->get<std::string>());
     return Result::Applied;
   }
   error = "unknown input \"" + what.substr(0, 32) + "\"";

@@ -7,6 +7,7 @@
 //   {"input":"key","key":"z"}                        the key goes down, and up a frame later
 //   {"input":"scroll","x":X,"y":Y,"dy":N,"dx":N}      the mouse moves there and its wheel turns
 //                                                    N notches (dy > 0 away from the user; dx optional)
+//   {"input":"capture","file":"room.png"}            the screen as a PNG at the end of that frame
 // "finger" (0..9) picks another finger for tap, press, move and release; "button" (0 left, 1 right,
 // 2 middle) plays them with that mouse button instead of a finger.
 

@@ -239,6 +239,13 @@ void Rasteriser::SetPass(Stage stage, std::string_view name, Pass pass) {
   list.push_back({std::string(name), pass});
 }
 
+RenderView Rasteriser::ViewOf(const Camera& camera, float aspect) {
+  // The view has the camera at the origin looking along +z, so orthographic cameras use w = 1.
+  const glm::mat4 view = glm::inverse(camera.transform().localToWorld());
+  return {&camera, projection(camera, aspect) * view, camera.position(), camera.forward(),
+          camera.orthographic ? -1e30f : camera.nearClipPlane, camera.cullingMask};
+}
+
 void Rasteriser::RenderOverlay(RenderTexture& target) {
   if (target.width() == 0 || target.height() == 0) return;
   // Screen pixels (origin at the lower-left corner) to clip space, whatever the target's size.
@@ -266,12 +273,9 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
     for (size_t i = 0; i < scene->rootSlots(); ++i)
       if (GameObject* r = scene->rootAt(i)) collect(r, camera.cullingMask, drawn);
 
-  const float aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
-  // The view has the camera at the origin looking along +z, so orthographic cameras use w = 1.
-  const glm::mat4 view = glm::inverse(camera.transform().localToWorld());
-  const glm::mat4 proj = projection(camera, aspect);
-  const glm::mat4 viewProj = proj * view;
-  const glm::vec3 eye = camera.position();
+  const RenderView passView = ViewOf(camera, static_cast<float>(target.width()) / static_cast<float>(target.height()));
+  const glm::mat4& viewProj = passView.viewProj;
+  const glm::vec3 eye = passView.eye;
   Drawer drawer(target, camera.orthographic ? -1e30f : camera.nearClipPlane);
   std::vector<ClipVertex> verts;
 
@@ -336,8 +340,6 @@ Rasteriser::Stats Rasteriser::Render(const Camera& camera, RenderTexture& target
   }
   stats.triangles = drawer.triangles;
 
-  RenderView passView{&camera, viewProj, eye, camera.forward(), camera.orthographic ? -1e30f : camera.nearClipPlane,
-                      camera.cullingMask};
   runPasses(Stage::World, passView, target);
   if (options.interface) runPasses(Stage::Interface, passView, target);
   return stats;

@@ -58,6 +58,8 @@ class Rasteriser {
   // Clears `target` as the camera's clear flags say and draws what the camera shows into it.
   static Stats Render(const Camera& camera, RenderTexture& target, Options options);
   static Stats Render(const Camera& camera, RenderTexture& target) { return Render(camera, target, Options{}); }
+  // The camera's view of a picture of that aspect (width over height), as its render sees it.
+  static RenderView ViewOf(const Camera& camera, float aspect);
   // The overlay pass over a screen picture of any size (its world is the screen's pixels, scaled).
   static void RenderOverlay(RenderTexture& target);
 

@@ -1,9 +1,12 @@
 #include "ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/screen.h"
 #include "engine/transform.h"
+#include "ui/interface_renderer.h"
 #include "ui/rect_transform.h"
 
 namespace lumivale::ui {
@@ -21,7 +24,59 @@ Canvas* Canvas::Find() {
   return go ? go->GetComponent<Canvas>() : nullptr;
 }
 
-void Canvas::Awake() { setSize(size_); }
+namespace {
+
+// Canvases awake, in creation order; each leaves when destroyed.
+std::vector<Canvas*>& registry() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+
+// Whether `a` comes before `b` in a walk of the loaded scenes (the active one first, each depth
+// first in sibling order). The chains keep their room: the pointer's ray cast asks every frame.
+bool walkedBefore(const engine::GameObject* a, const engine::GameObject* b) {
+  static std::vector<const engine::GameObject*> chainA, chainB;
+  chainA.clear();
+  chainB.clear();
+  for (const engine::GameObject* p = a; p; p = p->parent()) chainA.push_back(p);
+  for (const engine::GameObject* p = b; p; p = p->parent()) chainB.push_back(p);
+  if (chainA.back() != chainB.back() && chainA.back()->scene() != chainB.back()->scene()) {
+    engine::Engine* e = engine::Engine::current();
+    return e && chainA.back()->scene() == &e->activeScene();
+  }
+  size_t i = chainA.size(), j = chainB.size();
+  while (i > 0 && j > 0 && chainA[i - 1] == chainB[j - 1]) --i, --j;
+  if (i == 0) return j > 0;  // an ancestor comes before what it holds
+  if (j == 0) return false;
+  return chainA[i - 1]->GetSiblingIndex() < chainB[j - 1]->GetSiblingIndex();
+}
+
+}  // namespace
+
+void Canvas::CollectRoots(std::vector<const Canvas*>& out) {
+  out.clear();
+  for (const Canvas* c : registry()) {
+    if (c->pendingDestroy() || !c->isActiveAndEnabled()) continue;
+    // A canvas inside another one that draws, or inside an object on its way out, is not a root.
+    bool root = true;
+    for (const engine::GameObject* p = &c->gameObject(); root && p; p = p->parent()) {
+      if (p->pendingDestroy()) root = false;
+      if (p != &c->gameObject())
+        if (const auto* outer = p->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) root = false;
+    }
+    if (root) out.push_back(c);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const Canvas* a, const Canvas* b) { return walkedBefore(&a->gameObject(), &b->gameObject()); });
+}
+
+void Canvas::Awake() {
+  InterfaceRenderer::Install();
+  registry().push_back(this);
+  setSize(size_);
+}
+
+void Canvas::OnDestroy() { std::erase(registry(), this); }
 
 void Canvas::Start() { UpdatePlacement(); }
 

@@ -14,6 +14,7 @@
 // its panels out for a screen 1080 pixels wide; the height follows the device.
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,9 @@ class Canvas final : public engine::Behaviour {
   static Canvas* Create(glm::vec2 size = {kReferenceWidth, kDefaultHeight});
   // The canvas of the object named "Canvas", or nothing.
   static Canvas* Find();
+  // Every enabled canvas on an active object of the loaded scenes that no other canvas holds (a
+  // nested canvas draws with the one around it), in hierarchy order, into `out` (cleared first).
+  static void CollectRoots(std::vector<const Canvas*>& out);
 
   glm::vec2 size() const { return size_; }
   // Resizes the canvas rectangle; panels anchored to it follow.
@@ -59,6 +63,7 @@ class Canvas final : public engine::Behaviour {
 
  protected:
   void Awake() override;
+  void OnDestroy() override;
   void Start() override;
   void LateUpdate() override { UpdatePlacement(); }
 

@@ -13,6 +13,7 @@
 namespace lumivale::ui {
 
 class RectTransform;
+class Sprite;
 
 class Graphic : public engine::Behaviour {
  public:
@@ -46,6 +47,9 @@ class Graphic : public engine::Behaviour {
   int materialDirtyCount() const { return materialDirty_; }
 
   RectTransform& rectTransform() const;
+  // The picture a graphic of a kind the interface renderer does not know is drawn with, stretched
+  // over its rectangle; none: its colour fills it.
+  virtual std::shared_ptr<Sprite> drawnSprite() const { return nullptr; }
 
  protected:
   void Awake() override;

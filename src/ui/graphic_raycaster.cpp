@@ -12,15 +12,6 @@
 namespace lumivale::ui {
 namespace {
 
-void collectCanvases(engine::GameObject* go, std::vector<const Canvas*>& out) {
-  if (!go->activeInHierarchy() || go->pendingDestroy()) return;
-  if (auto* c = go->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) {
-    out.push_back(c);
-    return;  // nested canvases draw with their parent canvas
-  }
-  for (size_t i = 0; i < go->childCount(); ++i) collectCanvases(go->child(i), out);
-}
-
 // Depth first in drawing order; the last hit is the top-most.
 void visit(engine::GameObject* go, glm::vec2 screen, const engine::Camera* camera, engine::GameObject*& top) {
   if (!go->activeInHierarchy() || go->pendingDestroy()) return;
@@ -54,15 +45,10 @@ DrawKey keyOf(const Canvas& c, const engine::Camera* camera) {
 }  // namespace
 
 GraphicRaycaster::Hit GraphicRaycaster::Top(glm::vec2 screen) {
-  engine::Engine* e = engine::Engine::current();
-  if (!e) return {};
   // A room holds a plate canvas per avatar: hundreds, each tapped like any other. The list keeps
   // its room between calls, so a ray cast each frame allocates nothing.
   static std::vector<const Canvas*> canvases;
-  canvases.clear();
-  for (engine::Scene* s : {&e->activeScene(), &e->persistentScene()})
-    for (size_t i = 0; i < s->rootSlots(); ++i)
-      if (engine::GameObject* r = s->rootAt(i)) collectCanvases(r, canvases);
+  Canvas::CollectRoots(canvases);
   // The canvas drawn last wins; among equals the later one is drawn over the earlier.
   Hit best;
   DrawKey bestKey{};

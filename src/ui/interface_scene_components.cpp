@@ -10,6 +10,7 @@
 #include "engine/screen.h"
 #include "ui/canvas.h"
 #include "ui/event_system.h"
+#include "ui/interface_renderer.h"
 #include "ui/sprite_renderer.h"
 
 namespace lumivale::ui {
@@ -61,6 +62,7 @@ void RegisterInterfaceSceneComponents() {
   engine::ComponentRegistry::Register("EventSystem", makeEventSystem);
   SpriteRenderer::RegisterComponent();
   SpriteRenderer::Install();
+  InterfaceRenderer::Install();
 }
 
 }  // namespace lumivale::ui

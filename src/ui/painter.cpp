@@ -14,9 +14,12 @@ int texel(float coordinate, int size) {
   return f < static_cast<float>(size) ? static_cast<int>(f) : size - 1;
 }
 
-uint8_t mix(uint8_t dst, float src, float a) {
-  return static_cast<uint8_t>(std::lround(std::clamp(src * 255.0f * a + static_cast<float>(dst) * (1 - a), 0.0f, 255.0f)));
+// 0..1 to a byte, rounded; no library call, as it runs for every pixel drawn.
+uint8_t byte(float v) {
+  v = v * 255.0f + 0.5f;
+  return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<uint8_t>(v);
 }
+
 
 // On an edge exactly, a pixel belongs to one of the two shapes that share it: the edge's direction
 // decides, and the neighbour runs the edge the other way.
@@ -25,31 +28,28 @@ bool ownsEdge(float dx, float dy) { return dy < 0 || (dy == 0 && dx > 0); }
 }  // namespace
 
 void Painter::plot(size_t at, float z, glm::vec2 uv, const Brush& brush) {
-  if (brush.depthTest && target_.hasDepth() && z > target_.depth()[at]) return;
+  // What is transparent is left before anything else is looked at: most of a glyph's box is.
   glm::vec4 c = brush.tint;
-  if (brush.texture) {
+  if (brush.mask) {
+    const CoverageMask& m = *brush.mask;
+    if (m.width <= 0 || m.height <= 0) return;
+    const uint8_t cover = m.pixels[static_cast<size_t>(texel(uv.y, m.height)) * static_cast<size_t>(m.width) +
+                                   static_cast<size_t>(texel(uv.x, m.width))];
+    if (cover == 0) return;
+    c.a *= static_cast<float>(cover) * (1.0f / 255.0f);
+  } else if (brush.texture) {
     const engine::Texture2D& t = *brush.texture;
     if (t.width() > 0 && t.height() > 0) {
       const engine::Color32 s = t.GetPixels32()[static_cast<size_t>(texel(uv.y, t.height())) * static_cast<size_t>(t.width()) +
                                                  static_cast<size_t>(texel(uv.x, t.width()))];
+      if (s.a == 0) return;
       c *= glm::vec4(s.r, s.g, s.b, s.a) * (1.0f / 255.0f);
     }
-  } else if (brush.mask) {
-    const CoverageMask& m = *brush.mask;
-    if (m.width <= 0 || m.height <= 0) return;
-    c.a *= static_cast<float>(m.pixels[static_cast<size_t>(texel(uv.y, m.height)) * static_cast<size_t>(m.width) +
-                                       static_cast<size_t>(texel(uv.x, m.width))]) *
-           (1.0f / 255.0f);
   }
-  const float a = std::min(c.a, 1.0f);
-  if (a < 1.0f / 512) return;
-  engine::Color32& d = target_.colors()[at];
-  d.r = mix(d.r, c.r, a);
-  d.g = mix(d.g, c.g, a);
-  d.b = mix(d.b, c.b, a);
-  d.a = static_cast<uint8_t>(std::lround(std::clamp((a + static_cast<float>(d.a) / 255.0f * (1 - a)) * 255.0f, 0.0f, 255.0f)));
-  ++pixels;
-  ++target_.drawnPixels;
+  const engine::Color32 c8{byte(c.r), byte(c.g), byte(c.b), byte(std::min(c.a, 1.0f))};
+  if (c8.a == 0) return;
+  if (brush.depthTest && target_.hasDepth() && z > target_.depth()[at]) return;
+  blend(at, c8);
 }
 
 void Painter::Fill(std::span<const PaintVertex> polygon, const Brush& brush) {
@@ -118,13 +118,73 @@ bool Painter::rectangle(const Screen* s, int n, const Brush& brush) {
   const float z = s[0].z;
   if (z < 0 || z > 1) return true;
   const float du = (uv[1].x - uv[0].x) / (x1 - x0), dv = (uv[2].y - uv[0].y) / (y1 - y0);
-  for (int y = py0; y < py1; ++y) {
-    const float v = uv[0].y + (static_cast<float>(y) + 0.5f - y0) * dv;
-    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
-    for (int x = px0; x < px1; ++x)
-      plot(row + static_cast<size_t>(x), z, {uv[0].x + (static_cast<float>(x) + 0.5f - x0) * du, v}, brush);
+  const float u = uv[0].x + (static_cast<float>(px0) + 0.5f - x0) * du;
+  const float v = uv[0].y + (static_cast<float>(py0) + 0.5f - y0) * dv;
+  const bool depthTest = brush.depthTest && target_.hasDepth();
+  const engine::Color32 tint{byte(brush.tint.r), byte(brush.tint.g), byte(brush.tint.b), byte(std::min(brush.tint.a, 1.0f))};
+  // One loop for each kind of brush, in bytes, the texel columns worked out once per rectangle: a
+  // plate's glyphs are most of what a crowded room's interface draws.
+  if (brush.mask) {
+    const CoverageMask& m = *brush.mask;
+    if (m.width <= 0 || m.height <= 0) return true;
+    rows(px0, px1, py0, py1, u, du, v, dv, m.width, m.height, z, depthTest, [&](int tx, int ty, engine::Color32& c) {
+      const unsigned cover = m.pixels[static_cast<size_t>(ty) * static_cast<size_t>(m.width) + static_cast<size_t>(tx)];
+      c = {tint.r, tint.g, tint.b, static_cast<uint8_t>((cover * tint.a + 127) / 255)};
+      return c.a != 0;
+    });
+  } else if (brush.texture && brush.texture->width() > 0 && brush.texture->height() > 0) {
+    const engine::Texture2D& t = *brush.texture;
+    const engine::Color32* texels = t.GetPixels32().data();
+    rows(px0, px1, py0, py1, u, du, v, dv, t.width(), t.height(), z, depthTest, [&](int tx, int ty, engine::Color32& c) {
+      const engine::Color32 p = texels[static_cast<size_t>(ty) * static_cast<size_t>(t.width()) + static_cast<size_t>(tx)];
+      c = {static_cast<uint8_t>((p.r * unsigned{tint.r} + 127) / 255), static_cast<uint8_t>((p.g * unsigned{tint.g} + 127) / 255),
+           static_cast<uint8_t>((p.b * unsigned{tint.b} + 127) / 255), static_cast<uint8_t>((p.a * unsigned{tint.a} + 127) / 255)};
+      return c.a != 0;
+    });
+  } else {
+    if (tint.a == 0) return true;
+    rows(px0, px1, py0, py1, u, du, v, dv, 1, 1, z, depthTest, [&](int, int, engine::Color32& c) {
+      c = tint;
+      return true;
+    });
   }
   return true;
+}
+
+template <class Sample>
+void Painter::rows(int x0, int x1, int y0, int y1, float u, float du, float v, float dv, int texW, int texH, float z,
+                   bool depthTest, const Sample& sample) {
+  if (x1 <= x0 || y1 <= y0) return;
+  columns_.resize(static_cast<size_t>(x1 - x0));
+  for (int x = x0; x < x1; ++x) columns_[static_cast<size_t>(x - x0)] = texel(u + static_cast<float>(x - x0) * du, texW);
+  const size_t w = static_cast<size_t>(target_.width());
+  const float* depth = depthTest ? target_.depth().data() : nullptr;
+  engine::Color32 c;
+  for (int y = y0; y < y1; ++y) {
+    const int ty = texel(v + static_cast<float>(y - y0) * dv, texH);
+    const size_t row = static_cast<size_t>(y) * w;
+    for (int x = x0; x < x1; ++x) {
+      if (!sample(columns_[static_cast<size_t>(x - x0)], ty, c)) continue;
+      const size_t at = row + static_cast<size_t>(x);
+      if (depth && z > depth[at]) continue;
+      blend(at, c);
+    }
+  }
+}
+
+void Painter::blend(size_t at, engine::Color32 c) {
+  engine::Color32& d = target_.colors()[at];
+  ++pixels;
+  ++target_.drawnPixels;
+  if (c.a == 255) {
+    d = c;
+    return;
+  }
+  const unsigned a = c.a, keep = 255 - a;
+  d.r = static_cast<uint8_t>((c.r * a + d.r * keep + 127) / 255);
+  d.g = static_cast<uint8_t>((c.g * a + d.g * keep + 127) / 255);
+  d.b = static_cast<uint8_t>((c.b * a + d.b * keep + 127) / 255);
+  d.a = static_cast<uint8_t>(a + (d.a * keep + 127) / 255);
 }
 
 void Painter::triangle(const Screen& a, const Screen& b, const Screen& c, const Brush& brush) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -65,11 +66,17 @@ class Painter {
     glm::vec2 uvW;
   };
   bool rectangle(const Screen* s, int n, const Brush& brush);
+  // The rows of an axis-aligned rectangle, its texture coordinates stepping along the axes.
+  template <class Sample>
+  void rows(int x0, int x1, int y0, int y1, float u, float du, float v, float dv, int texW, int texH, float z,
+            bool depthTest, const Sample& sample);
+  void blend(size_t at, engine::Color32 c);
   void triangle(const Screen& a, const Screen& b, const Screen& c, const Brush& brush);
   void plot(size_t at, float z, glm::vec2 uv, const Brush& brush);
 
   engine::RenderTexture& target_;
   float near_;
+  std::vector<int> columns_;
 };
 
 }  // namespace lumivale::ui

@@ -1,5 +1,7 @@
 #include "ui/sprite.h"
 
+#include <algorithm>
+
 namespace lumivale::ui {
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<engine::Texture2D> texture, Rect rect, glm::vec2 pivot,
@@ -16,6 +18,15 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<engine::Texture2D> textur
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<engine::Texture2D> texture, float pixelsPerUnit) {
   const Rect whole = texture ? Rect{0, 0, float(texture->width()), float(texture->height())} : Rect{};
   return Create(std::move(texture), whole, {0.5f, 0.5f}, pixelsPerUnit);
+}
+
+void Sprite::setBorder(glm::vec4 border) {
+  border = glm::max(border, glm::vec4(0.0f));
+  border.x = std::min(border.x, rect_.width);
+  border.z = std::min(border.z, rect_.width - border.x);
+  border.y = std::min(border.y, rect_.height);
+  border.w = std::min(border.w, rect_.height - border.y);
+  border_ = border;
 }
 
 }  // namespace lumivale::ui

@@ -1,6 +1,7 @@
 #pragma once
 // A picture cut from a texture: the texture, the rectangle of it in pixels, the pivot (0 to 1 in
-// both axes) and how many pixels make one unit.
+// both axes), how many pixels make one unit, and the borders a sliced image keeps at their size
+// (left, bottom, right, top, in pixels of the rectangle).
 
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ class Sprite {
   Rect rect() const { return rect_; }
   glm::vec2 pivot() const { return pivot_; }
   float pixelsPerUnit() const { return pixelsPerUnit_; }
+  glm::vec4 border() const { return border_; }
+  // Negative borders count as 0; together they never exceed the rectangle.
+  void setBorder(glm::vec4 border);
   std::string name;
 
  private:
@@ -30,6 +34,7 @@ class Sprite {
   Rect rect_;
   glm::vec2 pivot_{0.5f};
   float pixelsPerUnit_ = 100.0f;
+  glm::vec4 border_{0.0f};
 };
 
 }  // namespace lumivale::ui

@@ -202,10 +202,15 @@ int Text::cachedFontSize() const {
 }
 
 std::vector<std::string> Text::lines() const {
+  std::vector<TextLine> laid;
+  LayoutLines(laid);
   std::vector<std::string> out;
-  for (const TextLine& l : TextLayout::Wrap(printed_, float(cachedFontSize()), wrapWidth()))
-    out.emplace_back(printed_.substr(l.begin, l.end - l.begin));
+  for (const TextLine& l : laid) out.emplace_back(printed_.substr(l.begin, l.end - l.begin));
   return out;
+}
+
+void Text::LayoutLines(std::vector<TextLine>& out) const {
+  TextLayout::Wrap(printed_, float(cachedFontSize()), wrapWidth(), out);
 }
 
 }  // namespace lumivale::ui

@@ -17,6 +17,7 @@
 #include "ui/graphic.h"
 #include "ui/layout_interfaces.h"
 #include "ui/text_anchor.h"
+#include "ui/text_layout.h"
 
 namespace lumivale::ui {
 
@@ -60,6 +61,16 @@ class Text final : public Graphic, public ILayoutElement {
   int cachedFontSize() const;
   // The printed lines as drawn: wrapped within the rectangle (unless overflowing), at the drawn size.
   std::vector<std::string> lines() const;
+  // The same lines as byte ranges of the printed text, into `out` (its storage reused).
+  void LayoutLines(std::vector<TextLine>& out) const;
+  // The colour runs of the printed text, in order and without gaps; an untagged one takes the
+  // text's colour.
+  struct ColorSpan {
+    size_t begin, end;  // in printedText()
+    bool tagged;
+    Color color;
+  };
+  const std::vector<ColorSpan>& colorSpans() const { return spans_; }
 
   float minWidth() const override { return 0; }
   float minHeight() const override { return 0; }
@@ -72,11 +83,7 @@ class Text final : public Graphic, public ILayoutElement {
 
 
  private:
-  struct Span {
-    size_t begin, end;  // in printed_
-    bool tagged;
-    Color color;
-  };
+  using Span = ColorSpan;
   void parse();
   void SetLayoutDirty();
   float wrapWidth() const;

@@ -13,7 +13,7 @@ constexpr float kFitMargin = 0.001f;
 struct Wrapper {
   std::string_view text;
   float fontSize;
-  std::vector<TextLine> lines;
+  std::vector<TextLine>& lines;
 
   float measure(size_t begin, size_t end) const { return TextLayout::Width(text.substr(begin, end - begin), fontSize); }
   void push(size_t begin, size_t end) {
@@ -41,7 +41,14 @@ float TextLayout::Width(std::string_view printed, float fontSize) {
 }
 
 std::vector<TextLine> TextLayout::Wrap(std::string_view printed, float fontSize, float maxWidth) {
-  Wrapper w{printed, fontSize, {}};
+  std::vector<TextLine> lines;
+  Wrap(printed, fontSize, maxWidth, lines);
+  return lines;
+}
+
+void TextLayout::Wrap(std::string_view printed, float fontSize, float maxWidth, std::vector<TextLine>& out) {
+  out.clear();
+  Wrapper w{printed, fontSize, out};
   const bool wrap = maxWidth > 0;
   size_t lineStart = 0;
   float lineWidth = 0;
@@ -85,7 +92,6 @@ std::vector<TextLine> TextLayout::Wrap(std::string_view printed, float fontSize,
     }
   }
   w.push(lineStart, printed.size());
-  return std::move(w.lines);
 }
 
 }  // namespace lumivale::ui

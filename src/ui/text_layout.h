@@ -27,6 +27,8 @@ class TextLayout {
   static float Width(std::string_view printed, float fontSize);
   // The lines of `printed`; a `maxWidth` of 0 or less breaks only at "\n".
   static std::vector<TextLine> Wrap(std::string_view printed, float fontSize, float maxWidth);
+  // The same into `out`, its storage reused (what is drawn every frame allocates nothing).
+  static void Wrap(std::string_view printed, float fontSize, float maxWidth, std::vector<TextLine>& out);
   static float LineHeight(float fontSize, float lineSpacing) { return fontSize * lineSpacing; }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/ui_label.h"
 
 #include "engine/game_object.h"
+#include "ui/interface_renderer.h"
 
 namespace lumivale::ui {
 namespace {
@@ -10,7 +11,21 @@ std::weak_ptr<LabelSymbolSource>& defaultProvider() {
   return provider;
 }
 
+std::vector<UILabel*>& registry() {
+  static std::vector<UILabel*> labels;
+  return labels;
+}
+
 }  // namespace
+
+const std::vector<UILabel*>& UILabel::All() { return registry(); }
+
+void UILabel::Awake() {
+  InterfaceRenderer::Install();
+  registry().push_back(this);
+}
+
+void UILabel::OnDestroy() { std::erase(registry(), this); }
 
 void UILabel::SetDefaultEmojiProvider(std::weak_ptr<LabelSymbolSource> provider) {
   defaultProvider() = std::move(provider);
@@ -63,9 +78,14 @@ const std::vector<LabelRun>& UILabel::runs() const {
   return runs_;
 }
 
+std::shared_ptr<LabelSymbolSource> UILabel::symbolSource() const {
+  if (!useEmojis_) return nullptr;
+  return emojiProvider_ ? emojiProvider_ : defaultProvider().lock();
+}
+
 std::optional<LabelSymbol> UILabel::matchEmoji(std::string_view s, size_t offset) const {
   if (!useEmojis_) return std::nullopt;
-  std::shared_ptr<LabelSymbolSource> provider = emojiProvider_ ? emojiProvider_ : defaultProvider().lock();
+  std::shared_ptr<LabelSymbolSource> provider = symbolSource();
   if (provider) return provider->MatchSymbol(s, offset, s.size() - offset);
   if (s.compare(offset, 2, "[#") != 0) return std::nullopt;
   const size_t close = s.find(']', offset + 2);

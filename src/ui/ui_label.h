@@ -16,6 +16,7 @@
 #include "engine/component.h"
 #include "engine/texture.h"
 #include "ui/color.h"
+#include "ui/rect.h"
 
 namespace lumivale::ui {
 
@@ -24,11 +25,19 @@ struct LabelSymbol {
   std::string spriteName;  // the atlas picture, "998"
 };
 
-// Whoever knows the emoji atlas answers which code starts at an offset.
+// Where a symbol's picture is: the texture and the rectangle of it, in pixels from its lower-left.
+struct LabelSymbolPicture {
+  std::shared_ptr<engine::Texture2D> texture;
+  Rect rect;
+};
+
+// Whoever knows the emoji atlas answers which code starts at an offset, and where its picture is.
 class LabelSymbolSource {
  public:
   virtual ~LabelSymbolSource() = default;
   virtual std::optional<LabelSymbol> MatchSymbol(std::string_view text, size_t offset, size_t length) = 0;
+  // No picture by default: the symbol's place stays empty.
+  virtual LabelSymbolPicture SymbolPicture(std::string_view /*spriteName*/) const { return {}; }
 };
 
 struct LabelRun {
@@ -56,6 +65,9 @@ class UILabel final : public engine::Behaviour {
   void setEmojiProvider(std::shared_ptr<LabelSymbolSource> provider);
   // The provider used by labels without their own; held weakly, it lives with its owner.
   static void SetDefaultEmojiProvider(std::weak_ptr<LabelSymbolSource> provider);
+  // The provider the emoji codes are read with: the label's own, else the default; none while
+  // emoji are off.
+  std::shared_ptr<LabelSymbolSource> symbolSource() const;
   // The picture the emoji are drawn from.
   std::shared_ptr<engine::Texture2D> emojiTexture;
 
@@ -73,6 +85,12 @@ class UILabel final : public engine::Behaviour {
   // label may sleep until then.
   engine::Ref<engine::Behaviour> changeWatcher;
 
+  // Every label awake, in creation order (what draws labels outside canvases finds them here).
+  static const std::vector<UILabel*>& All();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
 
  private:
   void process() const;

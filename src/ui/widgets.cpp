@@ -1,5 +1,8 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/rect_mask_2d.h"
 #include "ui/rect_transform.h"
 #include "ui/toggle_group.h"
@@ -41,6 +44,9 @@ Button* Widgets::MakeButton(engine::GameObject* parent, std::string name, std::s
   button->targetGraphic = background;
   Text* text = Label(go, "Text", std::move(label), size);
   RectTransform::Of(text->gameObject()).Stretch();
+  text->alignment = TextAnchor::MiddleCenter;
+  // Sized to its button, as the packaged buttons were drawn, so that it reads on a phone.
+  text->setFontSize(std::max(14, static_cast<int>(std::lround(size.y * 0.4f))));
   return button;
 }
 

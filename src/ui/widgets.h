@@ -9,7 +9,7 @@
 //   ok->onClick.AddListener([] { ... });
 //
 // The children follow the toolkit's usual names, which tests and lookups rely on: a button's
-// label is "Text"; an input field has "Text" and "Placeholder"; a toggle "Checkmark"; a scroll
+// label is "Text" (centred, its size 0.4 of the button's height, at least 14); an input field has "Text" and "Placeholder"; a toggle "Checkmark"; a scroll
 // view "Viewport" and "Viewport/Content"; a slider "Fill Area/Fill" and "Handle Slide Area/Handle".
 
 #include <string>

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -111,48 +113,111 @@ TEST(LumivalePipes, AssetsWithoutTheScenesSayWhatIsMissingAndWhereAndExitNonZero
   std::filesystem::remove_all(empty);
 }
 
-// Runs the client until the first room is entered, then `inRoom`, then quits and answers how many
-// sampled pixels of the capture differ from its corner's (the background).
+// A picture the client wrote, read back, with its pixels looked up in screen points (origin at the
+// lower-left corner, as input lines give them).
+struct Capture {
+  platform::Image image;
+  std::array<uint8_t, 4> at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(image.height - 1 - y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2], image.rgba[i + 3]};
+  }
+  bool white(int x, int y) const {
+    const auto c = at(x, y);
+    return c[0] > 240 && c[1] > 240 && c[2] > 240;
+  }
+  // Sampled pixels that differ from the lower-left corner's.
+  size_t otherThanCorner() const {
+    size_t other = 0;
+    for (int y = 0; y < image.height; y += 4)
+      for (int x = 0; x < image.width; x += 4) other += at(x, y) != at(0, 0);
+    return other;
+  }
+};
+
+Capture readCapture(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto picture = platform::decodeImage(bytes);
+  EXPECT_TRUE(picture) << file << ": " << picture.error();
+  if (!picture) return {};
+  EXPECT_EQ(picture->width, 1080);
+  EXPECT_EQ(picture->height, 1920);
+  return {std::move(picture.value())};
+}
+
+std::filesystem::path captureFile(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("lumivale-" + name + "-" + std::to_string(::getpid()) + ".png");
+}
+
+// Runs the client until the first room is entered, then `inRoom`, then quits; answers the screen
+// (--capture) and the main camera alone (--capture-scene) as written at quit.
 template <class InRoom>
-size_t capturedSomethingOtherThanBackground(InRoom&& inRoom) {
-  const auto file = std::filesystem::temp_directory_path() / ("lumivale-capture-" + std::to_string(::getpid()) + ".png");
-  ClientProcess client({"--capture", file.string()});
+std::pair<Capture, Capture> capturedAtQuit(InRoom&& inRoom) {
+  const auto screen = captureFile("screen"), scene = captureFile("scene");
+  ClientProcess client({"--capture", screen.string(), "--capture-scene", scene.string()});
   EXPECT_TRUE(client.waitFor(kStderr, R"("bc" into scene 1001)"));
   inRoom(client);
   EXPECT_EQ(client.quit(), 0);
-  EXPECT_TRUE(client.waitFor(kStderr, "captured the main camera"));
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(file);
-  auto picture = platform::decodeImage(bytes);
-  EXPECT_TRUE(picture) << picture.error();
-  if (!picture) return 0;
-  const auto pixel = [&](int x, int y) {
-    const size_t at = (static_cast<size_t>(y) * picture->width + x) * 4;
-    return std::vector<uint8_t>(picture->rgba.begin() + at, picture->rgba.begin() + at + 4);
-  };
-  const auto background = pixel(0, 0);
-  size_t other = 0;
-  for (int y = 0; y < picture->height; y += 4)
-    for (int x = 0; x < picture->width; x += 4) other += pixel(x, y) != background;
-  return other;
+  EXPECT_TRUE(client.waitFor(kStderr, "captured the screen into"));
+  EXPECT_TRUE(client.waitFor(kStderr, "captured the main camera into"));
+  std::pair<Capture, Capture> pictures{readCapture(screen), readCapture(scene)};
+  std::filesystem::remove(screen);
+  std::filesystem::remove(scene);
+  return pictures;
 }
 
-TEST(LumivalePipes, CaptureWritesWhatTheMainCameraSeesAtQuit) {
+TEST(LumivalePipes, CaptureAtQuitDrawsTheBottomBarOverTheRoomAndTheSceneCaptureTheRoomAlone) {
   // The own avatar is built once its bundles are loaded; give it a moment before quitting.
-  EXPECT_GT(capturedSomethingOtherThanBackground([](ClientProcess&) { std::this_thread::sleep_for(1500ms); }), 50u)
-      << "the avatar shows in the capture";
+  const auto [screen, scene] = capturedAtQuit([](ClientProcess&) { std::this_thread::sleep_for(1500ms); });
+  EXPECT_GT(scene.otherThanCorner(), 50u) << "the avatar shows in the capture";
+  EXPECT_GT(screen.otherThanCorner(), scene.otherThanCorner()) << "the plate and the bar are drawn over it";
+  // The bottom bar's buttons "人数" and "坐骑" (150 x 90 at y 80) over the room, not in the scene.
+  for (int x : {40, 160, 920, 1040}) {
+    EXPECT_TRUE(screen.white(x, 50)) << x;
+    EXPECT_FALSE(scene.white(x, 50)) << x;
+  }
+  // The label's dark glyphs inside the white button.
+  size_t ink = 0;
+  for (int y = 60; y < 100; ++y)
+    for (int x = 60; x < 140; ++x) ink += screen.at(x, y)[0] < 128;
+  EXPECT_GT(ink, 30u) << "\"人数\" is written on its button";
 }
 
-TEST(LumivalePipes, WithTheBagOpenTheCaptureShowsWhatItsViewCameraSees) {
+TEST(LumivalePipes, WithTheBagOpenTheCapturesShowTheBagOverWhatItsViewCameraSees) {
   // The bag turns the main camera off and shows the room through view cameras of its own.
-  EXPECT_GT(capturedSomethingOtherThanBackground([](ClientProcess& client) {
-              std::this_thread::sleep_for(1000ms);
-              client.write(R"({"object":"BaseData","method":"guide","arg":"1004"})");
-              std::this_thread::sleep_for(2500ms);
-            }),
-            50u)
-      << "the room shows through the bag's view camera";
+  const auto [screen, scene] = capturedAtQuit([](ClientProcess& client) {
+    std::this_thread::sleep_for(1000ms);
+    client.write(R"({"object":"BaseData","method":"guide","arg":"1004"})");
+    std::this_thread::sleep_for(2500ms);
+  });
+  EXPECT_GT(scene.otherThanCorner(), 50u) << "the room shows through the bag's view camera";
+  // The bag's panel covers the middle of the screen, its cells in the colours of their pictures.
+  EXPECT_TRUE(screen.white(540, 1500));
+  EXPECT_FALSE(scene.white(540, 1500));
+}
+
+TEST(LumivalePipes, ACaptureLineTakesAPictureAtThatMomentOfTheRun) {
+  const auto before = captureFile("before-menu"), open = captureFile("menu-open");
+  ClientProcess client({});
+  ASSERT_TRUE(client.waitFor(kStderr, R"("bc" into scene 1001)"));
+  std::this_thread::sleep_for(1500ms);
+  client.write(R"({"input":"capture","file":")" + before.string() + R"("})");
+  ASSERT_TRUE(client.waitFor(kStderr, "captured the screen into " + before.string()));
+  // The own menu opens on a tap on the own avatar.
+  client.write(R"({"input":"tap","x":540,"y":800})");
+  ASSERT_TRUE(client.waitFor(kStderr, "Prefabs/MyMenu"));
+  client.write(R"({"input":"capture","file":")" + open.string() + R"("})");
+  ASSERT_TRUE(client.waitFor(kStderr, "captured the screen into " + open.string()));
+  client.write(R"({"input":"capture"})");
+  EXPECT_TRUE(client.waitFor(kStderr, "input line skipped: \"file\" must name the picture to write"));
+  const Capture a = readCapture(before), b = readCapture(open);
+  // The menu's panel lies over the avatar's middle, which showed the room before.
+  EXPECT_FALSE(a.white(540, 1100));
+  EXPECT_TRUE(b.white(540, 1100));
+  EXPECT_TRUE(a.white(100, 50)) << "the bottom bar is in both";
+  EXPECT_TRUE(b.white(100, 50));
+  std::filesystem::remove(before);
+  std::filesystem::remove(open);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(SpriteRendererTest, BehindTheCameraNothingIsDrawnAndAcrossTheNearPlaneThe
 
 TEST_F(SpriteRendererTest, ASceneFileSpritePicksItsPackagedPictureColourAndOrder) {
   const std::string dataPath = engine::Application::dataPath();
-  engine::Application::setDataPath(ClientSettings{}.assetsFolder);
+  engine::Application::setDataPath(ClientSettings::defaultAssetsFolder());
   RegisterInterfaceSceneComponents();
   auto* go = engine::GameObject::Create("Backdrop");
   go->transform().setPosition({0, 0, 5});

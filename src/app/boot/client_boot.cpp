@@ -35,6 +35,7 @@
 #include "farm/activities/register_activities.h"
 #include "social/social_register.h"
 #include "scene/avatars/animation_manager.h"
+#include "ui/glyph_cache.h"
 #include "ui/interface_scene_components.h"
 
 namespace lumivale {
@@ -44,6 +45,7 @@ void ClientBoot::applySettings(const ClientSettings& settings) {
   engine::Application::setPersistentDataPath(settings.dataFolder);
   engine::Application::setDataPath(settings.assetsFolder);
   engine::Application::setStreamingAssetsPath(settings.bundlesFolder);
+  ui::GlyphCache::SetFontFile(settings.fontFile);
   NetworkManager::receiveBudget = settings.receiveBudget();
 }
 

@@ -96,4 +96,11 @@ std::shared_ptr<engine::Texture2D> DefaultEmojiProvider::mainTexture() const {
   return mAtlas ? mAtlas->texture() : nullptr;
 }
 
+ui::LabelSymbolPicture DefaultEmojiProvider::SymbolPicture(std::string_view spriteName) const {
+  if (!mAtlas) return {};
+  const UIAtlas::Sprite* sprite = mAtlas->GetSprite(spriteName);
+  if (!sprite) return {};
+  return {mAtlas->texture(), sprite->rect};
+}
+
 }  // namespace lumivale

@@ -35,6 +35,8 @@ class DefaultEmojiProvider final : public EmojiProvider {
   std::vector<EmojiVO> GetAllEmojis() override { return mEmojis; }
   // The atlas's texture, following its replacement; none without an atlas.
   std::shared_ptr<engine::Texture2D> mainTexture() const override;
+  // The atlas picture of that name (following the atlas's replacement); none for an unknown name.
+  ui::LabelSymbolPicture SymbolPicture(std::string_view spriteName) const override;
   const std::shared_ptr<UIAtlas>& atlas() const { return mAtlas; }
 
  private:

@@ -45,7 +45,8 @@ std::optional<std::string> ClientSettings::loadFile(const std::string& path) {
                    read(j, "bundles_folder", bundlesFolder),
                    read(j, "platform", platform),
                    read(j, "receive_budget_ms", receiveBudgetMs),
-                   read(j, "downloads_per_host", downloadsPerHost), read(j, "sandbox_bots", sandboxBots)})
+                   read(j, "downloads_per_host", downloadsPerHost), read(j, "sandbox_bots", sandboxBots),
+                   read(j, "font_file", fontFile)})
     if (err) return err;
   if (downloadsPerHost < 1) return std::string("setting \"downloads_per_host\" must be at least 1");
   if (sandboxBots < 0) return std::string("setting \"sandbox_bots\" must not be negative");

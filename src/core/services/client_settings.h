@@ -47,6 +47,8 @@ struct ClientSettings {
   int downloadsPerHost = 4;
   // Simulated players the in-process sandbox puts in each scene the client enters (0: none).
   int sandboxBots = 0;
+  // The font the interface's texts are drawn with ("font_file"); empty: the system's CJK font.
+  std::string fontFile;
 
   // Reads the members present in a JSON settings file over these values; answers the failure text.
   std::optional<std::string> loadFile(const std::string& path);

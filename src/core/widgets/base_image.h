@@ -14,6 +14,7 @@ class BaseImage : public ui::Graphic {
   const std::shared_ptr<ui::Sprite>& sprite() const { return m_Sprite; }
   // A different picture marks the whole graphic dirty (layout, geometry and material).
   void setSprite(std::shared_ptr<ui::Sprite> value);
+  std::shared_ptr<ui::Sprite> drawnSprite() const override { return m_OverrideSprite ? m_OverrideSprite : m_Sprite; }
 
 
  protected:

@@ -88,13 +88,17 @@ ui::UILabel* label(engine::GameObject& parent, const char* name, int fontSize) {
 
 void registerTemplates() {
   // The name plate: board / name, honour (icon, flowing light), family.
+  // Labels are laid out in pixels of the plate, a hundredth of a unit each: the honour icon above the
+  // name, the family below it.
   ui::Prefabs::Register(TitleBar::kTemplate, [](engine::GameObject& root) {
     engine::GameObject* board = object(root, "Board");
+    board->transform().setLocalScale(glm::vec3(0.01f));
     label(*board, "Name", 22);
     ui::UILabel* honor = label(*board, "Honor", 22);
+    honor->transform().setLocalPosition({0, 28, 0});
     object(honor->gameObject(), "Icon")->AddComponent<PlateTexture>();
     object(honor->gameObject(), "Liuguang")->SetActive(false);
-    label(*board, "Family", 20);
+    label(*board, "Family", 20)->transform().setLocalPosition({0, -24, 0});
   });
   ui::Prefabs::Register("statusobj/maikefeng", [](engine::GameObject& root) { object(root, "maikefeng"); });
   ui::Prefabs::Register("statusobj/youxiji", [](engine::GameObject& root) { object(root, "youxiji"); });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -108,6 +109,39 @@ TEST_F(AvatarDecorationTest, PlateTextsFollowTheRecord) {
     engine.step(kFrame);
     EXPECT_FALSE(plate.alive());
   }
+}
+
+TEST_F(AvatarDecorationTest, APlateIsDrawnOverItsAvatarInItsColourWithItsEmojiPictures) {
+  // Looking straight at the plate's place, 2.1 above the figure.
+  camera->transform().setPosition({0, 2.1f, -2});
+  camera->transform().setRotation(glm::quat(1, 0, 0, 0));
+  camera->backgroundColor = {0, 0, 0, 1};
+  camera->targetTexture = engine::RenderTexture::Create(256, 256, 24);
+  GameObject* girl = figure("小红");
+  auto* pp = girl->GetComponent<PlayerProperty>();
+  pp->sex = 0;
+  pp->honor = 5;
+  girl->AddComponent<TitleBar>();
+  engine.stepFrames(3);
+  const auto pinkAndOther = [&](int y0, int y1) {
+    const auto picture = camera->Render();
+    std::pair<int, int> counts{0, 0};
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const engine::Color32 c = picture->GetPixel(x, y);
+        if (c.r > 200 && c.g > 120 && c.g < 190 && c.b > 200) ++counts.first;  // the girls' "[ff99ff]"
+        else if (c.r + c.g + c.b > 60) ++counts.second;
+      }
+    return counts;
+  };
+  // The name, 22 pixels of the plate high (about 24 of the picture), in the middle; the honour's
+  // picture 28 above it.
+  const auto name = pinkAndOther(116, 140), above = pinkAndOther(146, 172);
+  EXPECT_GT(name.first, 40) << "the nickname in the sex's colour";
+  EXPECT_GT(above.second, 60) << "the honour's emoji picture";
+  EXPECT_EQ(above.first, 0);
+  girl->GetComponent<TitleBar>()->showOrNot(false);
+  EXPECT_EQ(pinkAndOther(0, 256), (std::pair<int, int>{0, 0})) << "a hidden plate draws nothing";
 }
 
 TEST_F(AvatarDecorationTest, ANameOrSignatureShowsAsTypedAndForgesNoMarkOrColour) {
