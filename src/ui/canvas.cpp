@@ -73,6 +73,9 @@ void Canvas::CollectRoots(std::vector<const Canvas*>& out) {
 void Canvas::Awake() {
   InterfaceRenderer::Install();
   registry().push_back(this);
+  // Added to an interface object (a bubble made a canvas of its own), it keeps that rectangle.
+  if (const auto* rt = gameObject().GetComponent<RectTransform>(); rt && rt->rect().width > 0 && rt->rect().height > 0)
+    size_ = rt->rect().size();
   setSize(size_);
 }
 

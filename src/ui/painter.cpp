@@ -20,7 +20,6 @@ uint8_t byte(float v) {
   return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<uint8_t>(v);
 }
 
-
 // On an edge exactly, a pixel belongs to one of the two shapes that share it: the edge's direction
 // decides, and the neighbour runs the edge the other way.
 bool ownsEdge(float dx, float dy) { return dy < 0 || (dy == 0 && dx > 0); }

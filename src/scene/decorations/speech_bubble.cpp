@@ -55,7 +55,12 @@ SpeechBubbleBehaviour* SpeechBubbleManager::GetBubble(SpeechbubbleType type) {
     engine::GameObject* go = ui::Prefabs::Instantiate(it->second, &gameObject());
     if (!go) return nullptr;
     go->transform().setLocalScale(go->transform().localScale() * _sizeMultiplier);
-    if (!_is2D) go->AddComponent<ui::Canvas>()->sortingOrder = ++sortingOrder_;
+    // A 3D bubble is a canvas of its own in the world, where it follows its speaker.
+    if (!_is2D) {
+      auto* canvas = go->AddComponent<ui::Canvas>();
+      canvas->setRenderMode(ui::Canvas::RenderMode::WorldSpace);
+      canvas->sortingOrder = ++sortingOrder_;
+    }
     bubble = go->GetComponent<SpeechBubbleBehaviour>();
     if (!bubble) {
       engine::GameObject::Destroy(go);

@@ -24,6 +24,7 @@
 #include "scene/decorations/status_bar.h"
 #include "scene/decorations/title_bar.h"
 #include "support/client_statics.h"
+#include "ui/canvas.h"
 #include "ui/ui_label.h"
 
 namespace lumivale {
@@ -489,6 +490,32 @@ TEST_F(AvatarDecorationTest, BubblesOfATypeArePooledAndReusedOnceExpired) {
   EXPECT_EQ(holder->childCount(), 2u);
   EXPECT_EQ(holder->child(1), &first->gameObject());
   EXPECT_EQ(first->_text->text(), "three");
+}
+
+TEST_F(AvatarDecorationTest, A3DBubbleIsAWorldCanvasOverItsSpeakerSeenByTheCamera) {
+  camera->transform().setPosition({0, 2.8f, -3});
+  camera->transform().setRotation(glm::quat(1, 0, 0, 0));
+  camera->backgroundColor = {0, 0, 0, 1};
+  camera->targetTexture = engine::RenderTexture::Create(128, 128, 24);
+  GameObject* holder = GameObject::Create("SpeechBubbleManager");
+  auto* manager = holder->AddComponent<SpeechBubbleManager>();
+  manager->_is2D = false;
+  manager->_sizeMultiplier = 0.01f;
+  manager->_prefabs = {{SpeechBubbleManager::SpeechbubbleType::NORMAL, "SpeechBubbles/Normal"}};
+  manager->RebuildTables();
+  engine.step(kFrame);
+  GameObject* speaker = figure("Speaker");
+  SpeechBubbleBehaviour* bubble =
+      manager->AddSpeechBubble(*speaker, "你好", SpeechBubbleManager::SpeechbubbleType::NORMAL, 3, 0, {0, 2.8f, 0});
+  ASSERT_TRUE(bubble);
+  engine.stepFrames(2);
+  auto* canvas = bubble->gameObject().GetComponent<ui::Canvas>();
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(canvas->renderMode(), ui::Canvas::RenderMode::WorldSpace);
+  // The white bubble (a couple of units wide at a hundredth of a unit a pixel) in the middle.
+  const auto picture = camera->Render();
+  EXPECT_EQ(picture->GetPixel(64, 64), (engine::Color32{255, 255, 255, 255}));
+  EXPECT_EQ(picture->GetPixel(64, 2), (engine::Color32{0, 0, 0, 255}));
 }
 
 TEST(RatioLayoutFitterMargins, TheTextFillsWhatThePadsLeave) {
