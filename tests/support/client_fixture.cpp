@@ -1,6 +1,9 @@
 #include "support/client_fixture.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <variant>
 
@@ -17,6 +20,16 @@
 #include "support/client_statics.h"
 
 namespace lumivale::testing {
+namespace {
+
+// Downloaded pictures go to a folder of the test program's own, not into the working directory.
+const std::filesystem::path& dataFolder() {
+  static const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("lumivale_client_data_" + std::to_string(::getpid()));
+  return path;
+}
+
+}  // namespace
 
 void ClientFixture::SetUp() {
   resetClientStatics();
@@ -29,12 +42,17 @@ void ClientFixture::SetUp() {
   });
 }
 
-void ClientFixture::TearDown() { resetClientStatics(); }
+void ClientFixture::TearDown() {
+  resetClientStatics();
+  std::error_code ignored;
+  std::filesystem::remove_all(dataFolder(), ignored);
+}
 
 ClientSettings ClientFixture::settings() const {
   ClientSettings s;
   s.socketHost = "127.0.0.1";
   s.socketPort = server.port();
+  s.dataFolder = dataFolder().string();
   return s;
 }
 
