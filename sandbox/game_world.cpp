@@ -259,6 +259,12 @@ void GameWorld::sendTo(Player& player, std::string_view cmd, const Json& body) {
   if (auto frame = encode(cmd, body)) player.peer->reply(frame);
 }
 
+void GameWorld::sendToUser(int32_t userId, std::string_view cmd, const Json& body) {
+  auto it = online_.find(userId);
+  if (it == online_.end() || !it->second->peer) return;
+  if (auto frame = encode(cmd, body)) it->second->peer->sendFrame(frame);
+}
+
 void GameWorld::login(Player& player, const Json& body) {
   auto token = body.find("uuid");
   const std::string text = token != body.end() && token->is_string() ? token->get<std::string>() : std::string();

@@ -117,6 +117,9 @@ class GameWorld {
   // Sends to every logged-in player of a scene but `except` (nullptr: everyone).
   void toScene(int32_t scene, std::string_view cmd, const Json& body, const Player* except);
   void sendTo(Player& player, std::string_view cmd, const Json& body);
+  // A push to a logged-in user wherever they are (the web interface's purchases tell the new
+  // money); nothing for a user not online.
+  void sendToUser(int32_t userId, std::string_view cmd, const Json& body);
   std::vector<const Player*> playersIn(int32_t scene) const;
   const Player* player(const Peer& peer) const;
   Player* player(const Peer& peer);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/image_codec.h"
+#include "form_fields.h"
 #include "web_catalog.h"
 
 namespace lumivale::sandbox {
@@ -58,16 +59,6 @@ const Json& games() {
                                         Json{{"game_type", 2}, {"game_name", "五子棋"}},
                                         Json{{"game_type", 3}, {"game_name", "拔河"}}});
   return list;
-}
-
-int32_t number(const std::string& text) {
-  try {
-    size_t used = 0;
-    const int v = std::stoi(text, &used);
-    return used == text.size() ? v : -1;
-  } catch (const std::exception&) {
-    return -1;
-  }
 }
 
 }  // namespace
@@ -168,14 +159,14 @@ std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, 
   std::lock_guard lock(mutex_);
   State& s = state(userId);
   if (path == "/invoke/item/find_items") {
-    const int32_t status = number(field("status"));
+    const int32_t status = FormNumber(field("status"));
     if (status != 1 && status != 2 && status != 13) return Json{{"error", "参数错误"}};
     return findItems(s, status);
   }
   if (path == "/invoke/item/status_update2") {
-    if (const int32_t id = number(field("status_1")); id > 0)
+    if (const int32_t id = FormNumber(field("status_1")); id > 0)
       return move(s.bag, s.worn, id) ? Json{{"result", "ok"}} : Json{{"error", "物品不存在"}};
-    if (const int32_t id = number(field("status_2")); id > 0)
+    if (const int32_t id = FormNumber(field("status_2")); id > 0)
       return move(s.worn, s.bag, id) ? Json{{"result", "ok"}} : Json{{"error", "物品不存在"}};
     return Json{{"error", "参数错误"}};
   }
@@ -186,7 +177,7 @@ std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, 
     return Json{{"result", "ok"}};
   }
   if (path == "/invoke/item/increase_item_grid") {
-    switch (number(field("bagType"))) {
+    switch (FormNumber(field("bagType"))) {
       case 0: return Json{{"gridNum", s.clothGrid += 35}};
       case 1: return Json{{"gridNum", s.propGrid += 35}};
       case 2: return Json{{"gridNum", s.furnitureGrid += 35}};
@@ -197,7 +188,7 @@ std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, 
     }
   }
   if (path == "/invoke/model/get_items_from_suit") {
-    const int32_t id = number(field("item_id"));
+    const int32_t id = FormNumber(field("item_id"));
     auto it = std::find_if(s.bag.begin(), s.bag.end(), [id](const Json& e) { return e.value("id", 0) == id && isSuit(e); });
     if (it == s.bag.end()) return Json{{"error", "套装不存在"}};
     const Json suit = *it;
@@ -226,7 +217,7 @@ std::optional<Json> SandboxBag::invoke(int32_t userId, const std::string& path, 
 
 std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::string& path, const Field& field) {
   if (path == "/invoke/game/get_game_type") return Json{{"list", games()}};
-  const int32_t id = number(field("item_id"));
+  const int32_t id = FormNumber(field("item_id"));
   auto it = findEntry(s.bag, id);
   const bool inBag = id > 0 && it != s.bag.end();
   // Takes n units off the entry, and the entry itself with its last unit.
@@ -243,7 +234,7 @@ std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::strin
   if (path == "/invoke/item/item_split") {
     if (!inBag) return Json{{"error", "物品不存在"}};
     const int32_t amount = it->value("amount", 1);
-    const int32_t n = number(field("split_amount"));
+    const int32_t n = FormNumber(field("split_amount"));
     if (isSuit(*it) || n <= 0 || n >= amount) return Json{{"error", "不可拆分"}};
     Json part = *it;
     part["id"] = s.nextId++;
@@ -256,7 +247,7 @@ std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::strin
     if (!inBag) return Json{{"error", "物品不存在"}};
     if (it->value("is_diy", 0) != 1 || it->value("maker_id", 0) != userId)
       return Json{{"error", "只能生产自己设计的服装"}};
-    const int32_t n = number(field("amount"));
+    const int32_t n = FormNumber(field("amount"));
     if (n <= 0 || n > 98) return Json{{"error", "生产数量错误"}};
     Json copy = *it;
     copy["id"] = s.nextId++;
@@ -270,16 +261,16 @@ std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::strin
   if (path == "/invoke/item/gold_exchange") {
     if (!inBag || it->value("category_id", 0) != 40102) return Json{{"error", "物品不存在"}};
     if (field("web_user_id").empty()) return Json{{"error", "用户ID不能为空"}};
-    const int32_t target = number(field("web_user_id"));
+    const int32_t target = FormNumber(field("web_user_id"));
     if (target <= 0) return Json{{"error", "用户ID错误"}};
-    const int32_t type = number(field("type"));
+    const int32_t type = FormNumber(field("type"));
     if (type < 0) return Json{{"error", "参数错误"}};
     s.bag.erase(it);
     return Json{{"success", "兑换成功，金币已发放给用户" + std::to_string(target)}};
   }
   if (path == "/invoke/game/game_score_clear") {
     if (!inBag || it->value("sp_id", "") != "ql1") return Json{{"error", "物品不存在"}};
-    const int32_t type = number(field("game_type"));
+    const int32_t type = FormNumber(field("game_type"));
     if (std::none_of(games().begin(), games().end(), [type](const Json& g) { return g["game_type"] == type; }))
       return Json{{"error", "请选择游戏"}};
     takeUnits(1);
@@ -289,7 +280,7 @@ std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::strin
     // The action panels' own goods are not in the bag: they answer those.
     if (!inBag) return std::nullopt;
     if (field("key_info").empty()) return Json{{"error", "参数错误"}};
-    const int32_t n = number(field("amount"));
+    const int32_t n = FormNumber(field("amount"));
     if (n <= 0 || n > it->value("amount", 1)) return Json{{"error", "数量不足"}};
     const std::string name = it->value("name", "");
     takeUnits(n);
@@ -311,7 +302,7 @@ std::optional<Json> SandboxBag::treasure(State& s, const std::string& path, cons
     return level(s.mazeLevel);
   }
   if (path != "/invoke/item/golden_box" && path != "/invoke/treasurehunt/first_enter") return std::nullopt;
-  const int32_t id = number(field("item_id"));
+  const int32_t id = FormNumber(field("item_id"));
   auto it = findEntry(s.bag, id);
   const char* kind = path == "/invoke/item/golden_box" ? "wc02" : "wc03";
   if (id <= 0 || it == s.bag.end() || it->value("sp_id", "") != kind) return Json{{"error", "物品不存在"}};
@@ -343,6 +334,14 @@ void SandboxBag::erase(int32_t userId) {
   if (it->second.picture) pictureBytes_ -= it->second.picture->size();
   order_.erase(it->second.inOrder);
   users_.erase(it);
+}
+
+Json SandboxBag::receive(int32_t userId, Json entry) {
+  std::lock_guard lock(mutex_);
+  State& s = state(userId);
+  entry["id"] = s.nextId++;
+  s.bag.push_back(entry);
+  return entry;
 }
 
 Json SandboxBag::upload(int32_t userId, std::string bytes) {

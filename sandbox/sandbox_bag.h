@@ -46,6 +46,8 @@ class SandboxBag {
   // "/invoke/game/...", the golden box and the treasure maze's "/invoke/treasurehunt/..."); nothing
   // for other paths, nor for "/invoke/item/use" of an item not in the bag.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
+  // Puts a bought entry into a user's bag under an item id of its own; answers the entry.
+  Json receive(int32_t userId, Json entry);
   // Keeps an uploaded avatar picture, the user's only one, and answers where it is served; a file
   // that is not such a picture is refused.
   Json upload(int32_t userId, std::string bytes);

@@ -620,20 +620,18 @@ std::optional<std::string> SandboxServer::start() {
                                 .staticFolder = s.options.staticFolder,
                                 .bag = {.maxUsers = s.options.maxUsers, .memory = s.options.tokenMemory}},
       [&s](const std::string& token) { return s.userIdFor(token); });
+  // The web interface's threads hand pushes to the world on its own thread.
+  s.web->setPush([&s](int32_t userId, const std::string& cmd, const Json& body) {
+    asio::post(s.io, [&s, userId, cmd, body] { s.world.sendToUser(userId, cmd, body); });
+  });
   if (auto failure = s.web->start()) {
     s.log("no web interface: " + *failure);
     s.web.reset();
   } else {
     s.log("web interface on " + s.options.host + ":" + std::to_string(s.web->port()) + ", files from " +
           s.options.staticFolder);
-    // The families live on both sides: the world's commands come on its own thread, and what the
-    // web interface has the world tell a player goes there too.
+    // The families live on both sides: the world's commands come on its own thread.
     SandboxFamily& family = s.web->family();
-    family.setPush([&s](int32_t userId, std::string cmd, Json body) {
-      asio::post(s.io, [&s, userId, cmd = std::move(cmd), body = std::move(body)] {
-        if (Player* p = s.world.onlinePlayer(userId)) s.world.sendTo(*p, cmd, body);
-      });
-    });
     asio::post(s.io, [&s, &family] { family.attach(s.world); });
     SandboxCaptcha& captcha = s.web->captcha();
     captcha.setLog([&s](std::string line) { asio::post(s.io, [&s, line = std::move(line)] { s.log(line); }); });

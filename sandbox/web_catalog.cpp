@@ -34,7 +34,8 @@ std::string WebCatalog::clothCode(int32_t sex, std::string_view kind) {
 void WebCatalog::addProfile(Json& into, int32_t) {
   into["special_type"] = 0;
   into["admin_level"] = 0;
-  into["vip_type"] = 1;
+  // Nobody starts as a VIP: the VIP goods of the shops make one.
+  into["vip_type"] = 0;
   into["dress_effects"] = "";
   into["honor"] = 0;
   into["talk_box_color"] = 0;

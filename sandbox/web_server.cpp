@@ -9,6 +9,8 @@
 
 #include "connection_threads.h"
 #include "platform/image_codec.h"
+#include "sandbox_shops.h"
+#include "swatch.h"
 #include "web_catalog.h"
 
 namespace lumivale::sandbox {
@@ -28,7 +30,13 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
       bag_(std::make_unique<SandboxBag>(options_.bag)),
       family_(std::make_unique<SandboxFamily>(*bag_)),
       farm_(std::make_unique<SandboxFarm>()),
-      social_(std::make_unique<SandboxSocial>()) {}
+      social_(std::make_unique<SandboxSocial>()),
+      shops_(std::make_unique<SandboxShops>(*bag_)) {}
+
+void SandboxWebServer::setPush(SandboxShops::Push push) {
+  family_->setPush([push](int32_t userId, std::string cmd, Json body) { push(userId, cmd, body); });
+  shops_->setPush(std::move(push));
+}
 
 SandboxWebServer::~SandboxWebServer() { stop(); }
 
@@ -41,6 +49,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (path == "/invoke/user/get_self_info") {
     Json info = WebCatalog::selfInfo(*user);
     family_->addOwnFamily(info, *user);
+    shops_->showWallet(info, *user);
     return info;
   }
   if (auto reply = family_->invoke(*user, path, field)) return *reply;
@@ -49,6 +58,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = farm_->invoke(*user, path, field)) return *reply;
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
+  if (auto reply = shops_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.
   // The bag lists and spends its own items; the panels answer for their goods.
   if (path == "/invoke/item/use" || (path == "/invoke/item/find_items" && listsTheBag(field("category_ids"))))
@@ -99,19 +109,10 @@ std::optional<std::string> SandboxWebServer::start() {
   // A system item's picture without a file of its own: the sandbox lists more kinds of items than
   // it ships pictures for, and a bag cell without a picture is an empty-looking square.
   server_->Get(R"(/res/product/item/0/([A-Za-z0-9_]+)\.htm)", [](const httplib::Request& req, httplib::Response& res) {
-    const std::string sp = req.matches[1].str();
-    const size_t shade = std::hash<std::string>{}(sp);
-    platform::Image picture{16, 16, {}};
-    for (int i = 0; i < 16 * 16; ++i)
-      picture.rgba.insert(picture.rgba.end(), {static_cast<uint8_t>(64 + (shade & 127)), static_cast<uint8_t>(64 + ((shade >> 8) & 127)),
-                                               static_cast<uint8_t>(64 + ((shade >> 16) & 127)), 255});
-    auto png = platform::encodePng(picture);
-    if (!png) {
-      res.status = 500;
-      return;
-    }
-    res.set_content(std::string(png->begin(), png->end()), "image/png");
+    if (auto png = SwatchPng(req.matches[1].str())) res.set_content(*png, "image/png");
+    else res.status = 500;
   });
+  shops_->serve(*server_);
   server_->Post(R"(/invoke/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     res.set_content(text(invoke(req.path, [&](const std::string& name) { return req.get_param_value(name.c_str()); })),
                     "application/json");

@@ -21,6 +21,7 @@
 #include "sandbox_farm.h"
 #include "sandbox_wheel.h"
 #include "sandbox_social.h"
+#include "sandbox_shops.h"
 
 namespace httplib {
 class Server;
@@ -51,6 +52,8 @@ class SandboxWebServer {
   SandboxWebServer(const SandboxWebServer&) = delete;
   SandboxWebServer& operator=(const SandboxWebServer&) = delete;
 
+  // How the shops and families tell a user's client (a purchase its new money); set before start.
+  void setPush(SandboxShops::Push push);
   // Binds and starts serving; answers the failure text.
   std::optional<std::string> start();
   void stop();
@@ -74,6 +77,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<SandboxWheel> wheel_ = std::make_unique<SandboxWheel>();
   std::unique_ptr<SandboxSocial> social_;
+  std::unique_ptr<SandboxShops> shops_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

@@ -13,8 +13,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
       {"BagSlots.openRepairDialog",                        "inventory/rooms: ResultOutDateTips"},
-      {"BagSlots.openVipOffer",                            "trade/vip: UpgradeTipsOpener"},
-      {"BagSlots.vipOfferOpen",                            "trade/vip: UpgradeTipsOpener"},
       {"BagSlots.sellList",                                "trade/selling: ToSellItemGrid"},
       {"BagSlots.sellPack",                                "trade/selling: ToSellItemGrid1"},
       {"BagSlots.tooltips[CounterToolTipSetting]",         "trade/counters"},
@@ -26,9 +24,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"BagSlots.tooltips[SellToolTipSetting]",            "trade/selling"},
       {"BagSlots.tooltips[StorageToolTipSetting]",         "inventory/rooms: the storage locker"},
       {"BagSlots.tooltips[StorageToolTipSetting1]",        "inventory/rooms: the storage locker"},
-      {"BaseDataFeatures.guides[1001]",                    "trade/shops: FurnitureShopOpener"},
-      {"BaseDataFeatures.guides[1003]",                    "trade/shops: ClothShopOpener"},
-      {"BaseDataFeatures.guides[1016]",                    "trade/shops: PropShopOpener"},
       {"BaseDataFeatures.initTreasureRoom",                "farm/activities: the treasure maze"},
       {"BaseDataFeatures.initroom",                        "inventory/rooms: room loading"},
       {"BaseDataFeatures.takeClothPhoto",                  "trade/designs: PublishPanelManager"},

@@ -26,6 +26,7 @@
 #include "inventory/items/change_gold_grid.h"
 #include "scene/players/singleton_common.h"
 #include "trade/designs/design_dialogs.h"
+#include "trade/shops/register_shops.h"
 #include "scene/avatars/avatar_components.h"
 #include "scene/avatars/character_generator.h"
 #include "scene/players/remote_player_components.h"
@@ -116,6 +117,7 @@ void ClientBoot::registerSceneComponents() {
   RegisterActivities();
   registerFarmLand();
   RegisterSocialFeatures();
+  registerShops();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

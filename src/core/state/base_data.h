@@ -124,6 +124,10 @@ class BaseData : public engine::Behaviour {
   void takeClothPhoto(const std::string& name);
   void takeClothReportPhoto(const std::string& name);
   void guide(const std::string& taskId);
+  // The system shops; each opens as its guided task does (1016 props, 1003 clothes, 1001 furniture).
+  void openPropShop(const std::string& ignored);
+  void openClothShop(const std::string& ignored);
+  void openFurnitureShop(const std::string& ignored);
   void showGangInfo(const std::string& gangId);
   void updateUserInfo(const std::string& jsonStr);
   void setTaskList(const std::string& ids);
@@ -154,6 +158,7 @@ class BaseData : public engine::Behaviour {
   void sendEnterStatus();
   engine::Task loadHeldScene(std::string sceneName);
   engine::Task guideTask(int32_t taskId);
+  void openShop(const char* entry, int32_t taskId);
   engine::Task doubleActionTask(int32_t userId);
 
   // Counts the loads started and the requests taken; a task that finds its count passed ends.

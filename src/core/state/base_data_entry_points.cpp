@@ -297,6 +297,17 @@ engine::Task BaseData::guideTask(int32_t taskId) {
   opener->open();
 }
 
+void BaseData::openShop(const char* entry, int32_t taskId) {
+  BaseData* self = target();
+  if (!self) return;
+  if (!BaseDataFeatures::slots().guides.contains(taskId)) return dropped(entry, "the feature is not part of this build");
+  self->StartCoroutine(self->guideTask(taskId));
+}
+
+void BaseData::openPropShop(const std::string&) { openShop("openPropShop", 1016); }
+void BaseData::openClothShop(const std::string&) { openShop("openClothShop", 1003); }
+void BaseData::openFurnitureShop(const std::string&) { openShop("openFurnitureShop", 1001); }
+
 void BaseData::showGangInfo(const std::string& gangId) {
   if (auto id = idArg("showGangInfo", gangId)) handOver("showGangInfo", BaseDataFeatures::slots().showGangInfo, *id);
 }
@@ -329,6 +340,9 @@ void BaseData::registerHostEntries() {
   HostEntry::Register<BaseData>("takeClothPhoto", &BaseData::takeClothPhoto);
   HostEntry::Register<BaseData>("takeClothReportPhoto", &BaseData::takeClothReportPhoto);
   HostEntry::Register<BaseData>("guide", &BaseData::guide);
+  HostEntry::Register<BaseData>("openPropShop", &BaseData::openPropShop);
+  HostEntry::Register<BaseData>("openClothShop", &BaseData::openClothShop);
+  HostEntry::Register<BaseData>("openFurnitureShop", &BaseData::openFurnitureShop);
   HostEntry::Register<BaseData>("showGangInfo", &BaseData::showGangInfo);
   HostEntry::Register<BaseData>("setTaskList", &BaseData::setTaskList);
   HostEntry::Register<BaseData>("sendFace", &BaseData::sendFace);

@@ -158,7 +158,8 @@ void Item::OnPointerClick(ui::PointerEventData& eventData) {
       {0, {"ToolTipSetting", "ToolTipSetting2"}},
       {2, {"ToolTipSetting2", "ToolTipSetting"}},
       {3, {"SellToolTipSetting", "LeftSellToolTipSetting"}},
-      {4, {"LeftSellToolTipSetting", "SellToolTipSetting"}}};
+      {4, {"LeftSellToolTipSetting", "SellToolTipSetting"}},
+      {5, {"DressToolTipSetting", "ToolTipSetting"}}};
   auto row = kPanels.find(tip->itemNum);
   if (row == kPanels.end()) return;
   auto& panels = BagSlots::slots().tooltips;

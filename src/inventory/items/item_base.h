@@ -58,7 +58,8 @@ class ToolTip : public engine::Behaviour {
  public:
   // The rectangle in which the touch point is measured.
   engine::Ref<ui::RectTransform> canvas;
-  // 0 bag item, 2 worn item, 3 sell list item, 4 sell pack item.
+  // 0 bag item, 2 worn item, 3 sell list item, 4 sell pack item, 5 an item only shown (the parts
+  // of a mall product): its texts in the read-only tooltip.
   int32_t itemNum = 0;
   engine::Ref<engine::Camera> uiCamera;
   RoughEdge showPosition = RoughEdge::RightBottom;

@@ -8,7 +8,7 @@ bool DesignPictureWait::keepWaiting() {
   engine::Engine* e = engine::Engine::current();
   const double now = e ? e->time() : 0.0;
   if (!since_) since_ = now;
-  return now - *since_ < kLimitSeconds;
+  return now - *since_ < limit_;
 }
 
 }  // namespace lumivale

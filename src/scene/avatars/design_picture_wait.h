@@ -11,6 +11,8 @@ class DesignPictureWait {
  public:
   static constexpr double kLimitSeconds = 5;
 
+  explicit DesignPictureWait(double limitSeconds = kLimitSeconds) : limit_(limitSeconds) {}
+
   // Whether to keep waiting; the first ask of a wait starts its clock (game time).
   bool keepWaiting();
   bool started() const { return since_.has_value(); }
@@ -18,6 +20,7 @@ class DesignPictureWait {
   void reset() { since_.reset(); }
 
  private:
+  double limit_;
   std::optional<double> since_;
 };
 

@@ -12,27 +12,6 @@
 
 namespace lumivale::InventorySystem {
 
-glm::vec2 ActionListLayout::cellPosition(int index) const {
-  if (direction == Direction::Horizontal) return {static_cast<float>(index) * (itemWidth + itemPadding), 0};
-  const int row = index / kPerRow;
-  const int column = index % kPerRow;
-  return {static_cast<float>(column) * (itemWidth + itemPadding), -static_cast<float>(row) * (itemHeight + itemPadding)};
-}
-
-glm::vec2 ActionListLayout::contentSize(int records, glm::vec2 current) const {
-  if (direction == Direction::Horizontal) {
-    const float n = static_cast<float>(std::max(records, 0));
-    return {n > 0 ? n * itemWidth + itemPadding * (n - 1) : 0, std::trunc(current.y)};
-  }
-  const float r = static_cast<float>(rows(records));
-  return {std::trunc(current.x), r > 0 ? itemHeight * r + itemPadding * (r - 1) : 0};
-}
-
-int ActionListLayout::firstVisibleRow(glm::vec2 p) const {
-  const float v = direction == Direction::Vertical ? p.y / (itemHeight + itemPadding) : p.x / -(itemWidth + itemPadding);
-  return std::max(0, static_cast<int>(std::floor(v)));
-}
-
 bool isSafeItemKind(std::string_view spId) {
   if (spId.empty()) return false;
   for (char c : spId) {
@@ -58,12 +37,16 @@ engine::Task loadItemKindPicture(std::string spId, std::shared_ptr<engine::Textu
     Log4U::LogWarning("item picture refused for the kind \"", spId, "\"");
     co_return;
   }
-  if (auto packaged = packagedTexture("Prop/" + spId)) {
-    *out = std::move(packaged);
+  // The kind holds only characters that need no percent-encoding in a path segment.
+  co_await loadPackagedOrDownloaded("Prop/" + spId, HttpHelper::getResURL("product/item/0/" + spId + ".htm"), out);
+}
+
+engine::Task loadPackagedOrDownloaded(std::string packaged, std::string url, std::shared_ptr<engine::Texture2D>* out) {
+  if (auto picture = packagedTexture(packaged)) {
+    *out = std::move(picture);
     co_return;
   }
-  // The kind holds only characters that need no percent-encoding in a path segment.
-  auto download = DownloadHandle::Start(HttpHelper::getResURL("product/item/0/" + spId + ".htm"));
+  auto download = DownloadHandle::Start(std::move(url));
   co_await download->wait();
   if (download->hasError()) co_return;
   *out = download->texture();

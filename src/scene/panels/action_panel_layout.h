@@ -7,30 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include <glm/glm.hpp>
-
+#include "core/lists/cell_grid_layout.h"
 #include "engine/task.h"
 #include "engine/texture.h"
 
 namespace lumivale::InventorySystem {
 
-struct ActionListLayout {
-  enum class Direction { Horizontal = 0, Vertical = 1 };
+// Rows of five records.
+struct ActionListLayout : CellGridLayout {
   static constexpr int kPerRow = 5;
 
-  Direction direction = Direction::Vertical;
-  float itemPadding = 5;
-  float itemWidth = 400;
-  float itemHeight = 30;
-  int itemShowCount = 9;
-
-  // Rows of five: a partly filled last row still counts, and an empty list has no height (a
-  // whole-number division gave a negative height below five records and hid the last row).
-  static int rows(int records) { return records <= 0 ? 0 : (records + kPerRow - 1) / kPerRow; }
-  glm::vec2 cellPosition(int index) const;
-  glm::vec2 contentSize(int records, glm::vec2 current) const;
-  // The first row in view for a content position (the scroll's offset).
-  int firstVisibleRow(glm::vec2 contentPosition) const;
+  ActionListLayout() { cellsPerRow = kPerRow; }
+  static int rows(int records) { return rowsOf(records, kPerRow); }
 };
 
 // Item kinds come from the server and name files and URLs: only letters, digits and "_" are taken.
@@ -39,6 +27,9 @@ bool isSafeItemKind(std::string_view spId);
 // The picture of an item kind: the packaged "Prop/<kind>", else "product/item/0/<kind>.htm" from
 // the resource root; `out` stays empty for an unsafe kind or a failed download.
 engine::Task loadItemKindPicture(std::string spId, std::shared_ptr<engine::Texture2D>* out);
+// The packaged picture `packaged` when there is one, else the download of `url`; `out` stays empty
+// when the download fails.
+engine::Task loadPackagedOrDownloaded(std::string packaged, std::string url, std::shared_ptr<engine::Texture2D>* out);
 // The packaged picture of a name under the data folder, or nothing.
 std::shared_ptr<engine::Texture2D> packagedTexture(const std::string& name);
 

@@ -18,6 +18,7 @@
 #include "core/records/produt_item.h"
 #include "scene/avatars/character_generator.h"
 #include "scene/avatars/design_picture_wait.h"
+#include "scene/avatars/preview_figure.h"
 #include "ui/event_handlers.h"
 
 namespace lumivale {
@@ -59,7 +60,7 @@ class tryCloth : public engine::Behaviour,
   bool prepare();
   // The figure's character, and the names of its two change clips.
   void nameClips(const std::string& character);
-  std::string changeAction_, changeIdle_;
+  ChangeClips changeClips_;
   void keepChangeIdle();
   void generateFigure();
   void redress();

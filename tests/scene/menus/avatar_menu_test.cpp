@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/state/base_data.h"
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 #include "scene/panels/action_panel.h"
 #include "scene/panels/double_action_panel.h"
 #include "scene/menus/interaction_menu.h"

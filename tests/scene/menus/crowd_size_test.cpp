@@ -1,6 +1,6 @@
 // The crowd size panel: the sizes the web interface proposes, the one sent as "bs".
 
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 #include "scene/menus/clear_person_grid.h"
 #include "support/ui_driver.h"
 

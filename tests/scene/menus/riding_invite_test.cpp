@@ -1,6 +1,6 @@
 // Ride invitations as the invited user sees them, and the riding buttons of the room view.
 
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 #include "scene/menus/down_riding.h"
 #include "scene/menus/interaction_menu_opener.h"
 #include "scene/avatars/player_property.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/time.h"
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 #include "scene/panels/action_panel.h"
 #include "scene/menus/interaction_menu_opener.h"
 #include "support/ui_driver.h"

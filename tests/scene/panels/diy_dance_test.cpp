@@ -8,7 +8,7 @@
 #include "core/state/base_data.h"
 #include "engine/animation.h"
 #include "scene/avatars/character_generator.h"
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 #include "scene/panels/diy_dance.h"
 #include "scene/panels/diy_dance_dialogs.h"
 #include "support/ui_driver.h"

@@ -6,7 +6,7 @@
 
 #include "core/host/host_entry.h"
 #include "core/web/global_vars.h"
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 #include "scene/panels/double_action_panel.h"
 #include "scene/menus/interaction_menu_opener.h"
 #include "scene/avatars/player_property.h"

@@ -6,7 +6,7 @@
 
 #include "core/host/host_entry.h"
 #include "engine/animation.h"
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 #include "scene/avatars/character_generator.h"
 #include "scene/panels/try_cloth.h"
 #include "ui/pointer_event_data.h"

@@ -1,4 +1,4 @@
-#include "scene/panel_fixture.h"
+#include "support/panel_fixture.h"
 
 #include <memory>
 
