@@ -13,6 +13,7 @@
 #include "platform/http_client.h"
 #include "platform/json_body.h"
 #include "room_fixture.h"
+#include "social/family/family_create.h"
 #include "support/ui_driver.h"
 #include "trade/mall/cloth_shop_item_grid.h"
 #include "trade/shops/buy_res_controoler.h"
@@ -90,6 +91,33 @@ TEST_F(ShopsRoomTest, APropAndASofaBoughtByTapsReachTheBagAndTheHostHearsTheMone
   tapAt(960, 1660);
   ASSERT_TRUE(runUntil([&] { return FurnitureShopItemGrid::Instance.get() == nullptr; }, 2));
   EXPECT_EQ(std::get<int32_t>(host.last("controlRoomUIShow")->args.at(0)), 0);
+}
+
+TEST_F(ShopsRoomTest, TheFamilyPromptLeadsToThePropsShopWhereTheFamilyTokenIsBought) {
+  tapAt(820, 80);  // the bottom bar's 家族: a new user has none
+  ASSERT_TRUE(runUntilAnswered([&] { return FamilyBuyOrder::Instance.get() != nullptr; }, 10)) << lastLog();
+  host.clear();
+  tapAt(400, 820);  // 去购买
+  ASSERT_TRUE(runUntilAnswered([&] { return firstCellFilled<ProShopItemGrid>(); }, 10)) << lastLog();
+  EXPECT_EQ(FamilyBuyOrder::Instance.get(), nullptr);
+  ASSERT_NE(host.last("controlRoomUIShow"), nullptr);
+  EXPECT_EQ(std::get<int32_t>(host.last("controlRoomUIShow")->args.at(0)), 1);
+
+  // The new goods sell the family token (each cell fills once its picture is in).
+  engine::GameObject* token = nullptr;
+  ASSERT_TRUE(runUntilAnswered([&] {
+    for (int i = 0; auto* cell = ProShopItemGrid::Instance->list.cell(i); ++i)
+      if (uitest::Read(cell->FindChild("Name")) == "家族令") token = cell;
+    return token != nullptr;
+  }, 10)) << lastLog();
+  ASSERT_TRUE(uitest::Click(token->FindChild("BtnBuy")));
+  engine.advance(0.3);
+  tapAt(320, 720);  // confirm
+  ASSERT_TRUE(runUntilAnswered([&] { return !moneyCalls().empty(); }, 10)) << lastLog();
+  EXPECT_EQ(moneyCalls().back(), (std::pair{80, 5000}));  // 50 gold, 0.8 off
+  int tokens = 0;
+  for (const auto& e : bag("prop_item_list")) tokens += e.value("sp_id", "") == "ga1";
+  EXPECT_EQ(tokens, 2) << "beside the one every sandbox user starts with";
 }
 
 TEST_F(ShopsRoomTest, TheClothesShopOpensInTheRoomsFittingRoomAndTheMallSells) {

@@ -38,7 +38,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
       {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
       {"ConfirmEventSlots.sendHongbao",                    "social/marriage: MarryHongbaoGrid"},
-      {"FamilyBuyOrder.openPropShop",                      "trade/shops: PropShopOpener"},
       {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
       {"ItemUseSlots.openTurnTable",                       "farm/activities: TurnTableSettingOperner"},
       {"ItemUseSlots.removeFromLocker",                    "inventory/rooms: the storage locker"},

@@ -4,6 +4,7 @@
 #include "engine/component_registry.h"
 #include "inventory/bag/bag_slots.h"
 #include "scene/menus/room_view.h"
+#include "social/family/family_create.h"
 #include "trade/mall/buy_inventory_controoler.h"
 #include "trade/mall/give_inventory_controller.h"
 #include "trade/shops/buy_res_controoler.h"
@@ -49,6 +50,10 @@ void registerShops() {
   guides[1016] = guideOf(&PropShopOpener::openPanel);
   guides[1003] = guideOf(&ClothShopOpener::openPanel);
   guides[1001] = guideOf(&FurnitureShopOpener::openShop);
+  // The family prompt's "去购买": the family token is sold here.
+  FamilyBuyOrder::openPropShop = [] {
+    if (PropShopOpener* opener = PropShopOpener::Instance.get()) opener->openPanel();
+  };
 
   auto& bag = BagSlots::slots();
   bag.vipOfferOpen = [] { return UpgrateTips::Instance.get() != nullptr; };
