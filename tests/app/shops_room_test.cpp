@@ -99,7 +99,8 @@ TEST_F(ShopsRoomTest, TheFamilyPromptLeadsToThePropsShopWhereTheFamilyTokenIsBou
   host.clear();
   tapAt(400, 820);  // 去购买
   ASSERT_TRUE(runUntilAnswered([&] { return firstCellFilled<ProShopItemGrid>(); }, 10)) << lastLog();
-  EXPECT_EQ(FamilyBuyOrder::Instance.get(), nullptr);
+  // The prompt's popup closes with its own animation, which a fast reply can outrun.
+  EXPECT_TRUE(runUntil([&] { return FamilyBuyOrder::Instance.get() == nullptr; }, 2));
   ASSERT_NE(host.last("controlRoomUIShow"), nullptr);
   EXPECT_EQ(std::get<int32_t>(host.last("controlRoomUIShow")->args.at(0)), 1);
 
