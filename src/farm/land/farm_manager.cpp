@@ -351,7 +351,7 @@ engine::Task FarmManager::hideFertilityEffect() {
   setShown(fertilizeEff, false);
 }
 
-void FarmManager::showHarvestEffect(const std::string& spec, int32_t count, glm::vec3 pos) {
+void FarmManager::showHarvestEffect(const std::string& spName, int32_t count, glm::vec3 pos) {
   if (count <= 0) return;
   engine::Camera* cam = engine::Camera::main();
   auto prefab = FarmDataManager::getPrefabByName(kHarvestEffect);
@@ -361,7 +361,7 @@ void FarmManager::showHarvestEffect(const std::string& spec, int32_t count, glm:
   for (int32_t i = 0; i < count; ++i) {
     engine::GameObject* copy = prefab->Instantiate({screen.x, screen.y, 0}, glm::quat(1, 0, 0, 0), effectLayer.get());
     if (!copy) return;
-    if (auto* effect = copy->GetComponent<HarvestEffect>()) effect->init(spec, target);
+    if (auto* effect = copy->GetComponent<HarvestEffect>()) effect->init(spName, target);
   }
 }
 

@@ -95,7 +95,7 @@ class FarmManager : public engine::Behaviour {
 
   void updateFerlity(int32_t fertility);
   void showFerlityEff();
-  void showHarvestEffect(const std::string& spec, int32_t count, glm::vec3 pos);
+  void showHarvestEffect(const std::string& spName, int32_t count, glm::vec3 pos);
 
   // The controls of the farm interface.
   void BtnAddFertility();

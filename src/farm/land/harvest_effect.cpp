@@ -20,8 +20,8 @@ void HarvestEffect::Awake() {
   if (!image.get()) image = gameObject().GetComponent<ui::Image>();
 }
 
-void HarvestEffect::init(const std::string& spec, glm::vec3 targetPos) {
-  if (ui::Image* i = image.get()) i->sprite = FarmDataManager::getSpByName(spec);
+void HarvestEffect::init(const std::string& spName, glm::vec3 targetPos) {
+  if (ui::Image* i = image.get()) i->sprite = FarmDataManager::getSpByName(spName);
   engine::Ref<engine::GameObject> self = &gameObject();
   ui::Tween::MoveX(gameObject(), targetPos.x, kSeconds)->setOnComplete([self] {
     if (engine::GameObject* go = self.get()) engine::GameObject::Destroy(go);

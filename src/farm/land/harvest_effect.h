@@ -25,8 +25,8 @@ class HarvestEffect : public engine::Behaviour {
   // A copy shows its own image.
   HarvestEffect(const HarvestEffect& other) : Behaviour(other) {}
 
-  // Shows "Prop/" + spec and flies to targetPos.
-  void init(const std::string& spec, glm::vec3 targetPos);
+  // Shows "Prop/" + spName and flies to targetPos.
+  void init(const std::string& spName, glm::vec3 targetPos);
 
   // The template's component: an image of `size` ([w, h], 80 x 80 by default) and the effect.
   static engine::Component* FromScene(engine::GameObject& object, const nlohmann::json& params);
