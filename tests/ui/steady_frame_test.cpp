@@ -1,5 +1,5 @@
-// Frames in the steady state allocate nothing: fades, animators, layout, scroll views, the carousel
-// and looping appear animations run every frame for as long as a panel is open.
+// Frames in the steady state allocate nothing: fades, animators, layout, scroll views, the carousel,
+// looping appear animations and sprite-frame animations run every frame for as long as a panel is open.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "support/ui_driver.h"
 #include "ui/animator.h"
 #include "ui/horizontal_layout_group.h"
+#include "ui/sprite_frame_animation.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -93,6 +94,13 @@ TEST(SteadyFrameTest, OpenPanelsAllocateNothingPerFrame) {
   pulse->isBack = true;
   pulse->Play();
 
+  auto* washer = Widgets::MakeImage(canvas, "Washer")->gameObject().AddComponent<SpriteFrameAnimation>();
+  std::vector<std::shared_ptr<Sprite>> frames;
+  for (int i = 0; i < 4; ++i) frames.push_back(Sprite::FromTexture(engine::Texture2D::Create(2, 2)));
+  washer->setFrames(frames);
+  washer->framesPerSecond = 24;
+  washer->Play();
+
   shade->CrossFadeAlpha(0, 100, false);
   engine.stepFrames(30);  // warm up: first starts, first layout, first reports
 
@@ -106,6 +114,7 @@ TEST(SteadyFrameTest, OpenPanelsAllocateNothingPerFrame) {
   EXPECT_GE(reports, 120);
   EXPECT_TRUE(shade->fading());
   EXPECT_TRUE(pulse->isPlaying);
+  EXPECT_TRUE(washer->isPlaying());
 }
 
 }  // namespace
