@@ -7,8 +7,8 @@
 // (enter a scene: the reply lists its players with their profiles and worn items, the others hear
 // "bd"), "bf" (position and posture; a status change is relayed as "bf"), the relayed movement
 // "ca", "cb", the action "hm" and the single mounts "hn" / "cg" (the client names the item of its
-// bag, the scene hears its code), and the scene's game tables "wc" and pick-up objects "hd" (none
-// yet). A player who leaves a scene or the game is announced with "be"; new clothes with "hh".
+// bag, the scene hears its code), and the scene's game tables "wc" and pick-up objects "hd" (none,
+// unless SandboxPickups answers it). A player who leaves a scene or the game is announced with "be"; new clothes with "hh".
 // Features add their commands with `on`. Simulated players (SandboxBots) are players whose peer has
 // no socket.
 //

@@ -344,6 +344,32 @@ Json SandboxBag::receive(int32_t userId, Json entry) {
   return entry;
 }
 
+std::optional<Json> SandboxBag::takeEntry(int32_t userId, int32_t itemId) {
+  std::lock_guard lock(mutex_);
+  State& s = state(userId);
+  auto it = findEntry(s.bag, itemId);
+  if (itemId <= 0 || it == s.bag.end()) return std::nullopt;
+  Json entry = *it;
+  s.bag.erase(it);
+  return entry;
+}
+
+void SandboxBag::give(int32_t userId, Json entry) {
+  std::lock_guard lock(mutex_);
+  State& s = state(userId);
+  auto it = findEntry(s.bag, entry.value("id", 0));
+  if (it == s.bag.end()) s.bag.push_back(std::move(entry));
+  else (*it)["amount"] = it->value("amount", 1) + entry.value("amount", 1);
+}
+
+Json SandboxBag::furniture(int32_t userId) {
+  std::lock_guard lock(mutex_);
+  Json list = Json::array();
+  for (const auto& item : state(userId).bag)
+    if (isFurniture(item)) list.push_back(item);
+  return list;
+}
+
 Json SandboxBag::upload(int32_t userId, std::string bytes) {
   if (bytes.size() > settings_.maxPictureBytes) return Json{{"error", "图片太大"}};
   platform::ImageLimits limits;

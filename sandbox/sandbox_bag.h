@@ -48,6 +48,14 @@ class SandboxBag {
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // Puts a bought entry into a user's bag under an item id of its own; answers the entry.
   Json receive(int32_t userId, Json entry);
+  // Items leaving the bag for somewhere else the server keeps (a locker) and coming back:
+  // `takeEntry` answers the whole entry it removed, nothing when the bag has no such item; `give`
+  // adds the entry, or its amount to the entry of the same id.
+  std::optional<Json> takeEntry(int32_t userId, int32_t itemId);
+  void give(int32_t userId, Json entry);
+  // The bag's furniture entries (those with an official design).
+  Json furniture(int32_t userId);
+
   // Keeps an uploaded avatar picture, the user's only one, and answers where it is served; a file
   // that is not such a picture is refused.
   Json upload(int32_t userId, std::string bytes);

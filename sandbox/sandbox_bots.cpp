@@ -121,6 +121,7 @@ void SandboxBots::step(Bot& bot) {
   const double roll = uniform(0, 100);
   if (bot.riding) return roll < 30 ? ride(bot) : walk(bot);
   if (bot.seated) return walk(bot);
+  if (roll < 4 && mine(bot)) return;
   if (roll < 55) return walk(bot);
   if (roll < 70) return sit(bot);
   if (roll < 77) return act(bot);
@@ -144,6 +145,13 @@ void SandboxBots::walk(Bot& bot) {
   }
   std::copy(std::begin(to), std::end(to), std::begin(bot.pos));
   bot.seated = false;
+}
+
+bool SandboxBots::mine(Bot& bot) {
+  const auto spot = miningSpot ? miningSpot(bot.scene) : std::nullopt;
+  if (!spot) return false;
+  say(bot, "hs", Json{{"rand_str", *spot}});
+  return true;
 }
 
 void SandboxBots::sit(Bot& bot) {

@@ -8,6 +8,9 @@
 // follows their moves. Driven by the world's tick, on the server's thread.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <memory>
 #include <random>
 #include <set>
@@ -29,6 +32,8 @@ class SandboxBots {
   // Whether a player is one of these (they log in with tokens of their own).
   static bool simulated(const Player& player) { return player.token.starts_with(kTokenPrefix); }
   static constexpr std::string_view kTokenPrefix = "sandbox-bot-";
+  // A mining spot of a scene that a bot may go and mine, or nothing.
+  std::function<std::optional<std::string>(int32_t scene)> miningSpot;
 
  private:
   struct Bot;
@@ -40,6 +45,8 @@ class SandboxBots {
   void dance(Bot& bot);
   void ride(Bot& bot);
   void redress(Bot& bot);
+  // Starts mining a spot of its scene ("hs"); false when there is none.
+  bool mine(Bot& bot);
   void say(Bot& bot, const std::string& cmd, const Json& body);
   // One of them sends another flowers or gems.
   void gift();

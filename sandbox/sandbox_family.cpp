@@ -512,13 +512,6 @@ void SandboxFamily::serve(httplib::Server& server, TokenLookup lookup,
     const Json reply = !user ? refused("登录已过期，请重新登录") : uploadLogo(*user, part(req, "gang_id"), part(req, "file1"));
     res.set_content(text(reply), "application/json");
   });
-  server.Post("/invoke/upload/house_diy", [this, lookup, text, part](const httplib::Request& req, httplib::Response& res) {
-    const auto user = lookup ? lookup(part(req, "Token")) : std::nullopt;
-    std::optional<Json> reply;
-    if (!user) reply = refused("登录已过期，请重新登录");
-    else if (part(req, "types") == "set,png") reply = uploadFounded(*user, part(req, "file1"), part(req, "file2"));
-    res.set_content(text(reply.value_or(refused("未知上传"))), "application/json");
-  });
   server.Get(R"(/resources/gang/(\d+)/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
     const auto folder = number(req.matches[1].str());
     const auto id = number(req.matches[2].str());

@@ -45,10 +45,10 @@ class SandboxFamily {
   // "/invoke/gang/..." for the user; nothing for other paths.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // The emblem uploads: "/invoke/upload/gang_logo", and "/invoke/upload/house_diy" with a family's
-  // descriptor (nothing for another descriptor: a room's layout).
+  // descriptor (nothing for another descriptor: a room's layout; the web server routes both).
   Json uploadLogo(int32_t userId, const std::string& gangId, std::string picture);
   std::optional<Json> uploadFounded(int32_t userId, const std::string& descriptor, std::string picture);
-  // The uploads and the pictures below "/resources/gang/" and "/resources/user/" (with the
+  // "/invoke/upload/gang_logo" and the pictures below "/resources/gang/" and "/resources/user/" (with the
   // "default" query honoured).
   void serve(httplib::Server& server, TokenLookup lookup, std::function<std::optional<std::string>(int32_t)> userPicture);
   // The user's family members of the own record ("gang_id", "gang_name").

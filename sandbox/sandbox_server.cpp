@@ -22,6 +22,8 @@
 
 #include "game_world.h"
 #include "sandbox_bots.h"
+#include "sandbox_houses.h"
+#include "sandbox_pickups.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -181,6 +183,11 @@ struct SandboxServer::Impl {
   std::atomic<bool> running{false};
   uint16_t boundPort = 0;
   std::unique_ptr<SandboxWebServer> web;
+  // The users' bags and houses: the web interface changes them, the world's mannequins stand in them.
+  std::shared_ptr<SandboxBag> bag =
+      std::make_shared<SandboxBag>(SandboxBagSettings{.maxUsers = options.maxUsers, .memory = options.tokenMemory});
+  std::shared_ptr<SandboxHouses> houses = std::make_shared<SandboxHouses>(*bag);
+  std::unique_ptr<SandboxPickups> pickups;
 };
 
 std::optional<int32_t> SandboxServer::Impl::userIdFor(const std::string& token) {
@@ -602,7 +609,11 @@ std::optional<std::string> SandboxServer::start() {
     return "cannot listen on " + s.options.host + ":" + std::to_string(s.options.socketPort) + ": " + e.what();
   }
   if (s.options.writerThreads > 0) s.writers = std::make_unique<WriterPool>(s.options.writerThreads);
-  if (s.options.botsPerScene > 0) s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
+  s.pickups = std::make_unique<SandboxPickups>(s.world, s.houses.get());
+  if (s.options.botsPerScene > 0) {
+    s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
+    s.bots->miningSpot = [pickups = s.pickups.get()](int32_t scene) { return pickups->miningSpot(scene); };
+  }
   s.accept();
   s.tick();
   s.running = true;
@@ -619,7 +630,7 @@ std::optional<std::string> SandboxServer::start() {
                                 .port = s.options.webPort,
                                 .staticFolder = s.options.staticFolder,
                                 .bag = {.maxUsers = s.options.maxUsers, .memory = s.options.tokenMemory}},
-      [&s](const std::string& token) { return s.userIdFor(token); });
+      [&s](const std::string& token) { return s.userIdFor(token); }, s.bag, s.houses);
   // The web interface's threads hand pushes to the world on its own thread.
   s.web->setPush([&s](int32_t userId, const std::string& cmd, const Json& body) {
     asio::post(s.io, [&s, userId, cmd, body] { s.world.sendToUser(userId, cmd, body); });
@@ -636,6 +647,11 @@ std::optional<std::string> SandboxServer::start() {
     SandboxCaptcha& captcha = s.web->captcha();
     captcha.setLog([&s](std::string line) { asio::post(s.io, [&s, line = std::move(line)] { s.log(line); }); });
     asio::post(s.io, [&s, &captcha] { captcha.attach(s.world); });
+    asio::post(s.io, [&s, &captcha] {
+      s.pickups->checkCaptcha = [&captcha](int32_t userId, const std::string& answer) {
+        return captcha.pass(userId, answer);
+      };
+    });
     asio::post(s.io, [&s, &captcha] { s.web->fishing().attach(s.world, captcha); });
     asio::post(s.io, [&s] { s.web->wheel().attach(s.world); });
     asio::post(s.io, [&s, &social = s.web->social()] { social.attach(s.world); });

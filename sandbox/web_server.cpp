@@ -24,10 +24,12 @@ bool listsTheBag(const std::string& categories) {
 }
 }  // namespace
 
-SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup)
+SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::shared_ptr<SandboxBag> bag,
+                                   std::shared_ptr<SandboxHouses> houses)
     : options_(std::move(options)),
       lookup_(std::move(lookup)),
-      bag_(std::make_unique<SandboxBag>(options_.bag)),
+      bag_(bag ? std::move(bag) : std::make_shared<SandboxBag>(options_.bag)),
+      houses_(houses ? std::move(houses) : std::make_shared<SandboxHouses>(*bag_)),
       family_(std::make_unique<SandboxFamily>(*bag_)),
       farm_(std::make_unique<SandboxFarm>()),
       social_(std::make_unique<SandboxSocial>()),
@@ -59,6 +61,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
   if (auto reply = shops_->invoke(*user, path, field)) return *reply;
+  if (auto reply = houses_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.
   // The bag lists and spends its own items; the panels answer for their goods.
   if (path == "/invoke/item/use" || (path == "/invoke/item/find_items" && listsTheBag(field("category_ids"))))
@@ -94,6 +97,29 @@ std::optional<std::string> SandboxWebServer::start() {
   family_->serve(*server_, lookup_, [this](int32_t userId) { return bag_->picture(userId); });
   captcha_->serve(*server_, lookup_);
   social_->serve(*server_, [this](int32_t userId) { return bag_->picture(userId); });
+  // A house's layout and expiry list, made for it when first asked.
+  server_->Get(R"(/resources/house/(\d+)/(\d+)\.(set|json))", [this](const httplib::Request& req, httplib::Response& res) {
+    std::optional<std::string> body;
+    try {
+      body = houses_->file(std::stoi(req.matches[1].str()), std::stoi(req.matches[2].str()), req.matches[3].str());
+    } catch (const std::exception&) {
+    }
+    if (body) res.set_content(*body, "text/plain");
+    else res.status = 404;
+  });
+  server_->Post("/invoke/upload/house_diy", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto part = [&](const std::string& name) {
+      return req.has_file(name) ? req.get_file_value(name).content : req.get_param_value(name.c_str());
+    };
+    const auto user = lookup_ ? lookup_(part("Token")) : std::nullopt;
+    // One path for two uploads: a family's founding descriptor with its emblem, else a room's layout.
+    std::optional<Json> reply;
+    if (!user) reply = Json{{"error", "登录已过期，请重新登录"}};
+    else if (part("types") != "set,png") reply = Json{{"error", "未知上传"}};
+    else reply = family_->uploadFounded(*user, part("file1"), part("file2"));
+    if (!reply) reply = houses_->upload(*user, part, part("file1"), part("file2"));
+    res.set_content(text(*reply), "application/json");
+  });
   server_->Get(R"(/user_character/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
     int32_t id = 0;
     try {

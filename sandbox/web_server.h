@@ -22,6 +22,7 @@
 #include "sandbox_wheel.h"
 #include "sandbox_social.h"
 #include "sandbox_shops.h"
+#include "sandbox_houses.h"
 
 namespace httplib {
 class Server;
@@ -47,7 +48,10 @@ class SandboxWebServer {
   // The user id the game socket gives (or will give) a token; nothing for a token it refuses.
   using TokenLookup = std::function<std::optional<int32_t>(const std::string& token)>;
 
-  SandboxWebServer(Options options, TokenLookup lookup);
+  // The bag and the houses are the server's, shared with its game world; without them the web
+  // interface keeps its own.
+  SandboxWebServer(Options options, TokenLookup lookup, std::shared_ptr<SandboxBag> bag = nullptr,
+                   std::shared_ptr<SandboxHouses> houses = nullptr);
   ~SandboxWebServer();
   SandboxWebServer(const SandboxWebServer&) = delete;
   SandboxWebServer& operator=(const SandboxWebServer&) = delete;
@@ -70,7 +74,8 @@ class SandboxWebServer {
 
   Options options_;
   TokenLookup lookup_;
-  std::unique_ptr<SandboxBag> bag_;
+  std::shared_ptr<SandboxBag> bag_;
+  std::shared_ptr<SandboxHouses> houses_;
   std::unique_ptr<SandboxFamily> family_;
   std::unique_ptr<SandboxCaptcha> captcha_ = std::make_unique<SandboxCaptcha>();
   std::unique_ptr<SandboxFishing> fishing_ = std::make_unique<SandboxFishing>();

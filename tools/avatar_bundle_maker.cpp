@@ -623,6 +623,18 @@ std::vector<ClipPoses> withChangeClips(std::vector<ClipPoses> clips, const std::
   return clips;
 }
 
+// The three poses of a mannequin of this body, held and swaying slowly on a loop.
+std::vector<ClipPoses> withMannequinPoses(std::vector<ClipPoses> clips, const std::string& character) {
+  const Pose standing = at(stand(), kStandingPelvis);
+  const Pose hand = rightArm(standing, {0, 0, -40}, {0, -90, 0});
+  const Pose open = armsUp(standing);
+  const Pose leaning = turned(spineBent(standing, 8), 20);
+  clips.push_back(loop(character + "_mo1", 2.0f, {hand, turned(hand, 3)}));
+  clips.push_back(loop(character + "_mo2", 2.0f, {open, turned(open, 3)}));
+  clips.push_back(loop(character + "_mo3", 2.0f, {leaning, turned(leaning, 3)}));
+  return clips;
+}
+
 // ---- mounts ----
 
 // A mount: its bones (the first its root, at the avatar's feet), its pieces, where its riders sit
@@ -1060,7 +1072,7 @@ int main(int argc, char** argv) {
       const std::string prefix = std::string(who) == "girl" ? kGirl : kBoy;
       Skeleton s;
       s.add(biped(prefix, kStandingPelvis));
-      makeBase(out, who, s, true, false, withChangeClips(walking, who), prefix, 2.1f);
+      makeBase(out, who, s, true, false, withMannequinPoses(withChangeClips(walking, who), who), prefix, 2.1f);
       makeWalker(out, who, s, skinOf(prefix));
     }
 

@@ -9,6 +9,7 @@
 //
 //   {
 //     "tag": "chairobj", "layer": 0,                    optional: the model root's tag and layer
+//     "position": [x, y, z],                            optional: where the model root stands
 //     "components": [{"type": "BoxCollider", ...}],     optional: on the root, as in scene files
 //     "materials": {                                    the looks the parts wear, by name
 //       "seat": {"pattern": "fabric", "color": [200, 60, 60], "tile": 0.5}
@@ -183,7 +184,8 @@ class Builder {
 void makeModel(const std::string& path, const json& d, const std::filesystem::path& out) {
   AssetBundleWriter w(path + ".assetbundle");
   const std::string name = path.substr(path.rfind('/') + 1);
-  const int root = w.addNode(name);
+  // A model may stand somewhere of its own: a room object placed without a position stands there.
+  const int root = w.addNode(name, -1, d.contains("position") ? vec3(d["position"], "position") : glm::vec3(0.0f));
   if (d.contains("tag")) w.setNodeTag(root, d["tag"].get<std::string>());
   for (const auto& c : d.value("components", json::array())) w.addComponent(root, c);
 

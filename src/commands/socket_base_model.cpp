@@ -8,16 +8,19 @@
 #include "core/bus/message_handler.h"
 #include "core/net/network_manager.h"
 #include "engine/application.h"
+#include "engine/resources.h"
 
 namespace lumivale {
 
 void SocketBaseModel::Init() {
   reRegister();
   users.clear();
-  // The packaged templates (pf, dui_fl, cuo_fl, the hip textures) come with the packaged resources;
-  // until they exist the fields stay empty, as the features that use them allow.
+  // The packaged templates (pf, dui_fl, cuo_fl) come with the packaged resources; until they exist
+  // the fields stay empty, as the features that use them allow.
   rightOrWrongObj.clear();
   DriverDic.clear();
+  girl_hip = engine::Resources::LoadTexture(kGirlHip);
+  boy_hip = engine::Resources::LoadTexture(kBoyHip);
 }
 
 void SocketBaseModel::OnDestroy() { isFinshLogin = false; }

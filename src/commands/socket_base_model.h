@@ -24,6 +24,7 @@
 #include "core/state/task_constant.h"
 #include "engine/game_object.h"
 #include "engine/task.h"
+#include "engine/texture.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -192,6 +193,16 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   engine::Task FingerTimer(engine::Ref<CaiquanBar> finger, int time);
   engine::Task FlowerTimer(engine::Ref<FlowerBar> flower, int time);
 
+  // Scene pick-ups (red envelopes, chest boxes, mining spots): after `time` seconds (0 or less: the
+  // next frame) the object registered under the key now goes, with the assets nothing uses any
+  // more. A newer object under the same key is left to its own timer.
+  void TimerDestroyHongbao(const std::string& randStr, float time);
+  // Re-dresses the mannequin `gb` in `itemList`, named `name`, in the pose `postMode` ("_mo1"..).
+  engine::Task refreshModel(engine::Ref<engine::GameObject> gb, ItemList itemList, std::string name,
+                            std::string postMode);
+  // The packaged pick-up of an "hd" item type (1 to 4), or nullptr.
+  static const char* pickupResource(int32_t type);
+
 #define LUMIVALE_DECLARE_HANDLER(code, method) void method(const std::string& type, const std::any& param);
   LUMIVALE_SERVER_COMMANDS(LUMIVALE_DECLARE_HANDLER)
   LUMIVALE_CONFIRM_EVENTS(LUMIVALE_DECLARE_HANDLER)
@@ -215,6 +226,13 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   std::vector<engine::Ref<engine::GameObject>> rightOrWrongObj;
   // Names of the finger-guess hands 1 to 3.
   std::array<std::string, 3> arrayA{"布", "剪刀", "石头"};
+  // The pictures of the mannequins' player-made items (category -> item id -> picture), shared by
+  // every mannequin re-dress; emptied when another room loads.
+  std::map<std::string, std::map<int32_t, std::shared_ptr<engine::Texture2D>>> dicItem;
+  // The mannequin bodies' hip pictures, loaded when the service starts.
+  std::shared_ptr<engine::Texture2D> girl_hip, boy_hip;
+  static constexpr const char* kGirlHip = "Prefabs/gmo_hips";
+  static constexpr const char* kBoyHip = "Prefabs/bmo_hips";
 
  protected:
   void OnDestroy() override;

@@ -21,10 +21,6 @@ LUMIVALE_WAITING(OnReceivesh) LUMIVALE_WAITING(OnReceivesi) LUMIVALE_WAITING(OnR
 LUMIVALE_WAITING(OnReceivesl) LUMIVALE_WAITING(OnReceivesj) LUMIVALE_WAITING(OnReceivevm)
 LUMIVALE_WAITING(OnReceivehb)
 
-// Scene red envelopes, mining and mannequins
-LUMIVALE_WAITING(OnReceivehd) LUMIVALE_WAITING(OnReceivehe) LUMIVALE_WAITING(OnReceivehs)
-LUMIVALE_WAITING(OnReceivehr) LUMIVALE_WAITING(OnReceiveho)
-
 // Turntable, prize wheel and fishing
 LUMIVALE_WAITING(OnReceiveqx) LUMIVALE_WAITING(OnReceiveqy) LUMIVALE_WAITING(OnReceiveqz)
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/debug_log.h"
+#include "engine/application.h"
 #include "engine/time.h"
 
 namespace lumivale::engine {
@@ -231,6 +232,11 @@ bool Input::IsPointerOverInterface(int pointerId) {
   for (const auto& t : s.touches)
     if (t.fingerId == pointerId) return s.interfaceTest(pointerId, t.position);
   return false;
+}
+
+bool Input::IsPrimaryPointerOverInterface() {
+  if (!Application::isAndroid() && !Application::isIPhone()) return IsPointerOverInterface(kMousePointer);
+  return touchCount() > 0 && IsPointerOverInterface(GetTouch(0).fingerId);
 }
 
 void Input::Press(glm::vec2 position, int fingerId) { enqueue(now(Kind::Press, fingerId, position)); }

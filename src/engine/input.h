@@ -73,6 +73,9 @@ class Input {
   using InterfaceTest = std::function<bool(int pointerId, glm::vec2 position)>;
   static void setInterfaceTest(InterfaceTest test);
   static bool IsPointerOverInterface(int pointerId = kMousePointer);
+  // The pointer that taps the world is over an interface element: on a phone the first touch's
+  // finger, elsewhere the mouse.
+  static bool IsPrimaryPointerOverInterface();
 
   // ---- injection (main thread, between frames) ----
   static void Press(glm::vec2 position, int fingerId = 0);

@@ -17,6 +17,7 @@
 
 #include "commands/command_effects.h"
 #include "commands/confirm_events.h"
+#include "commands/pickup_slots.h"
 #include "commands/socket_base_model.h"
 #include "core/bus/message_dispatcher.h"
 #include "core/dialogs/popup.h"
@@ -91,6 +92,10 @@ std::vector<Slot> catalog() {
       {"SpawnPointHero::Features.addCharacterAnimationDungeon",
        [] { return set(SpawnPointHero::Features::slots().addCharacterAnimationDungeon); }},
       {"ShownAgainSlot.decorations()", [] { return set(ShownAgainSlot::decorations()); }},
+      SLOT(PickupSlots, chestBoxValidOpen),
+      SLOT(PickupSlots, closeChestBoxValid),
+      SLOT(PickupSlots, miningCountdown),
+      SLOT(PickupSlots, miningResult),
       SLOT(RoomEditorSlots, showsSelectedObject),
       SLOT(RoomEditorSlots, selectedObject),
       SLOT(RoomEditorSlots, scaleControllerExists),

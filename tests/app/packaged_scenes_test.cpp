@@ -24,9 +24,9 @@ namespace {
 
 class PackagedScenesTest : public ClientFixture {};
 
-// The tags of what a walk or a tap reaches in the rooms: the floor, seats, beds, the dice table,
-// lockers and the mannequin.
-const char* const kReached[] = {"Ground", "Chair", "chairobj", "bedobj", "DiceGameTable", "storageobj", "modelobj"};
+// The tags of what a walk or a tap reaches in the rooms: the floor (the editor's is "Plane"), seats,
+// beds, the dice table, lockers and the mannequin.
+const char* const kReached[] = {"Ground", "Plane", "Chair", "chairobj", "bedobj", "DiceGameTable", "storageobj", "modelobj"};
 
 TEST_F(PackagedScenesTest, EveryRoomShowsItsFloorAndWhatOneMayTapTexturedAndTheCameraSeesTheRoom) {
   startClient();

@@ -1,6 +1,7 @@
 #include "support/client_statics.h"
 
 #include "commands/command_effects.h"
+#include "commands/pickup_slots.h"
 #include "commands/socket_base_model.h"
 #include "core/loading/life.h"
 #include "core/loading/loading_pictures.h"
@@ -22,6 +23,7 @@
 #include "farm/land/farm_data_manager.h"
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/bag/bag_slots.h"
+#include "inventory/rooms/room_loading.h"
 #include "scene/avatars/character_generator.h"
 #include "scene/avatars/spawn_point_hero.h"
 
@@ -50,6 +52,8 @@ void resetClientStatics() {
   engine::ParticleSystem::resetStatics();
   FarmDataManager::resetStatics();
   InventorySystem::BagSlots::reset();
+  RoomLoading::resetStatics();
+  PickupSlots::reset();
   BagSceneManager::isAdd = false;
   BagSceneManager::isDrag = false;
   NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();

@@ -24,6 +24,7 @@
 #include "farm/land/farm_land.h"
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/items/change_gold_grid.h"
+#include "inventory/rooms/register_rooms.h"
 #include "scene/players/singleton_common.h"
 #include "trade/designs/design_dialogs.h"
 #include "trade/shops/register_shops.h"
@@ -118,6 +119,7 @@ void ClientBoot::registerSceneComponents() {
   registerFarmLand();
   RegisterSocialFeatures();
   registerShops();
+  registerRooms();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

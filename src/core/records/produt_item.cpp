@@ -147,17 +147,20 @@ void ProdutItem::cssDecode(const DownloadHandle& download, int type) {
   cssDecode2(download.bytes(), download.texture(), type);
 }
 
+ItemTexture ProdutItem::decodePicture(platform::ByteView bytes, const ItemTexture& downloaded) {
+  if (JM::isContainer(bytes)) {
+    auto restored = JM::decode(std::make_shared<ByteBuffer>(platform::Bytes(bytes.begin(), bytes.end())));
+    ItemTexture result = DownloadHandle::decodeTexture(restored->bytes());
+    if (!result) throw std::runtime_error("the restored file is no picture");
+    return result;
+  }
+  if (!downloaded) throw std::runtime_error("the file is no picture");
+  return downloaded;
+}
+
 void ProdutItem::cssDecode2(platform::ByteView bytes, const ItemTexture& downloaded, int type) {
   try {
-    ItemTexture result;
-    if (JM::isContainer(bytes)) {
-      auto restored = JM::decode(std::make_shared<ByteBuffer>(platform::Bytes(bytes.begin(), bytes.end())));
-      result = DownloadHandle::decodeTexture(restored->bytes());
-      if (!result) throw std::runtime_error("the restored file is no picture");
-    } else {
-      if (!downloaded) throw std::runtime_error("the file is no picture");
-      result = downloaded;
-    }
+    ItemTexture result = decodePicture(bytes, downloaded);
     if (type == 1) texture = result;
     else if (type == 2) setImageSprite(result);
   } catch (const std::exception& e) {

@@ -73,6 +73,10 @@ class ProdutItem : public std::enable_shared_from_this<ProdutItem> {
   // A finished download into the texture (type 1) or the icon (type 2), after the container check.
   void cssDecode(const DownloadHandle& download, int type);
   void cssDecode2(platform::ByteView bytes, const ItemTexture& texture, int type);
+  // A downloaded ".css" file as a picture: a container restored and decoded, a plain picture as
+  // `downloaded` (the download's own decode). Throws std::runtime_error (and JM::Failure) on bytes
+  // that give no picture.
+  static ItemTexture decodePicture(platform::ByteView bytes, const ItemTexture& downloaded);
   void setImageSprite(const ItemTexture& texture);
 
   // The text form handed between panels: one member per field, named as the field.

@@ -1,5 +1,6 @@
 #include "farm/activities/register_activities.h"
 
+#include "commands/pickup_slots.h"
 #include "core/host/keyboard_router.h"
 #include "engine/component_registry.h"
 #include "farm/activities/captcha/chest_box_valid.h"
@@ -21,6 +22,11 @@ void registerCaptcha() {
   KeyboardRouter::Register("ChestBoxValidGrid", "validCode", &ChestBoxValidGrid::valid_input);
   TapOpeners::slots().openChestBoxValid = [](const std::string& name, int checkType) {
     if (ChestBoxValidOpener* opener = ChestBoxValidOpener::Instance.get()) opener->openValid(name, checkType);
+  };
+  // The server's "he" closes the chest box's check once it is answered.
+  PickupSlots::slots().chestBoxValidOpen = [] { return ChestBoxValidGrid::Instance.get() != nullptr; };
+  PickupSlots::slots().closeChestBoxValid = [] {
+    if (ChestBoxValidGrid* grid = ChestBoxValidGrid::Instance.get()) grid->close();
   };
 }
 

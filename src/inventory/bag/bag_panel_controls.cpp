@@ -8,6 +8,7 @@
 #include "core/state/user.h"
 #include "core/web/http_tool.h"
 #include "engine/application.h"
+#include "engine/collider.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/physics.h"
@@ -57,6 +58,11 @@ const std::vector<std::string>& ClickTrigger::TooltipNames() {
   return names;
 }
 
+void ClickTrigger::HitByTaps(engine::GameObject& go, const char* tag, glm::vec2 size) {
+  go.setTag(tag);
+  go.AddComponent<engine::BoxCollider>()->size = {size.x, size.y, 1};
+}
+
 void ClickTrigger::Awake() { rayCamera = gameObject().GetComponent<engine::Camera>(); }
 
 void ClickTrigger::Update() {
@@ -65,7 +71,7 @@ void ClickTrigger::Update() {
   if (cam) {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(cam->ScreenPointToRay(engine::Input::mousePosition()), hit) && hit.gameObject() &&
-        (hit.gameObject()->CompareTag("ItemPosition") || hit.gameObject()->CompareTag("ToolTip")))
+        (hit.gameObject()->CompareTag(kCellTag) || hit.gameObject()->CompareTag(kTooltipTag)))
       return;
   }
   auto& panels = BagSlots::slots().tooltips;

@@ -35,6 +35,11 @@ class ClickTrigger : public engine::Behaviour {
  public:
   // The tooltip singletons hidden by a tap outside, in this order.
   static const std::vector<std::string>& TooltipNames();
+  // What its ray test counts as inside: a box over the widget's rectangle, under the tag that tells
+  // cells and tooltips apart. Every panel with one of those tooltips marks its cells and tooltips.
+  static constexpr const char* kCellTag = "ItemPosition";
+  static constexpr const char* kTooltipTag = "ToolTip";
+  static void HitByTaps(engine::GameObject& go, const char* tag, glm::vec2 size);
   engine::Ref<engine::Camera> rayCamera;
 
  protected:

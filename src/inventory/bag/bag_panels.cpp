@@ -8,7 +8,6 @@
 #include "core/dialogs/popup_opener.h"
 #include "core/state/base_data_features.h"
 #include "core/widgets/text_under_line.h"
-#include "engine/collider.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
 #include "inventory/bag/bag_panel_controls.h"
@@ -48,20 +47,13 @@ void onClick(ui::Button* button, T* target, F action) {
   });
 }
 
-// What the interface camera's ray test of a tap outside (ClickTrigger) hits: a box over the
-// widget's rectangle, under the tag that tells cells and tooltips apart.
-void hitByTaps(engine::GameObject& go, const char* tag, glm::vec2 size) {
-  go.setTag(tag);
-  go.AddComponent<engine::BoxCollider>()->size = {size.x, size.y, 1};
-}
-
 // One cell: a clear square that takes taps and drops, its picture and count in it, its tooltip
 // data and its drag. A press hides the picture while the floating one follows the finger; the
 // square stays, so the cell still hears the finger lift and the tap is a click.
 Item* makeCell(engine::GameObject* parent, const char* name, glm::vec2 at, int32_t tooltipPanel, ui::RectTransform* canvas) {
   engine::GameObject& go = *ui::Widgets::Object(parent, name, {100, 100}, at);
   go.AddComponent<ui::Image>()->setColor(ui::Color::Clear());
-  hitByTaps(go, "ItemPosition", {100, 100});
+  ClickTrigger::HitByTaps(go, ClickTrigger::kCellTag, {100, 100});
   ui::Image* image = ui::Widgets::MakeImage(&go, "Icon", {100, 100});
   image->raycastTarget = false;
   auto* cell = go.AddComponent<Item>();
@@ -100,7 +92,7 @@ void partSlots(ItemTooltipPanel& tip) {
 void buildTooltips(engine::GameObject& root, ui::Toggle* clothTab) {
   engine::GameObject* panel = ui::Widgets::Object(&root, "ToolTip", {420, 560}, {0, 0});
   panel->AddComponent<ui::Image>();
-  hitByTaps(*panel, "ToolTip", {420, 560});
+  ClickTrigger::HitByTaps(*panel, ClickTrigger::kTooltipTag, {420, 560});
   auto* tip = panel->AddComponent<ToolTipSetting>();
   tip->toolTip = panel;
   tip->cloth_panel = ui::Widgets::Object(panel, "ClothPanel", {420, 360}, {0, 60});
@@ -144,7 +136,7 @@ void buildTooltips(engine::GameObject& root, ui::Toggle* clothTab) {
 
   engine::GameObject* panel2 = ui::Widgets::Object(&root, "ToolTip2", {420, 460}, {0, 0});
   panel2->AddComponent<ui::Image>();
-  hitByTaps(*panel2, "ToolTip", {420, 460});
+  ClickTrigger::HitByTaps(*panel2, ClickTrigger::kTooltipTag, {420, 460});
   auto* tip2 = panel2->AddComponent<ToolTipSetting2>();
   tip2->toolTip = panel2;
   tip2->title = ui::Widgets::Label(panel2, "Title", {}, {400, 40}, {0, 200});

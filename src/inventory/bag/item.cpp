@@ -37,7 +37,7 @@ void Item::Awake() {
   if (!image.get()) image = gameObject().GetComponent<ui::Image>();
 }
 
-int32_t Item::FixedGridIndex() const {
+int32_t Item::PageIndexOf(int32_t gridIndex) {
   const int32_t s = ItemGrid::Instance.get() ? ItemGrid::Instance->maxShowSum : ItemGrid::kMaxShowSum;
   if (gridIndex < s || s == 0) return gridIndex;
   return gridIndex % s;

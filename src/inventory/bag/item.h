@@ -42,7 +42,9 @@ class Item : public ItemBase,
   int32_t GridIndex() const { return gridIndex; }
   void setGridIndex(int32_t index) { gridIndex = index; }
   // The index reduced to a page of the bag grid.
-  int32_t FixedGridIndex() const;
+  int32_t FixedGridIndex() const { return PageIndexOf(gridIndex); }
+  // A bag grid position as the position within its page.
+  static int32_t PageIndexOf(int32_t gridIndex);
   int32_t DataID() const { return IsNull() ? -1 : dataID; }
   bool IsNull() const;
   bool IsLock() const;

@@ -28,7 +28,7 @@ class ItemTooltipPanel : public engine::Behaviour {
   std::vector<ProdutItemPtr> clothsetItems;
 
   // Places the panel at an anchored position of its canvas and shows it.
-  void Show(glm::vec2 screenPos);
+  virtual void Show(glm::vec2 screenPos);
   void Hide();
   glm::vec2 size() const;
   virtual void SetToolTip(const TooltipData& toolTipData, const ItemData& data) = 0;

@@ -10,6 +10,10 @@ namespace lumivale {
 class DesignPictureWait {
  public:
   static constexpr double kLimitSeconds = 5;
+  // Mannequins are built once for everybody to look at: they wait longer for their designs.
+  static constexpr double kMannequinLimitSeconds = 10;
+
+  explicit DesignPictureWait(double limitSeconds = kLimitSeconds) : limit_(limitSeconds) {}
 
   explicit DesignPictureWait(double limitSeconds = kLimitSeconds) : limit_(limitSeconds) {}
 

@@ -123,7 +123,7 @@ void fillCoupleSides(PlayerProperty& mount, const RiderSide& first, const std::o
 // slower, older build never replaces a newer outfit.
 class BuildSequence {
  public:
-  enum class Kind { Walker, SingleMount, DoubleMount };
+  enum class Kind { Walker, SingleMount, DoubleMount, Mannequin };
   static uint64_t take(Kind kind, int32_t userId);
   static bool isLatest(Kind kind, int32_t userId, uint64_t ticket);
   static void reset();

@@ -94,11 +94,7 @@ void PlayerControler::ResetStop() {
   }
 }
 
-bool PlayerControler::IsTouchedUI() const {
-  if (!engine::Application::isAndroid() && !engine::Application::isIPhone())
-    return Input::IsPointerOverInterface(Input::kMousePointer);
-  return Input::touchCount() > 0 && Input::IsPointerOverInterface(Input::GetTouch(0).fingerId);
-}
+bool PlayerControler::IsTouchedUI() const { return Input::IsPrimaryPointerOverInterface(); }
 
 void PlayerControler::ClickToMove() {
   engine::Camera* cam = engine::Camera::main();

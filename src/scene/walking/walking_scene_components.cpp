@@ -87,6 +87,14 @@ void RegisterWalkingSceneComponents() {
     o->item_id = static_cast<int32_t>(integer(p, "item_id", 0));
     o->backup_fma_id = static_cast<int32_t>(integer(p, "backup_fma_id", 0));
     o->sp_id = text(p, "sp_id");
+    o->objname = text(p, "objname");
+    o->description = text(p, "description");
+    o->maker_id = static_cast<int32_t>(integer(p, "maker_id", 0));
+    o->maker_name = text(p, "maker_name");
+    o->make_date = text(p, "make_date");
+    o->gold = static_cast<int32_t>(integer(p, "gold", 0));
+    o->money = static_cast<int32_t>(integer(p, "money", 0));
+    o->function_id = text(p, "function_id");
     o->expire_time = integer(p, "expire_time", 0);
     return o;
   });

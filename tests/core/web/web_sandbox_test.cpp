@@ -101,7 +101,14 @@ TEST_F(WebSandboxTest, SceneRepliesListTheWornItemsTheWebGivesAndAnswerTheFollow
   auto pickups = b.expect("hd");
   ASSERT_TRUE(pickups);
   EXPECT_EQ(pickups->at("scene_id"), 3);
-  EXPECT_TRUE(pickups->at("items").empty());
+  // An envelope, a chest box and two mining spots, each for a while.
+  ASSERT_EQ(pickups->at("items").size(), 4u);
+  for (int type = 1; type <= 4; ++type) {
+    const Json& item = pickups->at("items").at(static_cast<size_t>(type - 1));
+    EXPECT_EQ(item.at("type"), type);
+    EXPECT_GT(item.at("remain").get<int>(), 0);
+    EXPECT_FALSE(item.at("rand_str").get<std::string>().empty());
+  }
   EXPECT_EQ(post("/invoke/item/find_items", {{"Token", "a"}, {"status", 2}, {"otherid", 0}}).at("item_list").size(), 4u);
 }
 

@@ -1,0 +1,116 @@
+#include "sandbox_pickups.h"
+
+#include <algorithm>
+
+#include "sandbox_captcha.h"
+#include "sandbox_houses.h"
+
+namespace lumivale::sandbox {
+
+SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, uint32_t seed)
+    : world_(world), houses_(houses), random_(seed) {
+  world_.on("hd", [this](Player& p, const Json&) {
+    if (!p.inScene) return;
+    world_.sendTo(p, "hd", itemsBody(p.scene, scene(p.scene).items));
+  });
+  world_.on("he", [this](Player& p, const Json& b) {
+    const std::string key = b.value("rand_str", "");
+    const auto field = b.find("captcha");
+    const std::string answer = field != b.end() && field->is_string() ? field->get<std::string>() : std::string();
+    if (!p.inScene || answer.empty()) return;
+    if (checkCaptcha && !checkCaptcha(p.userId, answer)) return world_.sendTo(p, "he", Json{{"error", SandboxCaptcha::kWrong}});
+    if (!take(p.scene, key, 2, 2)) return;
+    world_.toScene(p.scene, "he", Json{{"user_id", p.userId}, {"rand_str", key}, {"content", "恭喜您打开宝箱，获得了100铜"}}, nullptr);
+  });
+  world_.on("hs", [this](Player& p, const Json& b) {
+    const std::string key = b.value("rand_str", "");
+    if (!p.inScene || !take(p.scene, key, 3, 4)) return;
+    mining_[p.userId] = key;
+    world_.toScene(p.scene, "hs", Json{{"user_id", p.userId}, {"rand_str", key}, {"countdown", kMiningSeconds}}, nullptr);
+  });
+  world_.on("hr", [this](Player& p, const Json& b) {
+    auto it = mining_.find(p.userId);
+    if (it == mining_.end() || it->second != b.value("rand_str", "")) return;
+    mining_.erase(it);
+    // Now and then the spot gives nothing.
+    const bool found = std::uniform_int_distribution<int>(0, 3)(random_) != 0;
+    world_.sendTo(p, "hr", found ? Json{{"sp_id", "ks1"}, {"name", "水晶矿石"}} : Json{{"sp_id", ""}, {"name", ""}});
+  });
+  world_.onTick([this](Clock::time_point now) { tick(now); });
+}
+
+SandboxPickups::Scene& SandboxPickups::scene(int32_t id) {
+  auto [it, fresh] = scenes_.try_emplace(id);
+  if (fresh)
+    for (int32_t type : {1, 2, 3, 4}) it->second.items.push_back(place(type));
+  return it->second;
+}
+
+SandboxPickups::Item SandboxPickups::place(int32_t type) {
+  std::uniform_real_distribution<double> spot(-6, 6);
+  Item item;
+  item.type = type;
+  item.key = "pk" + std::to_string(++serial_) + "_" + std::to_string(type);
+  item.x = std::round(spot(random_) * 100) / 100;
+  item.z = std::round(spot(random_) * 100) / 100;
+  item.expires = world_.now() + kLife;
+  return item;
+}
+
+Json SandboxPickups::itemsBody(int32_t sceneId, const std::vector<Item>& items) const {
+  Json list = Json::array();
+  for (const auto& i : items) {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(i.expires - world_.now()).count();
+    list.push_back(Json{{"type", i.type},
+                        {"remain", static_cast<int32_t>(std::max<int64_t>(left, 0))},
+                        {"pos_x", std::to_string(i.x)},
+                        {"pos_z", std::to_string(i.z)},
+                        {"rand_str", i.key}});
+  }
+  return Json{{"scene_id", sceneId}, {"items", list}};
+}
+
+bool SandboxPickups::take(int32_t sceneId, const std::string& key, int32_t type1, int32_t type2) {
+  Scene& s = scene(sceneId);
+  auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) {
+    return i.key == key && (i.type == type1 || i.type == type2);
+  });
+  if (it == s.items.end()) return false;
+  s.renewals.emplace_back(it->type, world_.now() + kRenewal);
+  s.items.erase(it);
+  return true;
+}
+
+std::optional<std::string> SandboxPickups::miningSpot(int32_t sceneId) const {
+  auto it = scenes_.find(sceneId);
+  if (it == scenes_.end()) return std::nullopt;
+  for (const auto& i : it->second.items)
+    if (i.type == 3 || i.type == 4) return i.key;
+  return std::nullopt;
+}
+
+void SandboxPickups::tick(Clock::time_point now) {
+  for (auto& [id, s] : scenes_) {
+    std::vector<Item> fresh;
+    // What ran out comes back at once; what was taken after its pause.
+    for (auto& i : s.items)
+      if (i.expires <= now) {
+        i = place(i.type);
+        fresh.push_back(i);
+      }
+    for (auto r = s.renewals.begin(); r != s.renewals.end();)
+      if (r->second <= now) {
+        s.items.push_back(place(r->first));
+        fresh.push_back(s.items.back());
+        r = s.renewals.erase(r);
+      } else {
+        ++r;
+      }
+    if (!fresh.empty() && !world_.playersIn(id).empty()) world_.toScene(id, "hd", itemsBody(id, fresh), nullptr);
+  }
+  if (!houses_) return;
+  for (const auto& outfit : houses_->changeOutfits(now, [this](int32_t scene) { return !world_.playersIn(scene).empty(); }))
+    world_.toScene(outfit.houseId, "ho", outfit.body, nullptr);
+}
+
+}  // namespace lumivale::sandbox
