@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include <httplib.h>
 
@@ -32,6 +36,10 @@ class SandboxHousesTest : public ::testing::Test {
     sandbox::SandboxServer::Options o;
     o.socketPort = 0;
     o.webPort = 0;
+    o.log = [this](std::string_view line) {
+      std::lock_guard lock(logMutex);
+      log.emplace_back(line);
+    };
     server.emplace(o);
     ASSERT_EQ(server->start(), std::nullopt);
     owner = idOf("house-owner");
@@ -85,6 +93,21 @@ class SandboxHousesTest : public ::testing::Test {
     return j ? *j : Json();
   }
 
+  // The code the sandbox logged for the user's last captcha.
+  std::string capturedCode(int32_t userId) {
+    const std::string prefix = "captcha of user " + std::to_string(userId) + ": ";
+    for (int tries = 0; tries < 100; ++tries) {
+      {
+        std::lock_guard lock(logMutex);
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+          if (it->rfind(prefix, 0) == 0) return it->substr(prefix.size());
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return {};
+  }
+  std::mutex logMutex;
+  std::vector<std::string> log;
   std::optional<sandbox::SandboxServer> server;
   int32_t owner = 0;
 };
@@ -217,7 +240,7 @@ TEST_F(SandboxHousesTest, LockersKeepTheirOwnersItemsUpToFifty) {
 TEST_F(SandboxHousesTest, TheScenesPickUpsAreListedTakenByOneAndMinedForAResult) {
   WirePeer a(server->socketPort()), b(server->socketPort());
   const int32_t idA = a.login("miner-a");
-  b.login("miner-b");
+  const int32_t idB = b.login("miner-b");
   for (WirePeer* p : {&a, &b}) {
     p->send("bc", Json{{"scene_id", 5}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
     ASSERT_TRUE(p->expect("bc"));
@@ -246,7 +269,19 @@ TEST_F(SandboxHousesTest, TheScenesPickUpsAreListedTakenByOneAndMinedForAResult)
   const auto result = a.expect("hr");
   ASSERT_TRUE(result);
   EXPECT_TRUE(result->contains("sp_id") && result->contains("name"));
-  b.send("he", Json{{"Token", "miner-b"}, {"captcha", "1234"}, {"rand_str", chest}});
+  // The chest box opens with the code of the captcha the user fetched, not with any answer.
+  httplib::Client web("127.0.0.1", server->webPort());
+  const auto picture = web.Get("/invoke/main/captcha?Token=miner-b");
+  ASSERT_TRUE(picture && picture->status == 200);
+  const std::string code = capturedCode(idB);
+  ASSERT_EQ(code.size(), 4u);
+  const std::string wrong = code == "0000" ? "1111" : "0000";
+  b.send("he", Json{{"Token", "miner-b"}, {"captcha", wrong}, {"rand_str", chest}});
+  const auto refused = b.expect("he");
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->contains("error"));
+  EXPECT_FALSE(a.expect("he", 300ms)) << "a wrong answer leaves the box where it lies";
+  b.send("he", Json{{"Token", "miner-b"}, {"captcha", code}, {"rand_str", chest}});
   const auto opened = a.expect("he");
   ASSERT_TRUE(opened);
   EXPECT_EQ((*opened)["rand_str"], chest);

@@ -15,8 +15,6 @@ class DesignPictureWait {
 
   explicit DesignPictureWait(double limitSeconds = kLimitSeconds) : limit_(limitSeconds) {}
 
-  explicit DesignPictureWait(double limitSeconds = kLimitSeconds) : limit_(limitSeconds) {}
-
   // Whether to keep waiting; the first ask of a wait starts its clock (game time).
   bool keepWaiting();
   bool started() const { return since_.has_value(); }
