@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/material.h"
 #include "engine/mesh_renderer.h"
 #include "engine/render_target.h"
+#include "engine/screen_capture.h"
 #include "engine/texture.h"
 #include "support/client_fixture.h"
 
@@ -67,6 +70,16 @@ TEST_F(PackagedScenesTest, EveryRoomShowsItsFloorAndWhatOneMayTapTexturedAndTheC
     const auto empty = std::count(pixels.begin(), pixels.end(), background);
     EXPECT_LT(static_cast<double>(empty) / static_cast<double>(pixels.size()), 0.5) << "the camera sees the background";
     EXPECT_NE(picture->GetPixel(picture->width() / 2, picture->height() / 2), background) << "where the camera looks";
+
+    // The whole screen shows that room under the interface: no other camera paints over it (an
+    // interface camera that clears more than depth, a preview camera left on).
+    std::shared_ptr<engine::RenderTexture> scenePicture, screenPicture;
+    ASSERT_EQ(engine::ScreenCapture::Render(engine::ScreenCapture::Content::Scene, scenePicture), std::nullopt);
+    ASSERT_EQ(engine::ScreenCapture::Render(engine::ScreenCapture::Content::Screen, screenPicture), std::nullopt);
+    ASSERT_EQ(scenePicture->width(), screenPicture->width());
+    ASSERT_EQ(scenePicture->height(), screenPicture->height());
+    const int x = screenPicture->width() / 2, y = screenPicture->height() / 2;
+    EXPECT_EQ(screenPicture->GetPixel(x, y), scenePicture->GetPixel(x, y)) << "the screen hides the room";
   }
 }
 
