@@ -473,6 +473,13 @@ std::vector<const Player*> GameWorld::playersIn(int32_t scene) const {
   return out;
 }
 
+std::vector<const Player*> GameWorld::onlinePlayers() const {
+  std::vector<const Player*> out;
+  out.reserve(online_.size());
+  for (const auto& [id, p] : online_) out.push_back(p);
+  return out;
+}
+
 const std::string& GameWorld::sceneEntry(Player& p) {
   if (!p.entryStale) return p.entry;
   Json head = {{"sex", p.sex},      {"nickname", p.nickname}, {"user_id", p.userId},

@@ -121,6 +121,8 @@ class GameWorld {
   // money); nothing for a user not online.
   void sendToUser(int32_t userId, std::string_view cmd, const Json& body);
   std::vector<const Player*> playersIn(int32_t scene) const;
+  // Every logged-in player, in no particular order.
+  std::vector<const Player*> onlinePlayers() const;
   const Player* player(const Peer& peer) const;
   Player* player(const Peer& peer);
   // The logged-in player of a user id, or nothing.

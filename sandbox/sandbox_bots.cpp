@@ -56,6 +56,12 @@ SandboxBots::SandboxBots(GameWorld& world, int perScene, uint32_t seed)
       } else {
         ++it;
       }
+    // A scene's wedding of two of them, 15 s after a client first came, then every 5 minutes.
+    for (auto& [scene, at] : weddings_)
+      if (now >= at) {
+        at = now + kWeddingEvery;
+        wed(scene);
+      }
     // Gifts on a clock and a dice of their own, so the other habits keep their order.
     if (bots_.size() < 2) return;
     if (nextGift_ == Clock::time_point{}) nextGift_ = now + kGiftEvery;
@@ -73,6 +79,22 @@ void SandboxBots::pick(int32_t scene) {
   std::string ids;
   for (const Player* p : world_.playersIn(scene)) ids += (ids.empty() ? "" : ",") + std::to_string(p->userId);
   say(*holder, "qe", Json{{"item_id", 1}, {"user_ids", ids}});
+}
+
+void SandboxBots::wed(int32_t scene) {
+  Bot* groom = nullptr;
+  const Player* bride = nullptr;
+  for (const auto& bot : bots_) {
+    const Player* p = bot->scene == scene && !bot->closed ? world_.player(*bot) : nullptr;
+    if (!p || married_.count(p->userId)) continue;
+    if (p->sex != 0 && !groom) groom = bot.get();
+    if (p->sex == 0 && !bride) bride = p;
+  }
+  const Player* g = groom ? world_.player(*groom) : nullptr;
+  if (!g || !bride) return;
+  married_.insert(g->userId);
+  married_.insert(bride->userId);
+  say(*groom, "se", Json{{"user_id", bride->userId}, {"message", "嫁给我吧！"}, {"marriage_type", "hm1"}});
 }
 
 void SandboxBots::gift() {
@@ -114,6 +136,7 @@ void SandboxBots::populate(int32_t scene) {
     bots_.push_back(std::move(bot));
   }
   picks_.emplace_back(scene, world_.now() + kPickAfter);
+  weddings_.emplace_back(scene, world_.now() + kWeddingAfter);
   world_.log("bots: " + std::to_string(perScene_) + " simulated players in scene " + std::to_string(scene));
 }
 

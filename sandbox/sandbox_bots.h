@@ -3,7 +3,8 @@
 // a number of them log in and enter it too, and from then on each one, every few seconds, walks or
 // runs to a point, sits or lies down, performs an action of its bag or a composed dance, gets on or
 // off its mount, or changes clothes; every 10 s one of them sends another flowers or gems, and 20 s after a client first came one of
-// them uses the random pick on everybody in the scene. They act through the same commands a real client sends (and the world answers
+// them uses the random pick on everybody in the scene; 15 s after a client first came, and every 5 minutes, one proposes to one of the other sex,
+// who agrees. They act through the same commands a real client sends (and the world answers
 // them the same way), so every other client sees them in the scene reply, hears them arrive and
 // follows their moves. Driven by the world's tick, on the server's thread.
 
@@ -50,8 +51,11 @@ class SandboxBots {
   void say(Bot& bot, const std::string& cmd, const Json& body);
   // One of them sends another flowers or gems.
   void gift();
-  // One of them uses the random pick on everybody in the scene.
+  // One of them uses the random pick on everybody in the scene; 15 s after a client first came, and every 5 minutes, one proposes to one of the other sex,
+// who agrees.
   void pick(int32_t scene);
+  // One of them proposes to one of the other sex; both are not asked again.
+  void wed(int32_t scene);
   double uniform(double low, double high);
 
   GameWorld& world_;
@@ -64,6 +68,10 @@ class SandboxBots {
   Clock::time_point nextGift_{};
   static constexpr std::chrono::seconds kPickAfter{20};
   std::vector<std::pair<int32_t, Clock::time_point>> picks_;
+  static constexpr std::chrono::seconds kWeddingAfter{15};
+  static constexpr std::chrono::minutes kWeddingEvery{5};
+  std::vector<std::pair<int32_t, Clock::time_point>> weddings_;
+  std::set<int32_t> married_;
 };
 
 }  // namespace lumivale::sandbox

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "platform/image_codec.h"
+#include "form_fields.h"
 #include "sandbox_bots.h"
 #include "web_catalog.h"
 
@@ -13,15 +14,6 @@ namespace {
 std::optional<int32_t> number(const std::string& text) {
   if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   return std::stoi(text);
-}
-
-// A member of a received body, when it has the type asked for.
-template <class T>
-T member(const Json& body, const char* key, T fallback) {
-  auto it = body.find(key);
-  if (it == body.end()) return fallback;
-  if constexpr (std::is_same_v<T, std::string>) return it->is_string() ? it->template get<std::string>() : fallback;
-  else return it->is_number_integer() ? it->template get<T>() : fallback;
 }
 
 std::string png(const platform::Image& image) {

@@ -51,6 +51,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (path == "/invoke/user/get_self_info") {
     Json info = WebCatalog::selfInfo(*user);
     family_->addOwnFamily(info, *user);
+    marriage_->addConsort(info, *user);
     shops_->showWallet(info, *user);
     return info;
   }
@@ -60,6 +61,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = farm_->invoke(*user, path, field)) return *reply;
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
+  if (auto reply = marriage_->invoke(*user, path, field)) return *reply;
   if (auto reply = shops_->invoke(*user, path, field)) return *reply;
   if (auto reply = houses_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.

@@ -20,6 +20,7 @@
 #include "sandbox_fishing.h"
 #include "sandbox_farm.h"
 #include "sandbox_wheel.h"
+#include "sandbox_marriage.h"
 #include "sandbox_social.h"
 #include "sandbox_shops.h"
 #include "sandbox_houses.h"
@@ -68,6 +69,7 @@ class SandboxWebServer {
   SandboxFishing& fishing() { return *fishing_; }
   SandboxWheel& wheel() { return *wheel_; }
   SandboxSocial& social() { return *social_; }
+  SandboxMarriage& marriage() { return *marriage_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
@@ -82,6 +84,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<SandboxWheel> wheel_ = std::make_unique<SandboxWheel>();
   std::unique_ptr<SandboxSocial> social_;
+  std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_);
   std::unique_ptr<SandboxShops> shops_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

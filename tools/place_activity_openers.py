@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Places the activities' openers (and the fishing spots of the outdoor scene) in the packaged
 room scenes. Re-runnable: it replaces the objects it placed before. Run from the checkout's root."""
-import json
+from scene_objects import place
 
-ROOMS = ['shinei', 'outScene', 'diyroom', '7000000', '8000007', 'house']
 OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
     "ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener", "FishStatuOpener",
     "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener"]]
@@ -28,14 +27,4 @@ def spot(name, position, backup_fma_id, item_id):
 SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51)]}
 OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2"}
 
-for room in ROOMS:
-    path = f'assets/scenes/{room}.json'
-    try:
-        scene = json.load(open(path, encoding='utf-8'))
-    except FileNotFoundError:
-        continue
-    scene['objects'] = [o for o in scene['objects'] if o.get('name') not in OWN]
-    scene['objects'].extend(SPOTS.get(room, []))
-    scene['objects'].append(OPENERS)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(json.dumps(scene, ensure_ascii=False, indent=1) + '\n')
+place(OWN, SPOTS, [OPENERS])

@@ -74,10 +74,4 @@ void SocketBaseModel::logFailure(std::string_view code, std::string_view reason)
   if (!reason.empty()) Log4U::LogError(std::string(code) + " body check failed:", reason);
 }
 
-void SocketBaseModel::OnReceivesc(const std::string& type, const std::any& param) {
-  // The local connected event has no parameter and stops at the body check; the server's marriage
-  // notice comes with the marriage features.
-  guarded(type, [&] { dealJson(param); });
-}
-
 }  // namespace lumivale

@@ -14,12 +14,9 @@ namespace lumivale {
 #define LUMIVALE_WAITING_EVENT(method) \
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
-// Marriage and couples ("sc", which the local connected event also reaches, is with the login)
-LUMIVALE_WAITING(OnReceivesa) LUMIVALE_WAITING(OnReceivesb) LUMIVALE_WAITING(OnReceiveti)
-LUMIVALE_WAITING(OnReceivese) LUMIVALE_WAITING(OnReceivesr) LUMIVALE_WAITING(OnReceivesg)
-LUMIVALE_WAITING(OnReceivesh) LUMIVALE_WAITING(OnReceivesi) LUMIVALE_WAITING(OnReceivesk)
-LUMIVALE_WAITING(OnReceivesl) LUMIVALE_WAITING(OnReceivesj) LUMIVALE_WAITING(OnReceivevm)
-LUMIVALE_WAITING(OnReceivehb)
+// The wedding and the ring proposal
+LUMIVALE_WAITING(OnReceivesa) LUMIVALE_WAITING(OnReceivesg) LUMIVALE_WAITING(OnReceivesh)
+LUMIVALE_WAITING(OnReceivesi) LUMIVALE_WAITING(OnReceivehb)
 
 // Turntable, prize wheel and fishing
 LUMIVALE_WAITING(OnReceiveqx) LUMIVALE_WAITING(OnReceiveqy) LUMIVALE_WAITING(OnReceiveqz)

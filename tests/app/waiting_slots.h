@@ -43,7 +43,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
       {"TapOpeners.openHongbaoValid",                      "social/marriage: HongbaoValidOpener"},
       {"TapOpeners.openLBNpc",                             "farm/activities: LBNpcPanelOpener"},
-      {"TapOpeners.openMarryPanel",                        "social/marriage: MarryPanelOpener"},
       {"TapOpeners.openModel",                             "trade/mannequins: ModelOpener"},
       {"TapOpeners.openMoneyTree",                         "farm/activities: MoneyTreePanelOpener"},
       {"TapOpeners.openTreasureBox",                       "farm/activities: TreasureBoxOpener"},

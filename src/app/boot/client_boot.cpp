@@ -36,6 +36,7 @@
 #include "social/family/family_register.h"
 #include "farm/activities/register_activities.h"
 #include "social/social_register.h"
+#include "social/marriage/marriage_register.h"
 #include "scene/avatars/animation_manager.h"
 #include "ui/glyph_cache.h"
 #include "ui/interface_scene_components.h"
@@ -118,6 +119,7 @@ void ClientBoot::registerSceneComponents() {
   RegisterActivities();
   registerFarmLand();
   RegisterSocialFeatures();
+  RegisterMarriage();
   registerShops();
   registerRooms();
 }

@@ -70,6 +70,9 @@ class SingletonCommon : public Singleton<SingletonCommon> {
   ObjRef getModelById(int modelId) const;
   ObjRef GetCoupleHeartObj(const std::string& key) const;
   ObjRef GetCoupleMasterHeartObj(const std::string& key) const;
+  // The key of a pair's heart (groom then bride, master then disciple): the two ids apart, so
+  // that 12 with 3456 and 123 with 456 are two pairs.
+  static std::string PairKey(int first, int second) { return std::to_string(first) + "_" + std::to_string(second); }
   ObjRef getRoomObjById(int itemId) const;
   std::vector<ObjRef>& getCouples() { return marryIngCouple; }
 

@@ -370,7 +370,7 @@ void PlayerControler::updateLoveHeart() {
     groom = user->consort_id;
     bride = user->user_id;
   }
-  if (startFlg && registry->GetCoupleHeartObj(std::to_string(groom) + std::to_string(bride)).get()) return;
+  if (startFlg && registry->GetCoupleHeartObj(SingletonCommon::PairKey(groom, bride)).get()) return;
   Json body = Json::object();
   body["groom"] = groom;
   body["bride"] = bride;
@@ -391,7 +391,7 @@ void PlayerControler::updateMasterMark() {
     }
     // The list holds the user's masters, so the user is the disciple of each, and the mark is
     // registered under the master's id followed by the disciple's.
-    const bool marked = registry->GetCoupleMasterHeartObj(std::to_string(id) + std::to_string(user->user_id)).get();
+    const bool marked = registry->GetCoupleMasterHeartObj(SingletonCommon::PairKey(id, user->user_id)).get();
     if (startFlagDict[id] && marked) continue;
     Json body = Json::object();
     body["other_id"] = id;

@@ -418,7 +418,7 @@ TEST_F(PlayerControlerTest, ArrivalNearTheConsortAsksForTheHeartOnceWhileItShows
   ASSERT_TRUE(waitForFrames("sj", 1, 10));
   EXPECT_EQ(bodies("sj").back(), R"({"groom":4100,"bride":4200})");
   auto* heart = engine::GameObject::Create("heart");
-  SingletonCommon::GetInstance()->RegisterCoupleHeartObj("41004200", heart);
+  SingletonCommon::GetInstance()->RegisterCoupleHeartObj("4100_4200", heart);
   tapAt({1, 0, 0});
   ASSERT_TRUE(runUntil([&] { return walkEnded(); }, 5));
   engine.advance(0.2);
@@ -443,10 +443,10 @@ TEST_F(PlayerControlerTest, MasterMarkIsNotAskedForAgainWhileItShows) {
     engine.advance(0.2);
   };
   // A mark under the pair the other way round is not this pair's: asked for again.
-  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("41005300", engine::GameObject::Create("other mark"));
+  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("4100_5300", engine::GameObject::Create("other mark"));
   arriveAt({-1, 0, -1});
   EXPECT_EQ(server.framesOf("vm").size(), 2u);
-  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("53004100", engine::GameObject::Create("mark"));
+  SingletonCommon::GetInstance()->RegisterCoupleMasterHeartObj("5300_4100", engine::GameObject::Create("mark"));
   arriveAt({0, 0, -1.5f});
   arriveAt({-1, 0, -2.5f});
   EXPECT_EQ(server.framesOf("vm").size(), 2u) << "the mark shows";
