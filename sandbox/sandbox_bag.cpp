@@ -290,17 +290,41 @@ std::optional<Json> SandboxBag::spend(State& s, int32_t userId, const std::strin
 }
 
 std::optional<Json> SandboxBag::treasure(State& s, const std::string& path, const Field& field) {
-  // The maze's levels are scenes 7000001 to 7000003; past the last one the walk ends outside.
-  constexpr int32_t kLevels = 3;
-  const auto level = [](int32_t n) { return Json{{"scene_id", std::to_string(7000000 + n)}, {"level", n}}; };
+  // The maze's levels are scenes 7000001 to 7000007; past the last one the walk ends outside.
+  constexpr int32_t kLevels = 7;
+  const auto level = [&s](int32_t n) {
+    s.mazeLevel = n;
+    return Json{{"scene_id", std::to_string(7000000 + n)}, {"level", n}};
+  };
+  const auto out = [&s] {
+    s.mazeLevel = 0;
+    return Json{{"scene_id", "8000007"}, {"level", 0}};
+  };
+  const bool maze = path.starts_with("/invoke/treasurehunt/") && path != "/invoke/treasurehunt/first_enter";
+  if (maze && path != "/invoke/treasurehunt/get_Level" && s.mazeLevel <= 0) return Json{{"error", "您不在迷宫中"}};
+  if (path == "/invoke/treasurehunt/get_Level") return Json{{"level", s.mazeLevel}};
   if (path == "/invoke/treasurehunt/enter_next") {
-    if (s.mazeLevel <= 0) return Json{{"error", "您不在迷宫中"}};
-    if (++s.mazeLevel > kLevels) {
-      s.mazeLevel = 0;
-      return Json{{"scene_id", "8000007"}, {"level", 0}};
+    // A door leads one level on; the NPC's chance skips one (but never past the last level).
+    if (FormNumber(field("chance")) == 1) {
+      if (s.mazeLevel >= kLevels) return Json{{"error", "已经是最后一层了"}};
+      return level(std::min(s.mazeLevel + 2, kLevels));
     }
-    return level(s.mazeLevel);
+    return s.mazeLevel + 1 > kLevels ? out() : level(s.mazeLevel + 1);
   }
+  // Each level's box holds as many roses as the level's number.
+  const auto prize = [&s] { return "玫瑰花×" + std::to_string(s.mazeLevel); };
+  if (path == "/invoke/treasurehunt/show_reward")
+    return Json{{"info", "第" + std::to_string(s.mazeLevel) + "层的宝箱里有" + prize() + "，领取后继续前进"}};
+  if (path == "/invoke/treasurehunt/get_reward") {
+    if (s.mazeBoxLevel == s.mazeLevel) return Json{{"error", "这一层的宝箱已经打开过了"}};
+    s.mazeBoxLevel = s.mazeLevel;
+    const std::string got = prize();
+    s.bag.push_back(prop(s.nextId++, "hua1", "玫瑰花", 40101, s.mazeLevel));
+    Json move = s.mazeLevel >= kLevels ? out() : level(s.mazeLevel + 1);
+    move["message"] = move["level"] == 0 ? "恭喜获得" + got + "，您已走出迷宫" : "恭喜获得" + got + "，前往第" + std::to_string(s.mazeLevel) + "层";
+    return move;
+  }
+  if (maze) return std::nullopt;
   if (path != "/invoke/item/golden_box" && path != "/invoke/treasurehunt/first_enter") return std::nullopt;
   const int32_t id = FormNumber(field("item_id"));
   auto it = findEntry(s.bag, id);
@@ -310,7 +334,7 @@ std::optional<Json> SandboxBag::treasure(State& s, const std::string& path, cons
   if (left > 0) (*it)["amount"] = left;
   else s.bag.erase(it);
   if (path == "/invoke/treasurehunt/first_enter") {
-    s.mazeLevel = 1;
+    s.mazeBoxLevel = 0;
     return level(1);
   }
   // The boxes hold, one after the other, a ring, a dress effect and then roses.

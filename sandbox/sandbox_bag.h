@@ -76,6 +76,8 @@ class SandboxBag {
     int32_t nextId = 0;
     // The treasure-maze level the user is on; 0 outside the maze.
     int32_t mazeLevel = 0;
+    // The level whose treasure box was opened last (a box gives once per visit of its level).
+    int32_t mazeBoxLevel = 0;
     int32_t boxesOpened = 0;
     std::optional<std::string> picture;
     Clock::time_point lastSeen;

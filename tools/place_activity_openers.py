@@ -5,7 +5,8 @@ from scene_objects import place
 
 OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
     "ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener", "FishStatuOpener",
-    "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener"]]
+    "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener",
+    "TreasureNpcOpener", "TreasureBoxOpener"]]
     # The prize wheel's entry on the bottom bar, between "编舞" and "家族".
     + [{"type": "FortunateOpener", "button": {"name": "BtnFortunate", "label": "抽奖", "position": [120, 80]}}]}
 
@@ -24,7 +25,9 @@ def spot(name, position, backup_fma_id, item_id):
                            {"name": "fishing", "length": 1, "wrapMode": "Loop"}]}]}
 
 
-SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51)]}
-OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2"}
+SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51)],
+         # The maze level's objects are placed under its root, one a frame, from the level's layout.
+         "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}]}
+OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot"}
 
 place(OWN, SPOTS, [OPENERS])

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/maze_move.h"
 #include "commands/socket_base_model.h"
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/rich_text.h"
@@ -40,39 +41,6 @@ std::optional<int32_t> userIdOf(const std::any& param) {
   if (const auto* i = std::any_cast<int32_t>(&param)) return *i;
   if (const auto* j = std::any_cast<Json>(&param); j && j->is_number_integer()) return j->get<int32_t>();
   return std::nullopt;
-}
-
-void xunbaoCallBack(const std::optional<std::string>& reply) {
-  auto json = InventorySystem::readReply(reply);
-  if (!json) return;
-  auto sid = json->find("scene_id");
-  auto lv = json->find("level");
-  if (sid == json->end() || !sid->is_string() || lv == json->end() || !lv->is_number_integer()) return;
-  const std::string sceneText = sid->get<std::string>();
-  int32_t sceneId = 0;
-  try {
-    size_t used = 0;
-    sceneId = std::stoi(sceneText, &used);
-    if (used != sceneText.size()) return;
-  } catch (const std::exception&) {
-    return;
-  }
-  const int32_t level = lv->get<int32_t>();
-  const std::string message = level != 0 ? "您被传送到第" + std::to_string(level) + "层" : std::string("您被传送出了迷宫");
-  if (engine::Application::isAndroid()) {
-    HostMessage::receiveSysMsg(message);
-    HostMessage::reloadScene(sceneId);
-    return;
-  }
-  if (engine::Application::isIPhone()) return;
-  BaseData* data = BaseData::instance.get();
-  if (!data) return;
-  if (level > 0) {
-    data->Load(InventorySystem::ToolTipSetting::mazeScene(sceneText));
-  } else {
-    Json out{{"sceneName", "8000007"}, {"jump", 1}, {"sid", "8000007"}, {"pos_x", "13.97"}, {"pos_y", "10"}, {"pos_z", "-46"}};
-    data->Load(out.dump());
-  }
 }
 
 }  // namespace
@@ -118,7 +86,8 @@ void SocketBaseModel::transferGang(const std::string&, const std::any&) {
 
 void SocketBaseModel::treasureToNext(const std::string&, const std::any&) {
   if (HttpTool* http = HttpTool::GetInstance())
-    http->Post("/invoke/treasurehunt/enter_next", {{"Token", BaseData::uuid}, {"chance", 0}}, xunbaoCallBack);
+    http->Post("/invoke/treasurehunt/enter_next", {{"Token", BaseData::uuid}, {"chance", 0}},
+               [](const std::optional<std::string>& reply) { MazeMove::xunbaoCallBack(reply); });
 }
 
 }  // namespace lumivale

@@ -21,7 +21,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"BagSlots.tooltips[ModelToolTipSetting1]",          "trade/mannequins"},
       {"BagSlots.tooltips[PublishClothToolTipSetting]",    "trade/designs"},
       {"BagSlots.tooltips[SellToolTipSetting]",            "trade/selling"},
-      {"BaseDataFeatures.initTreasureRoom",                "farm/activities: the treasure maze"},
       {"BaseDataFeatures.takeClothPhoto",                  "trade/designs: PublishPanelManager"},
       {"BaseDataFeatures.takeClothReportPhoto",            "trade/designs: ClothJuBaoGrid"},
       {"BaseDataFeatures.viewUserInfo",                    "social/profiles: PersonInfoController"},
@@ -45,8 +44,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"TapOpeners.openLBNpc",                             "farm/activities: LBNpcPanelOpener"},
       {"TapOpeners.openModel",                             "trade/mannequins: ModelOpener"},
       {"TapOpeners.openMoneyTree",                         "farm/activities: MoneyTreePanelOpener"},
-      {"TapOpeners.openTreasureBox",                       "farm/activities: TreasureBoxOpener"},
-      {"TapOpeners.openTreasureNpc",                       "farm/activities: TreasureNpcOpener"},
       {"TapOpeners.openWaKuang",                           "farm/activities: GridMiningTipOpener"},
       {"TapOpeners.openWashNPCGrid",                       "farm/activities: WashNPCGridOpener"},
   };

@@ -8,7 +8,10 @@
 #include "farm/activities/fishing/fish_game_manager.h"
 #include "farm/activities/fishing/fish_popups.h"
 #include "farm/activities/fishing/fish_status.h"
+#include "farm/activities/maze/treasure_popups.h"
+#include "farm/activities/maze/treasure_room.h"
 #include "farm/activities/wheel/fortunate_grid.h"
+#include "core/state/base_data_features.h"
 #include "scene/menus/room_view.h"
 #include "scene/walking/tap_openers.h"
 
@@ -53,6 +56,21 @@ void registerFishing() {
   };
 }
 
+void registerMaze() {
+  engine::ComponentRegistry::Register<TreasureNpcOpener>("TreasureNpcOpener");
+  engine::ComponentRegistry::Register<TreasureBoxOpener>("TreasureBoxOpener");
+  engine::ComponentRegistry::Register<createxunbaoobj>("createxunbaoobj");
+  TreasureNpcManager::RegisterPanel();
+  TreasureBoxManager::RegisterPanel();
+  BaseDataFeatures::slots().initTreasureRoom = &TreasureRoom::initTreasureRoom;
+  TapOpeners::slots().openTreasureNpc = [] {
+    if (TreasureNpcOpener* opener = TreasureNpcOpener::Instance.get()) opener->openGrid();
+  };
+  TapOpeners::slots().openTreasureBox = [] {
+    if (TreasureBoxOpener* opener = TreasureBoxOpener::Instance.get()) opener->openGrid();
+  };
+}
+
 }  // namespace
 
 void registerWheel() {
@@ -65,6 +83,7 @@ void RegisterActivities() {
   registerCaptcha();
   registerFishing();
   registerWheel();
+  registerMaze();
 }
 
 }  // namespace lumivale

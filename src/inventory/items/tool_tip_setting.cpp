@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/maze_move.h"
 #include "core/bus/e_model_message.h"
 #include "core/dialogs/popup_opener.h"
 #include "core/dialogs/result_tips.h"
@@ -332,29 +333,18 @@ void ToolTipSetting::st1CallBack(const std::optional<std::string>& reply) {
   closeBag();
 }
 
-std::string ToolTipSetting::mazeScene(const std::string& sceneId) {
-  Json scene{{"sceneName", "7000000"}, {"jump", 1}, {"sid", sceneId}, {"room_ownerid", BaseData::kMazeOwner},
-             {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}};
-  return scene.dump();
-}
-
 void ToolTipSetting::xunbaoCallBack(const std::optional<std::string>& reply) {
   auto json = readReply(reply);
   if (!json) return;
   auto sid = json->find("scene_id");
   if (sid == json->end() || !sid->is_string()) return;
-  const std::string sceneText = sid->get<std::string>();
-  int32_t sceneId = 0;
-  try {
-    sceneId = std::stoi(sceneText);
-  } catch (const std::exception&) {
-    return;
-  }
-  if (engine::Application::isAndroid()) {
-    HostMessage::reloadScene(sceneId);
-  } else if (!engine::Application::isIPhone()) {
-    if (BaseData* data = BaseData::instance.get()) data->Load(mazeScene(sceneText));
-  }
+  const auto sceneId = MazeMove::sceneIdOf(sid->get<std::string>());
+  if (!sceneId) return;
+  // The first level: the host reloads it on Android, a desktop player loads it itself.
+  if (engine::Application::isAndroid())
+    HostMessage::reloadScene(*sceneId);
+  else
+    MazeMove{*sceneId, 1}.loadHere();
 }
 
 }  // namespace lumivale::InventorySystem

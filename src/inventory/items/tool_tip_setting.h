@@ -77,8 +77,6 @@ class ToolTipSetting : public ItemTooltipPanel {
   // the client and the reason is shown.
   static void updateServer(int32_t status, int32_t item_id, std::function<void()> rollback = {});
   static void finishTask(int32_t taskId);
-  // A maze scene as the desktop player loads it.
-  static std::string mazeScene(const std::string& sceneId);
 
   // Reply handlers; each acts on the entry and tab of its request.
   static void httpCallBack(const std::optional<std::string>& reply);

@@ -10,7 +10,7 @@ void ActivityFixture::SetUp() {
   auto* openers = engine::GameObject::Create("ActivityOpeners");
   for (const char* type : {"ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener",
                            "FishStatuOpener", "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener",
-                           "FishGameExploreOpener"})
+                           "FishGameExploreOpener", "TreasureNpcOpener", "TreasureBoxOpener"})
     EXPECT_NE(engine::ComponentRegistry::Create(type, *openers, nlohmann::json::object()), nullptr) << type;
   engine.step(kFrame);
 }
