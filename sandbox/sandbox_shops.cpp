@@ -126,6 +126,13 @@ std::optional<std::string> SandboxShops::charge(int32_t userId, int64_t gold, in
   return std::nullopt;
 }
 
+std::optional<std::string> SandboxShops::chargeAndTell(int32_t userId, int64_t gold, int64_t money) {
+  std::lock_guard lock(mutex_);
+  if (auto refused = charge(userId, gold, money)) return refused;
+  pushMoney(userId);
+  return std::nullopt;
+}
+
 void SandboxShops::pushMoney(int32_t userId) {
   const Wallet w = wallet(userId);
   if (push_) push_(userId, "it", Json{{"money", w.money}, {"gold", w.gold}});

@@ -37,6 +37,9 @@ class SandboxShops {
   void setPush(Push push) { push_ = std::move(push); }
   // Answers the shop and mall requests; nothing for other paths.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
+  // Charges a purchase the shops do not sell themselves (the users' own products) and tells the
+  // buyer's client its new money; the refusal text when the wallet does not reach.
+  std::optional<std::string> chargeAndTell(int32_t userId, int64_t gold, int64_t money);
   // The user's money and VIP status in a get_self_info answer.
   void showWallet(Json& info, int32_t userId);
   // The pictures the shops name that the static files do not hold: official furniture designs,

@@ -33,7 +33,8 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       family_(std::make_unique<SandboxFamily>(*bag_)),
       farm_(std::make_unique<SandboxFarm>()),
       social_(std::make_unique<SandboxSocial>()),
-      shops_(std::make_unique<SandboxShops>(*bag_)) {}
+      shops_(std::make_unique<SandboxShops>(*bag_)),
+      selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)) {}
 
 void SandboxWebServer::setPush(SandboxShops::Push push) {
   family_->setPush([push](int32_t userId, std::string cmd, Json body) { push(userId, cmd, body); });
@@ -62,6 +63,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
   if (auto reply = marriage_->invoke(*user, path, field)) return *reply;
+  if (auto reply = selling_->invoke(*user, path, field)) return *reply;
   if (auto reply = shops_->invoke(*user, path, field)) return *reply;
   if (auto reply = houses_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.

@@ -22,6 +22,7 @@
 #include "sandbox_wheel.h"
 #include "sandbox_marriage.h"
 #include "sandbox_social.h"
+#include "sandbox_selling.h"
 #include "sandbox_shops.h"
 #include "sandbox_houses.h"
 
@@ -86,6 +87,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_);
   std::unique_ptr<SandboxShops> shops_;
+  std::unique_ptr<SandboxSelling> selling_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

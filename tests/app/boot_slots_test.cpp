@@ -126,7 +126,7 @@ std::vector<Slot> catalog() {
       SLOT(BagSlots, openVipOffer),
       SLOT(BagSlots, openRepairDialog),
       {"BagSlots.sellList", [] { return sellGrid(BagSlots::slots().sellList); }},
-      {"BagSlots.sellPack", [] { return sellGrid(BagSlots::slots().sellPack); }},
+      {"BagSlots.sellPack", [] { return sellGrid(BagSlots::slots().sellPack) && set(BagSlots::slots().sellPack.accepts); }},
       SLOT(BagSlots, actionsAllowed),
       SLOT(BagSlots, showGetOff),
       SLOT(BagSlots, destroyShadow),

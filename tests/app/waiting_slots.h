@@ -12,15 +12,11 @@ namespace lumivale::testing {
 inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
-      {"BagSlots.sellList",                                "trade/selling: ToSellItemGrid"},
-      {"BagSlots.sellPack",                                "trade/selling: ToSellItemGrid1"},
       {"BagSlots.tooltips[CounterToolTipSetting]",         "trade/counters"},
       {"BagSlots.tooltips[CounterToolTipSetting1]",        "trade/counters"},
-      {"BagSlots.tooltips[LeftSellToolTipSetting]",        "trade/selling"},
       {"BagSlots.tooltips[ModelToolTipSetting]",           "trade/mannequins"},
       {"BagSlots.tooltips[ModelToolTipSetting1]",          "trade/mannequins"},
       {"BagSlots.tooltips[PublishClothToolTipSetting]",    "trade/designs"},
-      {"BagSlots.tooltips[SellToolTipSetting]",            "trade/selling"},
       {"BaseDataFeatures.takeClothPhoto",                  "trade/designs: PublishPanelManager"},
       {"BaseDataFeatures.takeClothReportPhoto",            "trade/designs: ClothJuBaoGrid"},
       {"BaseDataFeatures.viewUserInfo",                    "social/profiles: PersonInfoController"},

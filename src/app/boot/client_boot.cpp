@@ -27,6 +27,7 @@
 #include "inventory/rooms/register_rooms.h"
 #include "scene/players/singleton_common.h"
 #include "trade/designs/design_dialogs.h"
+#include "trade/selling/register_selling.h"
 #include "trade/shops/register_shops.h"
 #include "scene/avatars/avatar_components.h"
 #include "scene/avatars/character_generator.h"
@@ -122,6 +123,7 @@ void ClientBoot::registerSceneComponents() {
   RegisterMarriage();
   registerShops();
   registerRooms();
+  registerSelling();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

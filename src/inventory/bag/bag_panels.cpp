@@ -10,6 +10,7 @@
 #include "core/widgets/text_under_line.h"
 #include "engine/component_registry.h"
 #include "engine/game_object.h"
+#include "inventory/bag/bag_cells.h"
 #include "inventory/bag/bag_panel_controls.h"
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/items/change_gold_grid.h"
@@ -45,32 +46,6 @@ void onClick(ui::Button* button, T* target, F action) {
   button->onClick.AddListener([ref, action] {
     if (T* t = ref.get()) action(*t);
   });
-}
-
-// One cell: a clear square that takes taps and drops, its picture and count in it, its tooltip
-// data and its drag. A press hides the picture while the floating one follows the finger; the
-// square stays, so the cell still hears the finger lift and the tap is a click.
-Item* makeCell(engine::GameObject* parent, const char* name, glm::vec2 at, int32_t tooltipPanel, ui::RectTransform* canvas) {
-  engine::GameObject& go = *ui::Widgets::Object(parent, name, {100, 100}, at);
-  go.AddComponent<ui::Image>()->setColor(ui::Color::Clear());
-  ClickTrigger::HitByTaps(go, ClickTrigger::kCellTag, {100, 100});
-  ui::Image* image = ui::Widgets::MakeImage(&go, "Icon", {100, 100});
-  image->raycastTarget = false;
-  auto* cell = go.AddComponent<Item>();
-  cell->image = image;
-  ui::Text* num = ui::Widgets::Label(&go, "Num", {}, {60, 30}, {30, -35});
-  num->raycastTarget = false;
-  num->gameObject().SetActive(false);
-  cell->sumText = num;
-  auto* tip = go.AddComponent<ToolTip>();
-  tip->itemNum = tooltipPanel;
-  tip->canvas = canvas;
-  cell->tooltip = tip;
-  auto* drag = go.AddComponent<MouseDrag>();
-  drag->dragType = 1;
-  drag->display.itemImage = image;
-  drag->display.numText = num;
-  return cell;
 }
 
 // The design's name, underlined by a text of its own and tapped to see the designer's profile.
@@ -174,7 +149,7 @@ void buildBagPanel(engine::GameObject& root) {
   auto* grid = bag->AddComponent<ItemGrid>();
   bag->AddComponent<Pavoni::PopupOpener>()->popupPrefab = kGridOpenTips;
   for (int i = 0; i < ItemGrid::kMaxShowSum; ++i)
-    grid->itemList.push_back(makeCell(bag, MouseDrag::kFirstPanelCell, {-324.0f + 108 * (i % 7), 216.0f - 108 * (i / 7)}, 0, &rootRect));
+    grid->itemList.push_back(MakeBagCell(bag, MouseDrag::kFirstPanelCell, {-324.0f + 108 * (i % 7), 216.0f - 108 * (i / 7)}, 0, &rootRect));
   onClick(ui::Widgets::MakeButton(&root, "BtnPrev", "上一页", {160, 70}, {-100, -620}), grid, [](ItemGrid& g) { g.PrevPage(); });
   onClick(ui::Widgets::MakeButton(&root, "BtnNext", "下一页", {160, 70}, {400, -620}), grid, [](ItemGrid& g) { g.NextPage(); });
   onClick(ui::Widgets::MakeButton(&root, "BtnTidy", "整理", {160, 70}, {-100, -720}), grid, [](ItemGrid& g) { g.autoRefresh(); });
@@ -202,7 +177,7 @@ void buildBagPanel(engine::GameObject& root) {
   auto* worn = content->AddComponent<ItemGrid2>();
   worn->scrollView = scroll;
   for (int i = 0; i < ItemGrid2::kPositions; ++i) {
-    Item* cell = makeCell(content, MouseDrag::kSecondPanelCell, {110.0f + 220 * (i / 8), -55.0f - 110 * (i % 8)}, 2, &rootRect);
+    Item* cell = MakeBagCell(content, MouseDrag::kSecondPanelCell, {110.0f + 220 * (i / 8), -55.0f - 110 * (i % 8)}, 2, &rootRect);
     // Placed from the content's top left corner, a page a column: centred, they would lie over the bag.
     ui::RectTransform::Of(cell->gameObject()).setAnchors({0, 1}, {0, 1});
     worn->itemList.push_back(cell);
@@ -210,15 +185,7 @@ void buildBagPanel(engine::GameObject& root) {
 
   buildTooltips(root, root.FindChild("TabCloth")->GetComponent<ui::Toggle>());
 
-  // The floating picture of a drag; it never takes the touch itself.
-  engine::GameObject* dragObject = ui::Widgets::Object(&root, "DragItem", {1080, 1600});
-  auto* drag = dragObject->AddComponent<DragItem>();
-  ui::Image* floating = ui::Widgets::MakeImage(dragObject, "Image", {100, 100});
-  floating->raycastTarget = false;
-  ui::Text* floatingNum = ui::Widgets::Label(&floating->gameObject(), "Num", {}, {60, 30}, {30, -35});
-  floatingNum->raycastTarget = false;
-  drag->itemImage = floating;
-  drag->numberText = floatingNum;
+  MakeDragItem(root, {1080, 1600});
 
   // Money and page texts.
   auto* money = root.AddComponent<InventoryMoney>();
@@ -301,3 +268,45 @@ void SocketBaseModel::openGrid(const std::string&, const std::any&) {
 }
 
 }  // namespace lumivale
+
+namespace lumivale::InventorySystem {
+
+// A press hides the picture while the floating one follows the finger; the square stays, so the
+// cell still hears the finger lift and the tap is a click.
+Item* MakeBagCell(engine::GameObject* parent, const char* name, glm::vec2 at, int32_t tooltipPanel,
+                  ui::RectTransform* canvas, int32_t dragType) {
+  engine::GameObject& go = *ui::Widgets::Object(parent, name, {100, 100}, at);
+  go.AddComponent<ui::Image>()->setColor(ui::Color::Clear());
+  ClickTrigger::HitByTaps(go, ClickTrigger::kCellTag, {100, 100});
+  ui::Image* image = ui::Widgets::MakeImage(&go, "Icon", {100, 100});
+  image->raycastTarget = false;
+  auto* cell = go.AddComponent<Item>();
+  cell->image = image;
+  ui::Text* num = ui::Widgets::Label(&go, "Num", {}, {60, 30}, {30, -35});
+  num->raycastTarget = false;
+  num->gameObject().SetActive(false);
+  cell->sumText = num;
+  auto* tip = go.AddComponent<ToolTip>();
+  tip->itemNum = tooltipPanel;
+  tip->canvas = canvas;
+  cell->tooltip = tip;
+  auto* drag = go.AddComponent<MouseDrag>();
+  drag->dragType = dragType;
+  drag->display.itemImage = image;
+  drag->display.numText = num;
+  return cell;
+}
+
+DragItem* MakeDragItem(engine::GameObject& root, glm::vec2 size) {
+  engine::GameObject* dragObject = ui::Widgets::Object(&root, "DragItem", size);
+  auto* drag = dragObject->AddComponent<DragItem>();
+  ui::Image* floating = ui::Widgets::MakeImage(dragObject, "Image", {100, 100});
+  floating->raycastTarget = false;
+  ui::Text* floatingNum = ui::Widgets::Label(&floating->gameObject(), "Num", {}, {60, 30}, {30, -35});
+  floatingNum->raycastTarget = false;
+  drag->itemImage = floating;
+  drag->numberText = floatingNum;
+  return drag;
+}
+
+}  // namespace lumivale::InventorySystem

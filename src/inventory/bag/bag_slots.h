@@ -32,15 +32,17 @@ struct BagSlots {
   // ResultOutDateTips: opened when absent, then init(text, kind, houseId).
   std::function<void(const std::string& text, int32_t kind, const std::string& houseId)> openRepairDialog;
 
-  // The sell list (ToSellItemGrid) and the sell pack (ToSellItemGrid1) of the drag pair 2.
+  // The sell list (ToSellItemGrid) and the sell pack (ToSellItemGrid1) of the drag pair 2. The
+  // pack keeps its category and sex itself: its AddItem takes them from the first item, its
+  // RemoveItem forgets them when it is empty.
   struct SellGrid {
     std::function<bool()> exists;
     std::function<int()> count;
     std::function<void(const ItemData&)> AddItem;
     std::function<void(int32_t id, int32_t num)> RemoveItem;
-    // The pack's category and sex (-1 while empty).
-    int32_t category_id = -1;
-    int32_t sex_type = -1;
+    // The pack: whether an item may join it (a garment of 101 to 107 and, while the pack holds
+    // items, of the pack's category and sex).
+    std::function<bool(const ProdutItem&)> accepts;
   };
   SellGrid sellList, sellPack;
 

@@ -184,15 +184,9 @@ void MouseDrag::moveIntoSecond(Item& self, Item& target, const ItemData& data) {
   if (dragType == 2) {
     auto& pack = slots.sellPack;
     const bool packExists = pack.exists && pack.exists();
-    if (packExists && pack.count && pack.count() > 0 && record &&
-        (record->category_id != pack.category_id || record->dress_sex != pack.sex_type))
-      return;
+    if (packExists && (!record || (pack.accepts && !pack.accepts(*record)))) return;
     if (slots.sellList.exists && slots.sellList.exists() && slots.sellList.RemoveItem) slots.sellList.RemoveItem(data.id, 1);
-    if (packExists && pack.AddItem) {
-      pack.AddItem(data);
-      if (record && pack.category_id == -1) pack.category_id = record->category_id;
-      if (record && pack.sex_type == -1) pack.sex_type = record->dress_sex;
-    }
+    if (packExists && pack.AddItem) pack.AddItem(data);
   } else if (dragType == 1) {
     if (!record || record->category_id < 101 || record->category_id > 107) return;
     if (User::instance && User::instance->sex + 1 != record->dress_sex) return;
@@ -214,13 +208,7 @@ void MouseDrag::moveIntoFirst(Item& self, Item& target, const ItemData& data) {
   if (dragType == 2) {
     if (slots.sellList.exists && slots.sellList.exists() && slots.sellList.AddItem) slots.sellList.AddItem(data);
     auto& pack = slots.sellPack;
-    if (pack.exists && pack.exists()) {
-      if (pack.RemoveItem) pack.RemoveItem(data.id, 1);
-      if (pack.count && pack.count() == 0) {
-        pack.category_id = -1;
-        pack.sex_type = -1;
-      }
-    }
+    if (pack.exists && pack.exists() && pack.RemoveItem) pack.RemoveItem(data.id, 1);
   } else if (dragType == 1) {
     if (ItemGrid* bag = ItemGrid::Instance.get()) bag->AddItem(bag->currentType, data);
     if (ItemGrid2* worn = ItemGrid2::Instance.get()) worn->RemoveItem(data.id);
