@@ -33,6 +33,7 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       family_(std::make_unique<SandboxFamily>(*bag_)),
       farm_(std::make_unique<SandboxFarm>()),
       social_(std::make_unique<SandboxSocial>()),
+      profile_(std::make_unique<SandboxProfile>()),
       shops_(std::make_unique<SandboxShops>(*bag_)),
       selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)) {}
 
@@ -64,6 +65,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
   if (auto reply = marriage_->invoke(*user, path, field)) return *reply;
   if (auto reply = selling_->invoke(*user, path, field)) return *reply;
+  if (auto reply = profile_->invoke(*user, path, field)) return *reply;
   if (auto reply = shops_->invoke(*user, path, field)) return *reply;
   if (auto reply = houses_->invoke(*user, path, field)) return *reply;
   // The panels answer item lists asked by category; the bag answers the rest.
@@ -124,6 +126,7 @@ std::optional<std::string> SandboxWebServer::start() {
     if (!reply) reply = houses_->upload(*user, part, part("file1"), part("file2"));
     res.set_content(text(*reply), "application/json");
   });
+  profile_->serve(*server_);
   server_->Get(R"(/user_character/(\d+)\.png)", [this](const httplib::Request& req, httplib::Response& res) {
     int32_t id = 0;
     try {

@@ -21,6 +21,7 @@
 #include "sandbox_farm.h"
 #include "sandbox_wheel.h"
 #include "sandbox_marriage.h"
+#include "sandbox_profile.h"
 #include "sandbox_social.h"
 #include "sandbox_selling.h"
 #include "sandbox_shops.h"
@@ -71,6 +72,7 @@ class SandboxWebServer {
   SandboxWheel& wheel() { return *wheel_; }
   SandboxSocial& social() { return *social_; }
   SandboxMarriage& marriage() { return *marriage_; }
+  SandboxProfile& profile() { return *profile_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
@@ -86,6 +88,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxWheel> wheel_ = std::make_unique<SandboxWheel>();
   std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_);
+  std::unique_ptr<SandboxProfile> profile_;
   std::unique_ptr<SandboxShops> shops_;
   std::unique_ptr<SandboxSelling> selling_;
   std::unique_ptr<httplib::Server> server_;

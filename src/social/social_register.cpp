@@ -3,6 +3,7 @@
 #include "social/gifts/gifts_register.h"
 #include "social/horn/magic_horn.h"
 #include "social/master/master_popups.h"
+#include "social/profiles/profiles_register.h"
 #include "social/props/pick_panels.h"
 #include "social/props/vote_panels.h"
 
@@ -14,6 +15,7 @@ void RegisterSocialFeatures() {
   RegisterMasterPopups();
   RegisterVotePanels();
   RegisterPickPanels();
+  RegisterProfiles();
 }
 
 }  // namespace lumivale

@@ -19,7 +19,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"BagSlots.tooltips[PublishClothToolTipSetting]",    "trade/designs"},
       {"BaseDataFeatures.takeClothPhoto",                  "trade/designs: PublishPanelManager"},
       {"BaseDataFeatures.takeClothReportPhoto",            "trade/designs: ClothJuBaoGrid"},
-      {"BaseDataFeatures.viewUserInfo",                    "social/profiles: PersonInfoController"},
       {"CommandEffects.openFinger",                        "games: finger guessing (FingerOpener)"},
       {"CommandEffects.showFinger",                        "games: finger guessing (CaiquanBar)"},
       {"ConfirmEventSlots.modelDestroyPkg",                "trade/mannequins: ModelSetting"},

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/image_codec.h"
@@ -104,6 +105,66 @@ TEST_F(SandboxSocialTest, EachUserHasAMasterAndADiscipleUntilTheBondEnds) {
   EXPECT_EQ(post("/invoke/master/getDiscipleInfo", {{"user_id", disciple}}).value("nickname", ""), "徒弟小红");
   EXPECT_TRUE(post("/invoke/master/offDisciple", {{"user_id", disciple}}).contains("message"));
   EXPECT_TRUE(post("/invoke/master/getDiscipleInfo", {{"user_id", disciple}}).contains("error"));
+}
+
+TEST_F(SandboxSocialTest, AProfileShowsAUsersDataOutfitAndAlbumAndThePokeAndTheDieReachTheScene) {
+  start();
+  WirePeer ann(server->socketPort()), bo(server->socketPort());
+  const int32_t annId = enter(ann, "ann"), boId = enter(bo, "bo");
+  ASSERT_GT(annId, 0);
+  ASSERT_GT(boId, 0);
+  httplib::Client web("127.0.0.1", server->webPort());
+  const auto post = [&](const std::string& token, const std::string& path, httplib::Params form) {
+    form.emplace("Token", token);
+    auto res = web.Post(path, form);
+    return res ? Json::parse(res->body) : Json();
+  };
+  const std::string ann_ = std::to_string(annId);
+  const Json info = post("bo", "/invoke/user/get_other_info", {{"user_id", ann_}});
+  EXPECT_EQ(info.value("nickname", ""), post("ann", "/invoke/user/get_self_info", {}).value("nickname", "-"));
+  for (const char* key : {"sign", "level", "sex", "activity_value", "create_time", "age", "consort_name", "constellation",
+                          "birth_m", "birth_d", "from_p", "from_c", "introduction"})
+    EXPECT_TRUE(info.contains(key)) << key;
+  EXPECT_EQ(info, post("ann", "/invoke/user/get_other_info", {{"user_id", ann_}})) << "the same for everybody";
+  EXPECT_TRUE(post("bo", "/invoke/user/get_other_info", {{"user_id", "x"}}).contains("error"));
+
+  // What Ann wears, as her own bag lists it.
+  const Json worn = post("ann", "/invoke/item/find_items", {{"status", "1"}})["item_list"];
+  ASSERT_FALSE(worn.empty());
+  EXPECT_EQ(post("bo", "/invoke/item/dressing", {{"user_id", ann_}})["item_list"], worn);
+
+  // Three album pictures, each a picture of its own.
+  const Json album = post("bo", "/invoke/album/get_all_pictures", {{"other_id", ann_}});
+  ASSERT_EQ(album["pictures"].size(), 3u);
+  std::set<std::string> seen;
+  for (const Json& p : album["pictures"]) {
+    EXPECT_EQ(p.value("user_id", 0), annId);
+    auto res = web.Get("/resources/album3/" + p.value("filename", "") + ".png");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    EXPECT_TRUE(platform::decodeImage(platform::Bytes(res->body.begin(), res->body.end())).ok());
+    seen.insert(res->body);
+  }
+  EXPECT_EQ(seen.size(), 3u);
+  auto missing = web.Get("/resources/album3/" + ann_ + "_4.png");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+
+  EXPECT_EQ(post("bo", "/invoke/friend/ban_friend", {{"user_id", ann_}}), (Json{{"nickname", info.value("nickname", "")}}));
+  EXPECT_TRUE(post("ann", "/invoke/friend/ban_friend", {{"user_id", ann_}}).contains("error"));
+
+  bo.send("ta", Json{{"user_id", annId}});
+  auto poke = ann.expect("ta");
+  ASSERT_TRUE(poke.has_value());
+  EXPECT_EQ(*poke, (Json{{"from_user_id", boId}, {"from_nickname", post("bo", "/invoke/user/get_self_info", {}).value("nickname", "")},
+                         {"user_id", annId}, {"nickname", info.value("nickname", "")}}));
+  EXPECT_TRUE(bo.expect("ta").has_value()) << "the whole scene";
+  bo.send("tb", Json{{"user_id", annId}});
+  auto die = ann.expect("tb");
+  ASSERT_TRUE(die.has_value());
+  EXPECT_EQ(die->value("user_id", 0), annId);
+  EXPECT_GE(die->value("point", 0), 1);
+  EXPECT_LE(die->value("point", 0), 6);
 }
 
 }  // namespace

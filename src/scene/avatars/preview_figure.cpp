@@ -7,6 +7,8 @@
 #include "core/log/log4u.h"
 #include "engine/animation.h"
 #include "engine/collider.h"
+#include "engine/input.h"
+#include "engine/physics.h"
 #include "engine/nav_mesh_agent.h"
 #include "engine/skinned_mesh_renderer.h"
 #include "platform/json_body.h"
@@ -143,6 +145,26 @@ bool IsPartOf(const engine::GameObject* hit, const engine::GameObject* figure) {
   for (const engine::GameObject* at = hit; figure && at; at = at->parent())
     if (at == figure) return true;
   return false;
+}
+
+void DragTurn::update(engine::Camera* camera, engine::GameObject* figure, float& angle, glm::vec3& first, glm::vec3& second) {
+  if (!figure) return;
+  const glm::vec2 pointer = engine::Input::mousePosition();
+  const bool moved = pointer != last_;
+  last_ = pointer;
+  const auto onFigure = [&] {
+    engine::RaycastHit hit;
+    return camera && engine::Physics::Raycast(camera->ScreenPointToRay(pointer), hit) && IsPartOf(hit.gameObject(), figure);
+  };
+  if (engine::Input::GetMouseButtonDown(0)) {
+    if (onFigure()) first = glm::vec3(pointer, 0);
+    return;
+  }
+  if (!engine::Input::GetMouseButton(0) || !moved || !onFigure()) return;
+  second = glm::vec3(pointer, 0);
+  angle = TurnByDrag(angle, first.x, second.x);
+  figure->transform().setEulerAngles({0, angle, 0});
+  first = second;
 }
 
 ProdutItemPtr ReadTriedItem(const std::string& jsonItem) {

@@ -12,6 +12,7 @@
 
 #include "core/bus/message.h"
 #include "core/records/produt_item.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "scene/avatars/character_generator.h"
 
@@ -55,6 +56,18 @@ bool DropTexture(CharacterGenerator::TextureTable& table, int32_t itemId, const 
 float TurnByDrag(float angle, float fromX, float toX);
 // Whether the ray hit lands on the figure (or a part of it).
 bool IsPartOf(const engine::GameObject* hit, const engine::GameObject* figure);
+
+// Turning a figure by dragging it, looked at once a frame: a press on the figure (the camera's ray
+// through the pointer hits it) marks `first`; every frame the pointer is held and has moved over
+// the figure is one drag event, which turns the figure one step (TurnByDrag) to `angle` about the
+// vertical axis and makes `first` that point.
+class DragTurn {
+ public:
+  void update(engine::Camera* camera, engine::GameObject* figure, float& angle, glm::vec3& first, glm::vec3& second);
+
+ private:
+  glm::vec2 last_{0};
+};
 
 // An item to try on from its text: "item_id" and "sp_id" needed; "fma_id", "fm_id", "is_diy" (0)
 // and "make_date" (empty) when given. Throws std::invalid_argument for any other text.

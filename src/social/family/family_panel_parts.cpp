@@ -1,8 +1,21 @@
 #include "social/family/family_panel_parts.h"
 
+#include <vector>
+
+#include "engine/texture.h"
 #include "ui/rect_transform.h"
 
 namespace lumivale::familyparts {
+
+std::shared_ptr<ui::Sprite> SexIcon(int32_t sex) {
+  const auto make = [](engine::Color32 c, const char* name) {
+    auto texture = engine::Texture2D::Create(8, 8, std::vector<engine::Color32>(64, c));
+    texture->setName(name);
+    return ui::Sprite::FromTexture(std::move(texture));
+  };
+  static const auto girl = make({240, 110, 170, 255}, "girl"), boy = make({70, 120, 230, 255}, "boy");
+  return sex == 1 ? boy : girl;
+}
 
 ui::Text* Title(engine::GameObject& root, const std::string& text, float y) {
   ui::Text* title = ui::Widgets::Label(&root, "Title", text, {400, 60}, {0, y});

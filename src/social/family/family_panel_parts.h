@@ -3,6 +3,8 @@
 // user or the server wrote it (no colour tags read), fields typed through the host's keyboard and
 // round emblem pictures that answer a tap.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -12,6 +14,7 @@
 #include "inventory/items/count_dialog.h"
 #include "ui/button.h"
 #include "ui/input_field.h"
+#include "ui/sprite.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -26,6 +29,8 @@ ui::InputField* Field(engine::GameObject& parent, const std::string& name, const
                       glm::vec2 at, bool digits = false);
 CircleImage* Round(engine::GameObject& parent, const std::string& name, glm::vec2 size, glm::vec2 at);
 ui::Button* ButtonOn(engine::GameObject& object);
+// The small sex icon of player rows and profiles (1 a boy's, anything else a girl's); made once.
+std::shared_ptr<ui::Sprite> SexIcon(int32_t sex);
 
 // A field whose tap asks the host's keyboard through `edit`.
 template <class T>

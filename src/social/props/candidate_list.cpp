@@ -1,22 +1,11 @@
 #include "social/props/candidate_list.h"
 
 #include "core/web/global_vars.h"
-#include "engine/texture.h"
 #include "social/family/family_panel_parts.h"
 #include "social/family/family_requests.h"
 #include "ui/widgets.h"
 
 namespace lumivale {
-
-namespace {
-
-std::shared_ptr<ui::Sprite> sexIcon(engine::Color32 c, const char* name) {
-  auto texture = engine::Texture2D::Create(8, 8, std::vector<engine::Color32>(64, c));
-  texture->setName(name);
-  return ui::Sprite::FromTexture(std::move(texture));
-}
-
-}  // namespace
 
 void PersonItemBase::SetItem(std::shared_ptr<SelectUserData> candidate, const std::string& pictureDefault) {
   userData = std::move(candidate);
@@ -65,9 +54,8 @@ void CandidateRows::CreateOneItem(const std::shared_ptr<SelectUserData>& candida
   item->NameText = familyparts::Plain(*row, "NameText", {180, 40}, {-20, 16}, 26);
   item->levelText = familyparts::Plain(*row, "levelText", {180, 30}, {-20, -22}, 22);
   item->sexImg = ui::Widgets::MakeImage(row, "sexImg", {30, 30}, {100, 0});
-  static const auto girl = sexIcon({240, 110, 170, 255}, "girl"), boy = sexIcon({70, 120, 230, 255}, "boy");
-  item->girlSp = girl;
-  item->boySp = boy;
+  item->girlSp = familyparts::SexIcon(0);
+  item->boySp = familyparts::SexIcon(1);
   familyparts::PanelButton(*row, "BtnDel", "移除", {170, 0}, item, &PersonItemBase::del, {80, 60});
   item->SetItem(candidate, pictureDefault);
   personItemList.push_back(item);

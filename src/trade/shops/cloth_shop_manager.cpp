@@ -7,8 +7,6 @@
 #include "core/state/user.h"
 #include "engine/animation.h"
 #include "engine/component_registry.h"
-#include "engine/input.h"
-#include "engine/physics.h"
 #include "scene/avatars/preview_figure.h"
 #include "scene/cameras/camera_control.h"
 #include "trade/mall/cloth_shop_item_grid.h"
@@ -223,31 +221,9 @@ bool ClothShopManager::AnimationStillPlaying(const std::string& name) const {
   return state && animation->IsPlaying(name) && state->normalizedTime() < 1;
 }
 
-bool ClothShopManager::hitsFigure() const {
-  engine::Camera* view = camera.get();
-  engine::RaycastHit hit;
-  return view && engine::Physics::Raycast(view->ScreenPointToRay(engine::Input::mousePosition()), hit) &&
-         IsPartOf(hit.gameObject(), character.get());
-}
-
 void ClothShopManager::turnByDrag() {
   if (isDrag) return;
-  engine::GameObject* figure = character.get();
-  if (!figure) return;
-  const glm::vec3 pointer(engine::Input::mousePosition(), 0);
-  const bool moved = pointer != lastPointer_;
-  lastPointer_ = pointer;
-  if (engine::Input::GetMouseButtonDown(0)) {
-    if (hitsFigure()) first = pointer;
-    return;
-  }
-  // A drag event: the pointer held down and moved since the last frame.
-  if (!engine::Input::GetMouseButton(0) || !moved) return;
-  if (!hitsFigure()) return;
-  second = pointer;
-  rouatY = TurnByDrag(rouatY, first.x, second.x);
-  figure->transform().setEulerAngles({0, rouatY, 0});
-  first = second;
+  dragTurn_.update(camera.get(), character.get(), rouatY, first, second);
 }
 
 }  // namespace lumivale

@@ -95,13 +95,12 @@ class ClothShopManager : public engine::Behaviour, public engine::NotCopied {
   void place(engine::GameObject& figure) const;
   void turnByDrag();
   void removeFigure();
-  bool hitsFigure() const;
 
   ChangeClips changeClips_;
   DesignPictureWait pictureWait{kTextureLimitSeconds};
   // Items whose texture load has ended, with a texture or without one.
   std::set<const ProdutItem*> loadsEnded_;
-  glm::vec3 lastPointer_{0};
+  DragTurn dragTurn_;
   int builds_ = 0;
   int redresses_ = 0;
 };
