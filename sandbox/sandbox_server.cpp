@@ -154,6 +154,8 @@ struct SandboxServer::Impl {
   // Asked from the web server's threads: the world lives on the server's thread, so the question
   // is put to it there.
   std::optional<int32_t> userIdFor(const std::string& token);
+  // The simulated players of the scene a user is in, in the order they came (for the web's threads).
+  std::vector<int32_t> sceneBots(int32_t userId);
 
   Options options;
   asio::io_context io{1};
@@ -196,6 +198,21 @@ std::optional<int32_t> SandboxServer::Impl::userIdFor(const std::string& token) 
   auto future = answer->get_future();
   asio::post(io, [this, token, answer] { answer->set_value(world.userIdFor(token)); });
   if (future.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return std::nullopt;
+  return future.get();
+}
+
+std::vector<int32_t> SandboxServer::Impl::sceneBots(int32_t userId) {
+  if (!running) return {};
+  auto answer = std::make_shared<std::promise<std::vector<int32_t>>>();
+  auto future = answer->get_future();
+  asio::post(io, [this, userId, answer] {
+    std::vector<int32_t> ids;
+    if (const Player* p = world.onlinePlayer(userId); p && p->inScene)
+      for (const Player* other : world.playersIn(p->scene))
+        if (SandboxBots::simulated(*other)) ids.push_back(other->userId);
+    answer->set_value(std::move(ids));
+  });
+  if (future.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return {};
   return future.get();
 }
 
@@ -631,6 +648,7 @@ std::optional<std::string> SandboxServer::start() {
                                 .staticFolder = s.options.staticFolder,
                                 .bag = {.maxUsers = s.options.maxUsers, .memory = s.options.tokenMemory}},
       [&s](const std::string& token) { return s.userIdFor(token); }, s.bag, s.houses);
+  s.web->social().setSceneBots([&s](int32_t userId) { return s.sceneBots(userId); });
   // The web interface's threads hand pushes to the world on its own thread.
   s.web->setPush([&s](int32_t userId, const std::string& cmd, const Json& body) {
     asio::post(s.io, [&s, userId, cmd, body] { s.world.sendToUser(userId, cmd, body); });

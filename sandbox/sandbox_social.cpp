@@ -54,23 +54,29 @@ void SandboxSocial::serve(httplib::Server& server, Picture uploaded) {
 }
 
 std::optional<Json> SandboxSocial::invoke(int32_t userId, const std::string& path, const Field& field) {
-  const auto name = [](int32_t id) { return id == kMaster ? std::string("师父阿明") : std::string("徒弟小红"); };
+  if (!path.starts_with("/invoke/master/")) return std::nullopt;
+  // Asked of the world before the lock: the world's thread never waits for this one.
+  const std::vector<int32_t> bots = sceneBots_ ? sceneBots_(userId) : std::vector<int32_t>();
+  const int32_t master = bots.size() >= 1 ? bots[0] : kMaster, disciple = bots.size() >= 2 ? bots[1] : kDisciple;
+  const auto name = [](int32_t id) {
+    return id == kMaster ? std::string("师父阿明") : id == kDisciple ? std::string("徒弟小红") : WebCatalog::nickname(id);
+  };
   std::lock_guard lock(mutex_);
   Bonds& b = bonds_[userId];
   if (path == "/invoke/master/getMasterInfo")
-    return b.master ? Json{{"user_id", kMaster}, {"nickname", name(kMaster)}} : Json{{"error", "您还没有师父"}};
+    return b.master ? Json{{"user_id", master}, {"nickname", name(master)}} : Json{{"error", "您还没有师父"}};
   if (path == "/invoke/master/offMaster") {
     if (!b.master) return Json{{"error", "您还没有师父"}};
     b.master = false;
-    return Json{{"message", "您已与师父" + name(kMaster) + "脱离师徒关系"}};
+    return Json{{"message", "您已与师父" + name(master) + "脱离师徒关系"}};
   }
-  const bool isDisciple = b.disciple && number(field("user_id")) == kDisciple;
+  const bool isDisciple = b.disciple && number(field("user_id")) == disciple;
   if (path == "/invoke/master/getDiscipleInfo")
-    return isDisciple ? Json{{"user_id", kDisciple}, {"nickname", name(kDisciple)}} : Json{{"error", "该用户不是您的徒弟"}};
+    return isDisciple ? Json{{"user_id", disciple}, {"nickname", name(disciple)}} : Json{{"error", "该用户不是您的徒弟"}};
   if (path == "/invoke/master/offDisciple") {
     if (!isDisciple) return Json{{"error", "该用户不是您的徒弟"}};
     b.disciple = false;
-    return Json{{"message", "已将" + name(kDisciple) + "逐出师门"}};
+    return Json{{"message", "已将" + name(disciple) + "逐出师门"}};
   }
   return std::nullopt;
 }

@@ -2,7 +2,8 @@
 // The sandbox's social side: full-body pictures of its users ("/resources/character/..."), drawn
 // per user unless the user uploaded an avatar picture; flower and gem gifts ("tg"), whose effect
 // the giver's scene sees; each user's master and disciple (two sandbox characters, until the
-// user ends the bond); the vote prop's votes (stored, sent to the chosen voters, counted; a
+// user ends the bond: the first and second simulated players of the user's scene, else two sandbox
+// characters); the vote prop's votes (stored, sent to the chosen voters, counted; a
 // simulated voter votes 3 s after it was asked) and the random pick, uniform among the candidates.
 
 #include <cstdint>
@@ -31,7 +32,11 @@ class SandboxSocial {
   static std::string figure(int32_t userId);
 
   using Field = std::function<std::string(const std::string&)>;
+  // The master and disciple of a user whose scene has no simulated players.
   static constexpr int32_t kMaster = 2000990, kDisciple = 2000991;
+  // The simulated players of a user's scene, in the order they came; asked from the web's threads.
+  using SceneBots = std::function<std::vector<int32_t>(int32_t userId)>;
+  void setSceneBots(SceneBots sceneBots) { sceneBots_ = std::move(sceneBots); }
 
   void serve(httplib::Server& server, Picture uploaded);
   // The web interface's paths of these features, or nothing for another path.
@@ -70,6 +75,7 @@ class SandboxSocial {
   struct Bonds {
     bool master = true, disciple = true;
   };
+  SceneBots sceneBots_;
   std::mutex mutex_;
   std::map<int32_t, Bonds> bonds_;
 };

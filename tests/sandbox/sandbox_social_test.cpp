@@ -9,11 +9,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/image_codec.h"
 #include "sandbox_server.h"
 #include "sandbox_social.h"
 #include "support/wire_peer.h"
+#include "web_catalog.h"
 
 namespace lumivale::testing {
 namespace {
@@ -105,6 +107,34 @@ TEST_F(SandboxSocialTest, EachUserHasAMasterAndADiscipleUntilTheBondEnds) {
   EXPECT_EQ(post("/invoke/master/getDiscipleInfo", {{"user_id", disciple}}).value("nickname", ""), "徒弟小红");
   EXPECT_TRUE(post("/invoke/master/offDisciple", {{"user_id", disciple}}).contains("message"));
   EXPECT_TRUE(post("/invoke/master/getDiscipleInfo", {{"user_id", disciple}}).contains("error"));
+}
+
+TEST_F(SandboxSocialTest, WithSimulatedPlayersTheMasterAndDiscipleAreTheScenesFirstTwo) {
+  start(3);
+  WirePeer me(server->socketPort());
+  const int32_t id = me.login("me");
+  ASSERT_GT(id, 0);
+  me.send("bc", Json{{"scene_id", 3}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+  const auto scene = me.expect("bc");
+  ASSERT_TRUE(scene.has_value());
+  std::vector<int32_t> others;
+  for (const Json& u : (*scene)["users"])
+    if (u.value("user_id", 0) != id) others.push_back(u.value("user_id", 0));
+  ASSERT_GE(others.size(), 2u);
+  httplib::Client web("127.0.0.1", server->webPort());
+  const auto post = [&](const std::string& path, httplib::Params form) {
+    form.emplace("Token", "me");
+    auto res = web.Post(path, form);
+    return res ? Json::parse(res->body) : Json();
+  };
+  const Json master = post("/invoke/master/getMasterInfo", {});
+  EXPECT_EQ(master.value("user_id", 0), others[0]);
+  EXPECT_EQ(master.value("nickname", ""), sandbox::WebCatalog::nickname(others[0]));
+  EXPECT_TRUE(post("/invoke/master/getDiscipleInfo", {{"user_id", std::to_string(others[0])}}).contains("error"));
+  EXPECT_EQ(post("/invoke/master/getDiscipleInfo", {{"user_id", std::to_string(others[1])}}).value("user_id", 0), others[1]);
+  EXPECT_EQ(post("/invoke/master/offDisciple", {{"user_id", std::to_string(others[1])}}).value("message", ""),
+            "已将" + sandbox::WebCatalog::nickname(others[1]) + "逐出师门");
+  EXPECT_TRUE(post("/invoke/master/getDiscipleInfo", {{"user_id", std::to_string(others[1])}}).contains("error"));
 }
 
 TEST_F(SandboxSocialTest, AProfileShowsAUsersDataOutfitAndAlbumAndThePokeAndTheDieReachTheScene) {
