@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/image_codec.h"
@@ -161,7 +162,13 @@ TEST_F(SandboxSocialTest, AProfileShowsAUsersDataOutfitAndAlbumAndThePokeAndTheD
   // What Ann wears, as her own bag lists it.
   const Json worn = post("ann", "/invoke/item/find_items", {{"status", "1"}})["item_list"];
   ASSERT_FALSE(worn.empty());
-  EXPECT_EQ(post("bo", "/invoke/item/dressing", {{"user_id", ann_}})["item_list"], worn);
+  // The world's players are looked at a few times a second.
+  Json dressing;
+  for (int i = 0; i < 40 && !dressing.contains("item_list"); ++i) {
+    if (i) std::this_thread::sleep_for(50ms);
+    dressing = post("bo", "/invoke/item/dressing", {{"user_id", ann_}});
+  }
+  EXPECT_EQ(dressing["item_list"], worn);
 
   // Three album pictures, each a picture of its own.
   const Json album = post("bo", "/invoke/album/get_all_pictures", {{"other_id", ann_}});
