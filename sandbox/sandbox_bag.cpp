@@ -119,6 +119,8 @@ SandboxBag::State& SandboxBag::state(int32_t userId) {
   s.bag.push_back(prop(s.nextId++, "st2", "逐徒卡", 40101, 1));
   s.bag.push_back(prop(s.nextId++, "cz1", "随机选人卡", 40101, 1));
   s.bag.push_back(prop(s.nextId++, "cz2", "投票卡", 40101, 1));
+  // A turntable to fill with prizes and offer to another player.
+  s.bag.push_back(prop(turntableId(userId), "cz5", "幸运转盘", 40106, 1));
   return s;
 }
 
@@ -135,6 +137,14 @@ bool SandboxBag::take(int32_t userId, int32_t itemId, const std::string& spId) {
   else
     s.bag.erase(it);
   return true;
+}
+
+std::optional<Json> SandboxBag::entry(int32_t userId, int32_t itemId) {
+  std::lock_guard lock(mutex_);
+  State& s = state(userId);
+  for (const Json& e : s.bag)
+    if (e.value("id", 0) == itemId) return e;
+  return std::nullopt;
 }
 
 Json SandboxBag::findItems(State& s, int32_t status) const {

@@ -64,6 +64,11 @@ class SandboxBag {
   // 0); false when the bag has none.
   bool take(int32_t userId, int32_t itemId, const std::string& spId);
 
+  // A copy of the bag's entry of the item `itemId`, or nothing.
+  std::optional<Json> entry(int32_t userId, int32_t itemId);
+  // The id of the turntable ("cz5") every bag starts with; the action panels offer the same item.
+  static int32_t turntableId(int32_t userId) { return static_cast<int32_t>(int64_t{userId} * 100 % 2000000000 + 55); }
+
   size_t userCount() const;
   size_t pictureBytes() const;
 

@@ -672,6 +672,7 @@ std::optional<std::string> SandboxServer::start() {
     });
     asio::post(s.io, [&s, &captcha] { s.web->fishing().attach(s.world, captcha); });
     asio::post(s.io, [&s] { s.web->wheel().attach(s.world); });
+    asio::post(s.io, [&s] { s.web->turntable().attach(s.world); });
     asio::post(s.io, [&s, &social = s.web->social()] { social.attach(s.world); });
     asio::post(s.io, [&s, &marriage = s.web->marriage()] { marriage.attach(s.world); });
     asio::post(s.io, [&s, &profile = s.web->profile()] { profile.attach(s.world); });

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "sandbox_bag.h"
 #include "web_catalog.h"
 
 namespace lumivale::sandbox {
@@ -68,7 +69,8 @@ std::optional<Json> WebCatalog::scenePanels(const std::string& path, int32_t use
       if (categories.contains(item.value("category_id", 0))) list.push_back(item);
     for (size_t i = 0; i < std::size(kPanelGoods); ++i) {
       const auto& g = kPanelGoods[i];
-      const int32_t id = panelGoodsId(userId, i);
+      // The turntable is the bag's own, which its owner fills with prizes.
+      const int32_t id = std::string_view(g.sp_id) == "cz5" ? SandboxBag::turntableId(userId) : panelGoodsId(userId, i);
       if (categories.contains(g.category))
         list.push_back(Json{{"id", id}, {"sp_id", g.sp_id}, {"name", g.name}, {"category_id", g.category},
                             {"amount", 2}, {"bind", 0}, {"description", g.name}, {"use_until", "2027-01-01"}});

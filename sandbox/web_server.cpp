@@ -35,7 +35,8 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       social_(std::make_unique<SandboxSocial>()),
       profile_(std::make_unique<SandboxProfile>()),
       shops_(std::make_unique<SandboxShops>(*bag_)),
-      selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)) {}
+      selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)),
+      turntable_(std::make_unique<SandboxTurntable>(*bag_)) {}
 
 void SandboxWebServer::setPush(SandboxShops::Push push) {
   family_->setPush([push](int32_t userId, std::string cmd, Json body) { push(userId, cmd, body); });
@@ -57,6 +58,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
     shops_->showWallet(info, *user);
     return info;
   }
+  if (auto reply = turntable_->invoke(*user, path, field)) return *reply;
   if (auto reply = family_->invoke(*user, path, field)) return *reply;
   if (auto reply = fishing_->invoke(*user, path, field)) return *reply;
   // The farm answers its own requests and the item lists and purchases of its categories.

@@ -26,6 +26,7 @@
 #include "sandbox_selling.h"
 #include "sandbox_shops.h"
 #include "sandbox_houses.h"
+#include "sandbox_turntable.h"
 
 namespace httplib {
 class Server;
@@ -73,6 +74,7 @@ class SandboxWebServer {
   SandboxSocial& social() { return *social_; }
   SandboxMarriage& marriage() { return *marriage_; }
   SandboxProfile& profile() { return *profile_; }
+  SandboxTurntable& turntable() { return *turntable_; }
 
  private:
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
@@ -91,6 +93,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxProfile> profile_;
   std::unique_ptr<SandboxShops> shops_;
   std::unique_ptr<SandboxSelling> selling_;
+  std::unique_ptr<SandboxTurntable> turntable_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

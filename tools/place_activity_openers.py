@@ -7,6 +7,8 @@ OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
     "ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener", "FishStatuOpener",
     "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener",
     "TreasureNpcOpener", "TreasureBoxOpener"]]
+    # The turntable's editor (from the bag) and its spin (offered to another player).
+    + [{"type": t} for t in ["TurnTableSettingOperner", "TurnTableOperner"]]
     # The prize wheel's entry on the bottom bar, between "编舞" and "家族".
     + [{"type": "FortunateOpener", "button": {"name": "BtnFortunate", "label": "抽奖", "position": [120, 80]}}]}
 

@@ -1,4 +1,4 @@
-// The activities' commands: the daily prize wheel, fishing at the spots of a room (the spots' clips for every client, the
+// The activities' commands: the turntable offered to another player, the daily prize wheel, fishing at the spots of a room (the spots' clips for every client, the
 // fisher's popups) and its captcha check.
 
 #include "commands/socket_base_model.h"
@@ -11,6 +11,8 @@
 #include "farm/activities/fishing/fish_popups.h"
 #include "farm/activities/fishing/fish_records.h"
 #include "farm/activities/fishing/fish_status.h"
+#include "farm/activities/turntable/turn_table_spin.h"
+#include "core/records/item_entry_reader.h"
 #include "farm/activities/wheel/fortunate_grid.h"
 
 namespace lumivale {
@@ -32,6 +34,50 @@ void fishingState(const BodyReader& m, int32_t status, const char* clip) {
 }
 
 }  // namespace
+
+void SocketBaseModel::OnReceiveqx(const std::string& type, const std::any& param) {
+  guarded(type, [&] {
+    const Message* body = dealJson(param);
+    if (!body) return;
+    const BodyReader m(*body);
+    m.asInt("scene_id");
+    const std::string targetNickname = m.asText("target_nickname");
+    const int32_t targetId = m.asInt("target_id");
+    m.asInt("item_id");
+    const int32_t senderId = m.asInt("sender_id");
+    if (!TurnTableCircleListGrid::Instance.get())
+      if (TurnTableOperner* opener = TurnTableOperner::Instance.get()) opener->open(targetId);
+    TurnTableCircleListGrid* panel = TurnTableCircleListGrid::Instance.get();
+    if (panel) panel->showTurnTableInfo(senderId, targetId, targetNickname);
+    ItemEntryReader::forEachEntry(m.array("item_list"), "qx", [&](const BodyValue& entry) {
+      ProdutItemPtr prize = ItemEntryReader::readSuitPart(entry);
+      StartCoroutine(prize->loadSprite());
+      if (panel) panel->AddOneItem(prize);
+    });
+  });
+}
+
+void SocketBaseModel::OnReceiveqy(const std::string& type, const std::any& param) {
+  guarded(type, [&] {
+    if (!dealJson(param)) return;
+    if (TurnTableCircleListGrid* panel = TurnTableCircleListGrid::Instance.get()) panel->closePopup();
+  });
+}
+
+void SocketBaseModel::OnReceiveqz(const std::string& type, const std::any& param) {
+  guarded(type, [&] {
+    const Message* body = dealJson(param);
+    if (!body) return;
+    const BodyReader m(*body);
+    m.asInt("item_id");
+    const std::string itemName = m.asText("get_item_name");
+    const int32_t winnerId = m.asInt("user_id");
+    const std::string winnerNickname = m.asText("nickname");
+    const int32_t prizeId = m.asInt("get_item_id");
+    if (TurnTableCircleListGrid* panel = TurnTableCircleListGrid::Instance.get())
+      panel->initSpinResult(prizeId, itemName, winnerId, winnerNickname);
+  });
+}
 
 void SocketBaseModel::OnReceivebr(const std::string& type, const std::any& param) {
   guarded(type, [&] {

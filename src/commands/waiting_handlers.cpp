@@ -18,9 +18,6 @@ namespace lumivale {
 LUMIVALE_WAITING(OnReceivesa) LUMIVALE_WAITING(OnReceivesg) LUMIVALE_WAITING(OnReceivesh)
 LUMIVALE_WAITING(OnReceivesi) LUMIVALE_WAITING(OnReceivehb)
 
-// Turntable, prize wheel and fishing
-LUMIVALE_WAITING(OnReceiveqx) LUMIVALE_WAITING(OnReceiveqy) LUMIVALE_WAITING(OnReceiveqz)
-
 // Game table status
 LUMIVALE_WAITING(OnReceivewc) LUMIVALE_WAITING(OnReceiveOt) LUMIVALE_WAITING(OnReceivext)
 LUMIVALE_WAITING(OnReceiveld) LUMIVALE_WAITING(OnReceivekt) LUMIVALE_WAITING(OnReceiverd)

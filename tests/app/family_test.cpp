@@ -51,17 +51,7 @@ TEST_F(FamilyTest, OneClientFoundsAFamilyTheOtherJoinsByInvitationAndIsToldOfIts
   ASSERT_NE(otherId, 0);
 
   // The founding prop, used from the bag.
-  ASSERT_TRUE(HostEntry::Call("BaseData", "guide", "1004"));
-  ASSERT_TRUE(runUntilAnswered([] {
-    return ItemGrid::Instance && !ItemGrid::Instance->allItemData[ItemType::Tool].empty() && ToolTipSetting::Instance;
-  }, 15)) << lastLog();
-  int32_t prop = 0;
-  for (const auto& [id, data] : ItemGrid::Instance->allItemData[ItemType::Tool])
-    if (data.proItem && data.proItem->sp_id == "ga1") prop = id;
-  ASSERT_NE(prop, 0) << "the sandbox's bag holds the founding prop";
-  ASSERT_TRUE(testing::TapBagCell(ItemType::Tool, prop));
-  engine::GameObject* use = ToolTipSetting::Instance->toolTip->FindChild("BtnUse");
-  ASSERT_TRUE(use && uitest::Click(use));
+  ASSERT_NE(useBagProp("ga1"), 0);
   ASSERT_TRUE(runUntil([] { return FamilyCreateManager::Instance.get() != nullptr; }, 3));
   engine.advance(1);
 

@@ -24,7 +24,10 @@
 #include "scene/players/singleton_common.h"
 #include "scene/avatars/spawn_point_hero.h"
 #include "scene/menus/down_riding.h"
+#include "inventory/bag/item_grid.h"
+#include "inventory/items/tool_tip_setting.h"
 #include "scene/panels/action_panel.h"
+#include "support/bag_fixture.h"
 #include "support/ui_driver.h"
 #include "support/client_fixture.h"
 
@@ -131,6 +134,29 @@ class RoomFixture : public ClientFixture {
     auto& cells = InventorySystem::ActionItemGrid::Instance->cells[InventorySystem::ActionItemType::Riding];
     ASSERT_TRUE(runUntilAnswered([&] { return !cells.empty() && cells[0].get() && cells[0]->itemid != 0; }, 5));
     ASSERT_TRUE(uitest::Tap(&cells[0]->gameObject()));
+  }
+
+  // Uses the bag's prop of the kind `spId` as a user does: the host's guide opens the bag, a tap
+  // on the prop's cell shows its tooltip, "使用" uses it. Answers the prop's item id (0: a test
+  // failure was recorded).
+  int32_t useBagProp(const std::string& spId) {
+    using InventorySystem::ItemGrid;
+    using InventorySystem::ItemType;
+    using InventorySystem::ToolTipSetting;
+    EXPECT_TRUE(HostEntry::Call("BaseData", "guide", "1004"));
+    const bool open = runUntilAnswered([] {
+      return ItemGrid::Instance && !ItemGrid::Instance->allItemData[ItemType::Tool].empty() && ToolTipSetting::Instance;
+    }, 15);
+    EXPECT_TRUE(open) << lastLog();
+    if (!open) return 0;
+    int32_t prop = 0;
+    for (const auto& [id, data] : ItemGrid::Instance->allItemData[ItemType::Tool])
+      if (data.proItem && data.proItem->sp_id == spId) prop = id;
+    EXPECT_NE(prop, 0) << "the sandbox's bag holds a " << spId;
+    if (!prop || !testing::TapBagCell(ItemType::Tool, prop)) return 0;
+    engine::GameObject* use = ToolTipSetting::Instance->toolTip->FindChild("BtnUse");
+    EXPECT_TRUE(use && uitest::Click(use));
+    return prop;
   }
 
   sandbox::SandboxServer sandbox{options()};

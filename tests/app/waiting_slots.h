@@ -29,7 +29,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
       {"ConfirmEventSlots.sendHongbao",                    "social/marriage: MarryHongbaoGrid"},
       {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
-      {"ItemUseSlots.openTurnTable",                       "farm/activities: TurnTableSettingOperner"},
       {"PickupSlots.miningCountdown",                      "farm/activities: GridMiningWorkingOpener"},
       {"PickupSlots.miningResult",                         "farm/activities: GridMiningTipOpener"},
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/image_codec.h"
+#include "sandbox_loopback.h"
 #include "sandbox_server.h"
 #include "sandbox_social.h"
 #include "support/wire_peer.h"
@@ -24,22 +25,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
-struct SandboxSocialTest : ::testing::Test {
-  void start(int bots = 0) {
-    options.socketPort = 0;
-    options.webPort = 0;
-    options.botsPerScene = bots;
-    server.emplace(options);
-    ASSERT_EQ(server->start(), std::nullopt);
-  }
-  int32_t enter(WirePeer& peer, const std::string& token) {
-    const int32_t id = peer.login(token);
-    peer.send("bc", Json{{"scene_id", 3}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
-    return peer.expect("bc") ? id : 0;
-  }
-  sandbox::SandboxServer::Options options;
-  std::optional<sandbox::SandboxServer> server;
-};
+struct SandboxSocialTest : SandboxLoopbackTest {};
 
 TEST_F(SandboxSocialTest, AGiftShowsOverItsReceiverToTheGiversScene) {
   start();

@@ -46,6 +46,27 @@ engine::Task post(engine::Behaviour& owner, std::string path, platform::FormFiel
   out->body = std::move(*answer);
 }
 
+std::string plainName(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '[' && c != ']' && c != '<' && c != '>') out += c;
+  return out;
+}
+
+bool stepSpin(bool& spinning, int32_t& activeChoice, float& timeToNextSwitch, float& speed, int32_t n, float dt) {
+  if (!spinning) return false;
+  if (timeToNextSwitch <= 0 && speed >= 1) {
+    if (n > 0) activeChoice = (activeChoice + 1) % n;
+    timeToNextSwitch = 1.0f / speed;
+    speed -= 1;
+  }
+  timeToNextSwitch -= dt;
+  if (speed >= 1) return false;
+  spinning = false;
+  return true;
+}
+
 std::optional<int32_t> clampedCount(const std::string& text, int32_t lo, int32_t hi) {
   size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';

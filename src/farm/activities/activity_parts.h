@@ -43,6 +43,15 @@ struct Reply {
 // request that fails or answers no JSON object is logged and changes nothing; "error" is toasted.
 engine::Task post(engine::Behaviour& owner, std::string path, platform::FormFields fields, Reply* out);
 
+// A name as it may go into a system message or a label that reads tags: without "[", "]", "<"
+// and ">", so it can neither close nor open a tag.
+std::string plainName(const std::string& text);
+
+// One frame of a highlight that runs round n cells and slows down: when the gap is over it moves
+// on and the next gap is 1 / speed, one advance fewer to go. Answers true in the frame it stops
+// (speed below 1), after which `spinning` is false.
+bool stepSpin(bool& spinning, int32_t& activeChoice, float& timeToNextSwitch, float& speed, int32_t n, float dt);
+
 // A count typed by the user: digits (a leading "-" allowed) as a number clamped to [lo, hi];
 // nothing for an empty or other text.
 std::optional<int32_t> clampedCount(const std::string& text, int32_t lo, int32_t hi);

@@ -12,6 +12,9 @@
 #include "farm/activities/maze/treasure_room.h"
 #include "farm/activities/wheel/fortunate_grid.h"
 #include "core/state/base_data_features.h"
+#include "farm/activities/turntable/turn_table_editor.h"
+#include "farm/activities/turntable/turn_table_spin.h"
+#include "inventory/items/tool_tip_setting.h"
 #include "scene/menus/room_view.h"
 #include "scene/walking/tap_openers.h"
 
@@ -71,6 +74,18 @@ void registerMaze() {
   };
 }
 
+void registerTurntable() {
+  using InventorySystem::TurnTableItemGrid;
+  engine::ComponentRegistry::Register<TurnTableSettingOperner>("TurnTableSettingOperner");
+  engine::ComponentRegistry::Register<TurnTableOperner>("TurnTableOperner");
+  TurnTableItemGrid::RegisterPanel();
+  TurnTableCircleListGrid::RegisterPanel();
+  KeyboardRouter::Register("TurnTableItemGrid", "name_text", &TurnTableItemGrid::name_text);
+  InventorySystem::ItemUseSlots::slots().openTurnTable = [](int32_t itemId, const std::string& name) {
+    if (TurnTableSettingOperner* opener = TurnTableSettingOperner::Instance.get()) opener->open(itemId, name);
+  };
+}
+
 }  // namespace
 
 void registerWheel() {
@@ -84,6 +99,7 @@ void RegisterActivities() {
   registerFishing();
   registerWheel();
   registerMaze();
+  registerTurntable();
 }
 
 }  // namespace lumivale

@@ -10,7 +10,8 @@ void ActivityFixture::SetUp() {
   auto* openers = engine::GameObject::Create("ActivityOpeners");
   for (const char* type : {"ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener",
                            "FishStatuOpener", "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener",
-                           "FishGameExploreOpener", "TreasureNpcOpener", "TreasureBoxOpener"})
+                           "FishGameExploreOpener", "TreasureNpcOpener", "TreasureBoxOpener",
+                           "TurnTableSettingOperner", "TurnTableOperner"})
     EXPECT_NE(engine::ComponentRegistry::Create(type, *openers, nlohmann::json::object()), nullptr) << type;
   engine.step(kFrame);
 }

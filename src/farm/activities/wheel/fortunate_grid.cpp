@@ -107,20 +107,11 @@ void FortunateGrid::initSpinResult(const std::string& sp_id, const std::string& 
 void FortunateGrid::Update() {
   const float dt = static_cast<float>(engine::Time::deltaTime());
   const int32_t n = static_cast<int32_t>(itemsObjects.size());
-  if (isSpinning) {
-    if (timeToNextSwitch <= 0 && speed >= 1) {
-      if (n > 0) activeChoice = (activeChoice + 1) % n;
-      timeToNextSwitch = 1.0f / speed;
-      speed -= 1;
-    }
-    timeToNextSwitch -= dt;
-    if (speed < 1) {
-      isSpinning = false;
-      isAnimating = true;
-      alphaTime = 0;
-      if (engine::GameObject* s = n > 0 ? itemsObjects[static_cast<size_t>(activeChoice)].get() : nullptr)
-        originalLocation = s->transform().position();
-    }
+  if (activity::stepSpin(isSpinning, activeChoice, timeToNextSwitch, speed, n, dt)) {
+    isAnimating = true;
+    alphaTime = 0;
+    if (engine::GameObject* s = n > 0 ? itemsObjects[static_cast<size_t>(activeChoice)].get() : nullptr)
+      originalLocation = s->transform().position();
   }
   if (isAnimating) {
     alphaTime += dt * 0.6f;
