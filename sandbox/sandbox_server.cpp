@@ -24,6 +24,7 @@
 #include "sandbox_bots.h"
 #include "sandbox_houses.h"
 #include "sandbox_pickups.h"
+#include "sandbox_ddz.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -160,6 +161,8 @@ struct SandboxServer::Impl {
   Options options;
   asio::io_context io{1};
   GameWorld world;
+  // The Dou Di Zhu tables; the world's handlers point into it.
+  SandboxDdz ddz;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   bool acceptPaused = false;
@@ -631,6 +634,7 @@ std::optional<std::string> SandboxServer::start() {
     s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
     s.bots->miningSpot = [pickups = s.pickups.get()](int32_t scene) { return pickups->miningSpot(scene); };
   }
+  s.ddz.attach(s.world);
   s.accept();
   s.tick();
   s.running = true;

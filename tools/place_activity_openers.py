@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Places the activities' openers (and the fishing spots of the outdoor scene) in the packaged
-room scenes. Re-runnable: it replaces the objects it placed before. Run from the checkout's root."""
+"""Places the activities' openers (and the fishing spots of the outdoor scene), and the Dou Di
+Zhu table's openers (and its table in the first room) in the packaged room scenes. Re-runnable: it
+replaces the objects it placed before. Run from the checkout's root."""
 from scene_objects import place
 
 OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
@@ -27,9 +28,18 @@ def spot(name, position, backup_fma_id, item_id):
                            {"name": "fishing", "length": 1, "wrapMode": "Loop"}]}]}
 
 
+# The Dou Di Zhu table's openers in every room, and its table (desk id 3005-45) in "shinei".
+DDZ_OPENERS = {"name": "DDZOpeners", "components": [{"type": "DDZGameOpener"}, {"type": "DDZSelectBaseOpener"}]}
+DDZ_TABLE = {"name": "DDZGameTable", "tag": "DDZGameTable", "position": [-2, 0, 4], "rotation": [0, 0, 0],
+             "model": "Models/shinei/dice_table",
+             "components": [{"type": "BoxCollider", "size": [1.2, 0.8, 1.2], "center": [0, 0.4, 0]},
+                            {"type": "ObjProperty", "fma_id": 5002, "fm_id": 3, "item_id": 45,
+                             "backup_fma_id": 3005, "sp_id": "ddz_table"}]}
+
 SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51)],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
-         "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}]}
-OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot"}
+         "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
+         "shinei": [DDZ_TABLE]}
+OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable"}
 
-place(OWN, SPOTS, [OPENERS])
+place(OWN, SPOTS, [OPENERS, DDZ_OPENERS])

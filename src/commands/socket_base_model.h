@@ -25,6 +25,7 @@
 #include "engine/game_object.h"
 #include "engine/task.h"
 #include "engine/texture.h"
+#include "games/ddz/ddz_records.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -202,6 +203,14 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
                             std::string postMode);
   // The packaged pick-up of an "hd" item type (1 to 4), or nullptr.
   static const char* pickupResource(int32_t type);
+  // Dou Di Zhu: one event on the card-table bus (dropped while no table is open), and the events of
+  // a play, a landlord, a player's result and the end of a game.
+  static void Dispatch(int areaCode, int eventCode, const std::any& message = {});
+  static void playVideo(int32_t cardType, int32_t weight);
+  static void dealBro(int32_t seat_id, const CardList& selectCards, const CardList& remindCardsList);
+  static void grabLandlordBro(int32_t seat_id, const GrabDto& dto);
+  static void updateGameData(int32_t seat_id, const InventorySystem::GameData& gameData);
+  static void overBro(const OverDto& overDto);
 
 #define LUMIVALE_DECLARE_HANDLER(code, method) void method(const std::string& type, const std::any& param);
   LUMIVALE_SERVER_COMMANDS(LUMIVALE_DECLARE_HANDLER)

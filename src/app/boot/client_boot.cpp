@@ -36,6 +36,7 @@
 #include "scene/walking/walking_scene_components.h"
 #include "social/family/family_register.h"
 #include "farm/activities/register_activities.h"
+#include "games/ddz/register_ddz.h"
 #include "social/social_register.h"
 #include "social/marriage/marriage_register.h"
 #include "scene/avatars/animation_manager.h"
@@ -124,6 +125,7 @@ void ClientBoot::registerSceneComponents() {
   registerShops();
   registerRooms();
   registerSelling();
+  registerDDZ();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

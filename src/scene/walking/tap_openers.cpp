@@ -29,8 +29,6 @@ TapOpeners defaults() {
   t.enterDrawGuessTable = seatRequest("Oa", 0, true);
   t.enterAnswerTable = seatRequest("xa", 0, false);
   t.enterDiceTable = seatRequest("la", 0, true);
-  // No card-table game runs in this build, so a Dou Di Zhu table is always asked for.
-  t.enterDDZTable = seatRequest("ka", 1, true);
   t.enterTugOfWarTable = seatRequest("ra", 1, true);
   return t;
 }

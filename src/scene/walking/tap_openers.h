@@ -28,7 +28,7 @@ struct TapOpeners {
   ObjectOp enterDrawGuessTable;  // DrawGuessOpener::enterGameTable ("Oa")
   ObjectOp enterAnswerTable;     // AnswerGameOpener::enterGameTable ("xa")
   ObjectOp enterDiceTable;       // DiceGameOpener::enterGameTable ("la")
-  ObjectOp enterDDZTable;        // DDZGameOpener::enterGameTable ("ka")
+  ObjectOp enterDDZTable;        // DDZGameOpener::enterGameTable ("ka" unless a table is open)
   ObjectOp enterMaJiangTable;    // MaJiangGameOpener::enterGameTable (its panel)
   ObjectOp enterTugOfWarTable;   // TugOfWarGameOpener::enterGameTable ("ra")
   ObjectOp openFishBegin;        // FishGameBeginOpener::openBeginPanel
