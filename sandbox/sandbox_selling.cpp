@@ -98,13 +98,15 @@ int32_t SandboxSelling::buyers(const Product& p, Clock::time_point now) const {
   return std::min<int32_t>(kBuyersAtMost, static_cast<int32_t>(since / kBuyerEvery));
 }
 
+Json SandboxSelling::ownClothes(int32_t userId) {
+  std::lock_guard lock(mutex_);
+  Json list = Json::array();
+  for (const Json& c : own(userId).clothes) list.push_back(c);
+  return list;
+}
+
 std::optional<Json> SandboxSelling::invoke(int32_t userId, const std::string& path, const Field& field) {
-  if (path == "/invoke/item/find_diy_items") {
-    std::lock_guard lock(mutex_);
-    Json list = Json::array();
-    for (const Json& c : own(userId).clothes) list.push_back(c);
-    return Json{{"item_list", list}};
-  }
+  if (path == "/invoke/item/find_diy_items") return Json{{"item_list", ownClothes(userId)}};
   if (path == "/invoke/upload/diy_clothing_item") return sell(userId, field);
   if (path == "/invoke/itemshop/get_clothing_items" || path == "/invoke/itemshop/get_clothing_sale_record") {
     const bool records = path == "/invoke/itemshop/get_clothing_sale_record";

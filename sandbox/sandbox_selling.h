@@ -36,6 +36,8 @@ class SandboxSelling {
   // Answers the selling requests, and the mall's pages and purchases of the users' products;
   // nothing for other paths.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
+  // The user's own DIY clothes that are in no product.
+  Json ownClothes(int32_t userId);
 
  private:
   struct Product {

@@ -36,6 +36,7 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       profile_(std::make_unique<SandboxProfile>()),
       shops_(std::make_unique<SandboxShops>(*bag_)),
       selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)),
+      designs_(std::make_unique<SandboxDesigns>(*shops_, *bag_, *selling_)),
       turntable_(std::make_unique<SandboxTurntable>(*bag_)) {}
 
 void SandboxWebServer::setPush(SandboxShops::Push push) {
@@ -66,6 +67,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
   if (auto reply = marriage_->invoke(*user, path, field)) return *reply;
+  if (auto reply = designs_->invoke(*user, path, field)) return *reply;
   if (auto reply = selling_->invoke(*user, path, field)) return *reply;
   if (auto reply = profile_->invoke(*user, path, field)) return *reply;
   if (auto reply = shops_->invoke(*user, path, field)) return *reply;
@@ -148,6 +150,7 @@ std::optional<std::string> SandboxWebServer::start() {
     else res.status = 500;
   });
   shops_->serve(*server_);
+  SandboxDesigns::serve(*server_);
   server_->Post(R"(/invoke/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     res.set_content(text(invoke(req.path, [&](const std::string& name) { return req.get_param_value(name.c_str()); })),
                     "application/json");

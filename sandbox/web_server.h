@@ -23,6 +23,7 @@
 #include "sandbox_marriage.h"
 #include "sandbox_profile.h"
 #include "sandbox_social.h"
+#include "sandbox_designs.h"
 #include "sandbox_selling.h"
 #include "sandbox_shops.h"
 #include "sandbox_houses.h"
@@ -93,6 +94,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxProfile> profile_;
   std::unique_ptr<SandboxShops> shops_;
   std::unique_ptr<SandboxSelling> selling_;
+  std::unique_ptr<SandboxDesigns> designs_;
   std::unique_ptr<SandboxTurntable> turntable_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

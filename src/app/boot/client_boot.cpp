@@ -27,6 +27,7 @@
 #include "inventory/rooms/register_rooms.h"
 #include "scene/players/singleton_common.h"
 #include "trade/designs/design_dialogs.h"
+#include "trade/designs/register_designs.h"
 #include "trade/selling/register_selling.h"
 #include "trade/shops/register_shops.h"
 #include "scene/avatars/avatar_components.h"
@@ -126,6 +127,7 @@ void ClientBoot::registerSceneComponents() {
   registerRooms();
   registerSelling();
   registerDDZ();
+  registerDesigns();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

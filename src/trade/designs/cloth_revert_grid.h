@@ -1,20 +1,26 @@
 #pragma once
-// The withdraw dialog of a clothing design. For now it keeps what it was opened with;
-// the publishing centre brings the rest.
+// The withdraw dialog of the maker's own announced design; the row leaves the announced list once
+// the server agreed.
 
 #include <memory>
-#include <utility>
 
 #include "core/dialogs/item_dialog_grid.h"
 #include "trade/designs/cloth_item_data.h"
+#include "ui/text.h"
 
 namespace lumivale {
 
 class ClothRevertGrid : public ItemDialogGrid<ClothRevertGrid> {
  public:
-  std::shared_ptr<ClothItemData> itemData{};
+  static constexpr const char* kNoReply = "网络异常，请稍后再试";
+  std::shared_ptr<ClothItemData> itemData;
+  engine::Ref<ui::Text> lableText;
 
-  void setItemData(std::shared_ptr<ClothItemData> value) { itemData = std::move(value); }
+  void setItemData(std::shared_ptr<ClothItemData> value);
+  void confirm();
+  // Answers whether the server agreed.
+  bool Revert();
+  void close();
 };
 
 }  // namespace lumivale

@@ -13,8 +13,7 @@
 #include "trade/designs/cloth_report_data.h"
 #include "trade/designs/cloth_revert_grid.h"
 #include "trade/designs/cloth_vertify_grid.h"
-#include "ui/image.h"
-#include "ui/rect_transform.h"
+#include "trade/designs/design_panels.h"
 
 namespace lumivale {
 
@@ -22,37 +21,30 @@ namespace {
 
 using Design = std::shared_ptr<ClothItemData>;
 
-// Until the publishing centre lays them out, the dialogs are a plain panel that carries the grid.
-template <class Grid>
-void placeholderPanel(engine::GameObject& root) {
-  ui::RectTransform::Of(root).setSizeDelta({800, 600});
-  root.AddComponent<ui::Image>();
-  root.AddComponent<Grid>();
-}
-
-// Each dialog of the clothing market opens once at a time.
+// Each dialog of the designs opens once at a time.
 template <class Grid, class Opened, class Fill>
-void registerOnce(const char* resource, Fill fill) {
-  ResultTips::RegisterItemDialog(resource, MakeItemDialog<Grid, Opened>(true, &placeholderPanel<Grid>, fill));
+void registerOnce(const char* resource, ui::Prefabs::Factory build, Fill fill) {
+  ResultTips::RegisterItemDialog(resource, MakeItemDialog<Grid, Opened>(true, std::move(build), fill));
 }
 
 }  // namespace
 
 void RegisterDesignDialogs() {
-  registerOnce<ClothVertifyGrid, Design>(ResultTips::kClothVertifyPanel,
+  const DesignDialogBuilders panels = DesignDialogPanels();
+  registerOnce<ClothVertifyGrid, Design>(ResultTips::kClothVertifyPanel, panels.vertify,
                                          [](ClothVertifyGrid& grid, const Design& d) { grid.setItemData(d); });
-  registerOnce<ClothRevertGrid, Design>(ResultTips::kClothRevertPanel,
+  registerOnce<ClothRevertGrid, Design>(ResultTips::kClothRevertPanel, panels.revert,
                                         [](ClothRevertGrid& grid, const Design& d) { grid.setItemData(d); });
-  registerOnce<ClothBaomingGrid, Design>(ResultTips::kClothBaomingPanel,
+  registerOnce<ClothBaomingGrid, Design>(ResultTips::kClothBaomingPanel, panels.baoming,
                                          [](ClothBaomingGrid& grid, const Design& d) { grid.setItemId(d->id); });
-  registerOnce<ClothBuyGrid, Design>(ResultTips::kClothBuyPanel,
+  registerOnce<ClothBuyGrid, Design>(ResultTips::kClothBuyPanel, panels.buy,
                                      [](ClothBuyGrid& grid, const Design& d) { grid.setItemData(d); });
-  registerOnce<ClothJuBaoGrid, Design>(ResultTips::kClothJuBaoPanel,
+  registerOnce<ClothJuBaoGrid, Design>(ResultTips::kClothJuBaoPanel, panels.jubao,
                                        [](ClothJuBaoGrid& grid, const Design& d) { grid.setItemId(d->id); });
-  registerOnce<ClothJuBaoListGrid, Design>(ResultTips::kClothJuBaoListPanel,
+  registerOnce<ClothJuBaoListGrid, Design>(ResultTips::kClothJuBaoListPanel, panels.jubaoList,
                                            [](ClothJuBaoListGrid& grid, const Design& d) { grid.showItem(d->id); });
   registerOnce<ClothJuBaoInfoGrid, const ClothReportData*>(
-      ResultTips::kClothJuBaoInfoPanel,
+      ResultTips::kClothJuBaoInfoPanel, panels.jubaoInfo,
       [](ClothJuBaoInfoGrid& grid, const ClothReportData* report) { grid.setItemData(*report); });
 }
 

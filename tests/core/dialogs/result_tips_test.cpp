@@ -289,8 +289,8 @@ TEST_F(ResultTipsTest, ItemDialogsOpenUnderTheirParentAndFillTheirGrid) {
   EXPECT_EQ(ClothBuyGrid::Instance->itemData, design);
   EXPECT_EQ(ClothJuBaoGrid::Instance->id, 9001);
   EXPECT_EQ(ClothJuBaoListGrid::Instance->id, 9001);
-  EXPECT_EQ(ClothJuBaoInfoGrid::Instance->reportData.nickname, "举报人");
-  EXPECT_EQ(ClothJuBaoInfoGrid::Instance->reportData.picList.size(), 2u);
+  EXPECT_EQ(ClothJuBaoInfoGrid::Instance->itemData.nickname, "举报人");
+  EXPECT_EQ(ClothJuBaoInfoGrid::Instance->itemData.picList.size(), 2u);
   EXPECT_EQ(ChangeGoldGrid::Instance->itemid, 31);
   for (const char* name : {"Panel_Cloth_Vertify", "Panel_Cloth_Revert", "Panel_Cloth_Baoming", "Panel_Cloth_Buy",
                            "Panel_Cloth_JuBao", "Panel_Cloth_JuBaoList", "Panel_Cloth_JuBaoInfo",

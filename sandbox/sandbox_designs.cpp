@@ -1,0 +1,277 @@
+#include "sandbox_designs.h"
+
+#include <httplib.h>
+
+#include <cmath>
+#include <ctime>
+#include <sstream>
+
+#include "form_fields.h"
+#include "swatch.h"
+
+namespace lumivale::sandbox {
+
+namespace {
+
+Json refusal(const std::string& text) { return Json{{"error", text}}; }
+
+// "yyyy-MM-dd HH:mm" as a local time.
+std::optional<std::time_t> releaseTime(const std::string& text) {
+  std::tm tm{};
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &y, &mo, &d, &h, &mi, &tail) != 5) return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return std::nullopt;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  if (t == -1) return std::nullopt;
+  return t;
+}
+
+std::string textAt(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M", &tm);
+  return b;
+}
+
+// The tier that applies to `num` (tiers by rising amount), as a percentage.
+int32_t percentFor(const Json& tiers, int32_t num) {
+  int32_t percent = 100;
+  if (!tiers.is_array()) return percent;
+  for (const Json& t : tiers)
+    if (t.is_object() && t.value("amount", 0) <= num) percent = t.value("scale", 100);
+  return percent;
+}
+
+}  // namespace
+
+std::vector<Json> SandboxDesigns::sampleItems(int32_t first, int32_t sex) {
+  const char* kinds[][3] = {{"top", "102", "设计上衣"}, {"bottom", "103", "设计长裤"}, {"shoes", "104", "设计鞋子"}};
+  std::vector<Json> items;
+  for (int i = 0; i < 3; ++i)
+    items.push_back(Json{{"id", first + i}, {"fma_id", 0}, {"fm_id", 0}, {"sp_id", kinds[i][0]}, {"is_diy", 1},
+                         {"amount", 1}, {"name", kinds[i][2]}, {"description", "设计师的作品"}, {"dress_sex", sex},
+                         {"category_id", std::stoi(kinds[i][1])}, {"maker_name", "设计师"}, {"duration", 3000},
+                         {"max_duration", 3000}, {"gold", 5}, {"money", 100}, {"level_required", 1}});
+  return items;
+}
+
+SandboxDesigns::SandboxDesigns(SandboxShops& shops, SandboxBag& bag, SandboxSelling& selling, std::function<Clock::time_point()> clock)
+    : shops_(shops), bag_(bag), selling_(selling), clock_(std::move(clock)) {
+  const auto now = clock_();
+  const std::time_t wall = std::time(nullptr);
+  const auto add = [&](Design d) {
+    d.id = nextDesign_++;
+    d.items = sampleItems(1500000000 + d.id * 10, d.sex);
+    d.onSaleSince = now;
+    d.pic = "cloth/sample" + std::to_string(d.id % 3) + ".png";
+    designs_[d.id] = std::move(d);
+  };
+  Design spring;
+  spring.maker = kMakerA, spring.makerName = "设计师小美", spring.name = "Spring", spring.color = "粉色", spring.category = "套装";
+  spring.type = 1, spring.amount = 50, spring.gold = 10, spring.money = 500, spring.state = State::OnSale, spring.sex = 1;
+  spring.atTime = textAt(wall - 3600);
+  add(spring);
+  Design summer;
+  summer.maker = kMakerB, summer.makerName = "设计师阿杰", summer.name = "Summer", summer.color = "蓝色", summer.category = "套装";
+  summer.type = 2, summer.limitTime = 30, summer.gold = 10, summer.money = 500, summer.state = State::OnSale, summer.sex = 2;
+  summer.scale = R"([{"amount":5,"scale":90},{"amount":10,"scale":80}])";
+  summer.atTime = textAt(wall - 600);
+  add(summer);
+  Design autumn = spring;
+  autumn.name = "Autumn", autumn.state = State::Announced, autumn.atTime = textAt(wall + 2 * 86400);
+  add(autumn);
+  Design winter = summer;
+  winter.name = "Winter", winter.state = State::Review, winter.atTime = textAt(wall + 3 * 86400);
+  add(winter);
+  Design snow = spring;
+  snow.name = "Snow", snow.state = State::Review, snow.atTime = textAt(wall + 4 * 86400);
+  add(snow);
+}
+
+Json SandboxDesigns::entry(const Design& d, int32_t userId, bool withSaleKeys, bool withReport) const {
+  Json e{{"id", d.id},           {"name", d.name},       {"maker_id", d.maker},   {"maker_name", d.makerName},
+         {"status", 0},          {"dress_sex", d.sex},   {"category", d.category}, {"color", d.color},
+         {"scale", d.scale},     {"pic", d.pic},         {"on_sale", d.state == State::OnSale ? 1 : 0},
+         {"type", d.type},       {"amount", d.amount},   {"limit_time", d.limitTime}, {"at_time", d.atTime},
+         {"gold", d.gold},       {"money", d.money}};
+  if (withSaleKeys) {
+    e["is_enroll"] = d.enrolled.contains(userId) ? 1 : 0;
+    // Limited quantity: a day to buy; limited time: its minutes from the release.
+    const auto total = d.type == 2 ? std::chrono::seconds(d.limitTime * 60) : std::chrono::seconds(86400);
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(total - (clock_() - d.onSaleSince)).count();
+    e["leave_time"] = std::max<int64_t>(left, 0);
+  }
+  if (withReport) e["is_report"] = d.reporters.empty() ? 0 : 1;
+  e["item_list"] = d.items;
+  return e;
+}
+
+std::optional<Json> SandboxDesigns::invoke(int32_t userId, const std::string& path, const Field& field) {
+  if (path == "/invoke/item/find_sale_cloth_items") return Json{{"item_list", selling_.ownClothes(userId)}};
+  if (path == "/invoke/upload/publish_cloth") return publish(userId, field);
+  if (path == "/invoke/itemshop/cloth_buy") return buy(userId, field);
+  std::lock_guard lock(mutex_);
+  if (path == "/invoke/itemshop/get_cloth_sale") {
+    const int32_t type = FormNumber(field("type"));
+    Json list = Json::array();
+    for (const auto& [id, d] : designs_)
+      if (d.state == State::OnSale && d.type == type) list.push_back(entry(d, userId, true, false));
+    return Json{{"list", list}};
+  }
+  if (path == "/invoke/itemshop/get_cloth_foreshow") {
+    Json list = Json::array();
+    for (const auto& [id, d] : designs_)
+      if (d.state == State::Announced) list.push_back(entry(d, userId, false, false));
+    return Json{{"list", list}};
+  }
+  if (path == "/invoke/itemshop/get_cloth_for_check") {
+    Json list = Json::array();
+    // A user reviews the designs of others.
+    for (const auto& [id, d] : designs_)
+      if (d.state == State::Review && d.maker != userId) list.push_back(entry(d, userId, false, true));
+    return Json{{"list", list}};
+  }
+  auto design = designs_.find(FormNumber(field("id")));
+  if (path == "/invoke/itemshop/cloth_enroll") {
+    if (design == designs_.end() || design->second.state != State::OnSale || design->second.type != 1) return refusal("作品不存在");
+    if (!design->second.enrolled.insert(userId).second) return refusal("您已报名");
+    return Json{{"result", "ok"}};
+  }
+  if (path == "/invoke/upload/report_cloth") {
+    if (design == designs_.end()) return refusal("作品不存在");
+    Report r;
+    r.id = nextReport_++;
+    r.clothId = design->first;
+    r.userId = userId;
+    r.content = field("content");
+    for (int i = 1; i <= 9; ++i)
+      if (std::string name = field("file" + std::to_string(i)); !name.empty()) r.pics.push_back(name);
+    design->second.reporters.insert(userId);
+    reports_.push_back(std::move(r));
+    return Json{{"result", "ok"}};
+  }
+  if (path == "/invoke/itemshop/get_cloth_report_list") {
+    Json list = Json::array();
+    for (const Report& r : reports_) {
+      if (design == designs_.end() || r.clothId != design->first) continue;
+      Json pics = Json::array();
+      for (const auto& p : r.pics) pics.push_back(Json{{"filename", p}});
+      list.push_back(Json{{"id", r.id}, {"cloth_id", r.clothId}, {"user_id", r.userId}, {"nickname", "玩家" + std::to_string(r.userId)},
+                          {"content", r.content}, {"pic_list", pics}});
+    }
+    return Json{{"list", list}};
+  }
+  if (path == "/invoke/itemshop/check_cloth_publish") {
+    if (design == designs_.end() || design->second.state != State::Review) return refusal("作品不存在");
+    if (design->second.maker == userId) return refusal("不能审核自己的作品");
+    const int32_t pass = FormNumber(field("pass"));
+    if (pass == 1) design->second.state = State::Announced;
+    else if (pass == 2) designs_.erase(design);
+    else return refusal("参数错误");
+    return Json{{"result", "ok"}};
+  }
+  if (path == "/invoke/itemshop/delete_cloth") {
+    if (design == designs_.end() || design->second.state != State::Announced) return refusal("作品不存在");
+    if (design->second.maker != userId) return refusal("只能撤回自己的作品");
+    designs_.erase(design);
+    return Json{{"result", "ok"}};
+  }
+  return std::nullopt;
+}
+
+std::optional<Json> SandboxDesigns::publish(int32_t userId, const Field& field) {
+  const int32_t type = FormNumber(field("type"));
+  if (type != 1 && type != 2) return refusal("参数错误");
+  const auto at = releaseTime(field("at_time"));
+  if (!at) return refusal("发布时间格式不正确！");
+  if (std::difftime(*at, std::time(nullptr)) < 86400) return refusal("时间必须大于24小时！");
+  const std::string name = field("name");
+  if (type == 1 && name.empty()) return refusal("名字不能为空！");
+  const int32_t money = FormNumber(field("money"));
+  const std::string goldText = field("gold");
+  const int32_t gold = goldText.empty() ? 0 : FormNumber(goldText);
+  if (money < 100) return refusal("不能小于100铜！");
+  if (gold < 0) return refusal("参数错误");
+  Design d;
+  d.type = type;
+  if (type == 1) {
+    d.amount = FormNumber(field("amount"));
+    if (d.amount < 1 || d.amount > 99) return refusal("限量输入不正确");
+  } else {
+    d.limitTime = FormNumber(field("limit_time"));
+    if (d.limitTime < 1 || d.limitTime > 60) return refusal("限时输入不正确");
+    if (const std::string scale = field("scale"); !scale.empty()) {
+      const Json tiers = Json::parse(scale, nullptr, false);
+      if (!tiers.is_array() || tiers.size() > 4) return refusal("折扣格式不正确");
+      for (const Json& t : tiers)
+        if (!t.is_object() || !t.contains("amount") || !t.contains("scale")) return refusal("折扣格式不正确");
+      d.scale = scale;
+    }
+  }
+  const Json own = selling_.ownClothes(userId);
+  std::stringstream ids(field("itemIds"));
+  for (std::string part; std::getline(ids, part, ',');) {
+    const int32_t id = FormNumber(part);
+    bool found = false;
+    for (const Json& c : own)
+      if (c["id"].get<int32_t>() == id) {
+        d.items.push_back(c);
+        found = true;
+      }
+    if (!found) return refusal("物品不存在");
+  }
+  if (d.items.empty() || d.items.size() > 18) return refusal("出售列表不能为空，请添加出售的列表！");
+  d.maker = userId;
+  d.makerName = "玩家" + std::to_string(userId);
+  d.name = name;
+  d.color = field("color");
+  d.category = field("category_id");
+  d.pic = field("filepath").empty() ? std::string() : "cloth/" + field("filepath");
+  d.atTime = field("at_time");
+  d.gold = gold;
+  d.money = money;
+  d.sex = d.items.front().value("dress_sex", 1);
+  std::lock_guard lock(mutex_);
+  d.id = nextDesign_++;
+  designs_[d.id] = std::move(d);
+  return Json{{"result", "ok"}};
+}
+
+std::optional<Json> SandboxDesigns::buy(int32_t userId, const Field& field) {
+  const int32_t amount = FormNumber(field("amount"));
+  if (amount < 1 || amount > 99) return refusal("购买数量错误");
+  Design d;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = designs_.find(FormNumber(field("id")));
+    if (it == designs_.end() || it->second.state != State::OnSale) return refusal("作品不存在");
+    if (it->second.type == 1 && !it->second.enrolled.contains(userId)) return refusal("请先报名");
+    d = it->second;
+  }
+  const int32_t percent = percentFor(Json::parse(d.scale.empty() ? "[]" : d.scale, nullptr, false), amount);
+  const auto total = [&](int32_t unit) { return static_cast<int64_t>(std::round(double(unit) * amount * percent / 100.0)); };
+  if (auto refused = shops_.chargeAndTell(userId, total(d.gold), total(d.money))) return refusal(*refused);
+  for (Json item : d.items) {
+    item.erase("id");
+    item["amount"] = amount;
+    bag_.receive(userId, std::move(item));
+  }
+  return Json{{"result", "ok"}};
+}
+
+void SandboxDesigns::serve(httplib::Server& server) {
+  server.Get(R"(/resources/cloth/([A-Za-z0-9_.\-]+))", [](const httplib::Request& req, httplib::Response& res) {
+    if (auto png = SwatchPng(req.matches[1].str())) res.set_content(*png, "image/png");
+    else res.status = 500;
+  });
+}
+
+}  // namespace lumivale::sandbox
