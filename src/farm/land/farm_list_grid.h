@@ -60,7 +60,7 @@ class FarmListPanel : public FarmListGrid {
   std::vector<Record> currentList;
 
   void close() {
-    if (auto* popup = gameObject().GetComponent<Pavoni::Popup>()) popup->Close();
+    if (auto* popup = gameObject().template GetComponent<Pavoni::Popup>()) popup->Close();
   }
 
  protected:

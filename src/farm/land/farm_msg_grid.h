@@ -21,6 +21,7 @@ class FarmMsgItem : public ItemBase {
   engine::Ref<FarmMsgGrid> grid;
 
   void OnStart() override {}
+  using ItemBase::SetItem;
   void SetItem(const FarmMessage& message);
 };
 

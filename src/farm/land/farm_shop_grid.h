@@ -20,6 +20,7 @@ class FarmShopGrid;
 
 class FarmShopItem : public FarmToggleCell<FarmSeedType, FarmShopGrid> {
  public:
+  using ItemBase::SetItem;
   void SetItem(const FarmSeedType& seed);
 };
 

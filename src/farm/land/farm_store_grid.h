@@ -20,6 +20,7 @@ class FarmStoreGrid;
 class FarmStoreItem : public FarmToggleCell<ProdutItemPtr, FarmStoreGrid> {
  public:
   engine::Ref<ui::Text> num_text;
+  using ItemBase::SetItem;
   void SetItem(const ProdutItemPtr& item);
 };
 

@@ -73,7 +73,9 @@ void tryCloth::tryElement(const std::string& jsonItem) {
 
 void tryCloth::cancleElement(const std::string& jsonItem) {
   guarded("cancleElement", [&] {
-    const auto [id, category] = ReadTakenOffItem(jsonItem);
+    const auto taken = ReadTakenOffItem(jsonItem);
+    const int32_t id = taken.first;
+    const std::string& category = taken.second;
     // Dropped from the tried list too, or the next re-dress would put its picture back.
     std::erase_if(addItemList, [&](const ProdutItemPtr& p) { return p->item_id == id && p->sp_id == category; });
     DropTexture(addItem, id, category);

@@ -28,6 +28,7 @@ class ShopItem : public GoodsCell {
   // How many are left, kept as a number: purchases never read it back from the label.
   int32_t remindNum = 0;
 
+  using ItemBase::SetItem;
   void SetItem(const ClothItemData& data);
   // The product's picture, once it has come (the product is shown before it).
   void showProductPicture(const std::shared_ptr<ui::Sprite>& picture) { showPicture(picture); }

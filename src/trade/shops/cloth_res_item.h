@@ -21,6 +21,7 @@ class ClothResItem : public GoodsCell {
   std::string description;
   engine::Ref<ClothResItemGrid> _scroller;
 
+  using ItemBase::SetItem;
   void SetItem(const ClothItemData& data);
   void tryPro();
   void buy();

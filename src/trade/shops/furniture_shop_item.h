@@ -18,6 +18,7 @@ class FurnitureShopItem : public GoodsCell {
   std::string description;
   engine::Ref<FurnitureShopItemGrid> _scroller;
 
+  using ItemBase::SetItem;
   void SetItem(const GoodsItemData& data);
   void buy();
 

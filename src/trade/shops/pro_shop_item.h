@@ -23,6 +23,7 @@ class ProShopItem : public GoodsCell {
   engine::Ref<engine::GameObject> lineImg;
   engine::Ref<ProShopItemGrid> _scroller;
 
+  using ItemBase::SetItem;
   void SetItem(const GoodsItemData& data);
   // Fills the purchase dialog when it is open.
   void buy();
