@@ -64,22 +64,17 @@ const Json& games() {
 }  // namespace
 
 SandboxBag::SandboxBag(Settings settings, std::function<Clock::time_point()> clock)
-    : settings_(settings), clock_(std::move(clock)) {}
+    : settings_(settings), users_(UserMemory{settings.maxUsers, settings.memory}, std::move(clock)) {
+  users_.onForget = [this](int32_t, State& s) {
+    if (s.picture) pictureBytes_ -= s.picture->size();
+  };
+}
 
 SandboxBag::State& SandboxBag::state(int32_t userId) {
-  const auto now = clock_();
-  forget(now);
-  auto [it, fresh] = users_.try_emplace(userId);
-  State& s = it->second;
-  s.lastSeen = now;
-  if (!fresh) {
-    order_.splice(order_.begin(), order_, s.inOrder);
-    return s;
-  }
-  order_.push_front(userId);
-  s.inOrder = order_.begin();
-  // The one unseen longest makes room; never the one asking.
-  while (users_.size() > std::max<size_t>(settings_.maxUsers, 1)) erase(order_.back());
+  users_.forgetIdle();
+  bool fresh = false;
+  State& s = users_.at(userId, &fresh);
+  if (!fresh) return s;
   const int32_t dressSex = WebCatalog::sex(userId) + 1;
   s.worn = WebCatalog::items(userId, 1);
   s.bag = WebCatalog::items(userId, 2);
@@ -358,18 +353,6 @@ std::optional<Json> SandboxBag::treasure(State& s, const std::string& path, cons
   return Json{{"m", gift.name}};
 }
 
-void SandboxBag::forget(Clock::time_point now) {
-  while (!order_.empty() && now - users_.at(order_.back()).lastSeen >= settings_.memory) erase(order_.back());
-}
-
-void SandboxBag::erase(int32_t userId) {
-  auto it = users_.find(userId);
-  if (it == users_.end()) return;
-  if (it->second.picture) pictureBytes_ -= it->second.picture->size();
-  order_.erase(it->second.inOrder);
-  users_.erase(it);
-}
-
 Json SandboxBag::receive(int32_t userId, Json entry) {
   std::lock_guard lock(mutex_);
   State& s = state(userId);
@@ -404,24 +387,31 @@ Json SandboxBag::furniture(int32_t userId) {
   return list;
 }
 
-Json SandboxBag::upload(int32_t userId, std::string bytes) {
-  if (bytes.size() > settings_.maxPictureBytes) return Json{{"error", "图片太大"}};
+std::optional<std::string> SandboxBag::refusePicture(const std::string& bytes) const {
+  if (bytes.size() > settings_.maxPictureBytes) return "图片太大";
   platform::ImageLimits limits;
   limits.maxWidth = limits.maxHeight = settings_.maxPictureSide;
   limits.maxPixels = int64_t{settings_.maxPictureSide} * settings_.maxPictureSide;
-  if (!platform::decodeImage(platform::asBytes(bytes), limits)) return Json{{"error", "不是有效的图片"}};
+  if (!platform::decodeImage(platform::asBytes(bytes), limits)) return "不是有效的图片";
+  return std::nullopt;
+}
+
+Json SandboxBag::upload(int32_t userId, std::string bytes) {
+  if (auto refused = refusePicture(bytes)) return Json{{"error", *refused}};
   std::lock_guard lock(mutex_);
   State& s = state(userId);
   if (s.picture) pictureBytes_ -= s.picture->size();
   pictureBytes_ += bytes.size();
   s.picture = std::move(bytes);
   // Over the budget the pictures of the users unseen longest go first; the new one stays.
-  for (auto it = order_.rbegin(); pictureBytes_ > settings_.pictureBudget && it != order_.rend(); ++it) {
-    State& other = users_.at(*it);
-    if (*it == userId || !other.picture) continue;
-    pictureBytes_ -= other.picture->size();
-    other.picture.reset();
-  }
+  users_.forEachOldestFirst([&](int32_t other, State& o) {
+    if (pictureBytes_ <= settings_.pictureBudget) return false;
+    if (other != userId && o.picture) {
+      pictureBytes_ -= o.picture->size();
+      o.picture.reset();
+    }
+    return true;
+  });
   return Json{{"path", picturePath(userId)}};
 }
 
@@ -437,9 +427,9 @@ size_t SandboxBag::pictureBytes() const {
 
 std::optional<std::string> SandboxBag::picture(int32_t userId) const {
   std::lock_guard lock(mutex_);
-  auto it = users_.find(userId);
-  if (it == users_.end()) return std::nullopt;
-  return it->second.picture;
+  const State* s = users_.find(userId);
+  if (!s) return std::nullopt;
+  return s->picture;
 }
 
 }  // namespace lumivale::sandbox

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -60,6 +60,10 @@ class SandboxBag {
   // that is not such a picture is refused.
   Json upload(int32_t userId, std::string bytes);
   std::optional<std::string> picture(int32_t userId) const;
+  // Why `bytes` is no picture the sandbox keeps (not a PNG or JPEG, or past the settings' size);
+  // nothing when it is one.
+  std::optional<std::string> refusePicture(const std::string& bytes) const;
+  const Settings& settings() const { return settings_; }
   // Spends one unit of a bag item of the kind `spId` (the item `itemId`, or any of that kind for
   // 0); false when the bag has none.
   bool take(int32_t userId, int32_t itemId, const std::string& spId);
@@ -85,14 +89,9 @@ class SandboxBag {
     int32_t mazeBoxLevel = 0;
     int32_t boxesOpened = 0;
     std::optional<std::string> picture;
-    Clock::time_point lastSeen;
-    std::list<int32_t>::iterator inOrder;
   };
   // The user's state, made when new; the user becomes the one seen last.
   State& state(int32_t userId);
-  // Forgets users idle past the memory, and the ones unseen longest while there are too many.
-  void forget(Clock::time_point now);
-  void erase(int32_t userId);
   Json findItems(State& s, int32_t status) const;
   // Deleting, splitting, producing, exchanging and spending the bag's items.
   std::optional<Json> spend(State& s, int32_t userId, const std::string& path, const Field& field);
@@ -100,11 +99,8 @@ class SandboxBag {
   std::optional<Json> treasure(State& s, const std::string& path, const Field& field);
 
   Settings settings_;
-  std::function<Clock::time_point()> clock_;
   mutable std::mutex mutex_;
-  std::unordered_map<int32_t, State> users_;
-  // The users by when they were seen, the latest first.
-  std::list<int32_t> order_;
+  UserTable<State> users_;
   size_t pictureBytes_ = 0;
 };
 

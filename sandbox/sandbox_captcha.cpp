@@ -22,7 +22,8 @@ std::string SandboxCaptcha::draw(int32_t userId) {
       std::uniform_int_distribution<int> digit(0, 9);
       for (int i = 0; i < 4; ++i) code += static_cast<char>('0' + digit(random_));
     }
-    codes_[userId] = code;
+    codes_.forgetIdle();
+    codes_.at(userId) = code;
     log = log_;
   }
   if (log) log("captcha of user " + std::to_string(userId) + ": " + code);
@@ -31,9 +32,9 @@ std::string SandboxCaptcha::draw(int32_t userId) {
 
 bool SandboxCaptcha::pass(int32_t userId, const std::string& answer) {
   std::lock_guard lock(mutex_);
-  const auto it = codes_.find(userId);
-  if (it == codes_.end() || it->second != answer) return false;
-  codes_.erase(it);
+  const std::string* code = codes_.find(userId);
+  if (!code || *code != answer) return false;
+  codes_.erase(userId);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace httplib {
 class Server;
@@ -22,6 +23,8 @@ namespace lumivale::sandbox {
 
 class SandboxCaptcha {
  public:
+  explicit SandboxCaptcha(UserMemory users = {}) : codes_(users) {}
+
   using TokenLookup = std::function<std::optional<int32_t>(const std::string& token)>;
   using Log = std::function<void(std::string line)>;
   static constexpr const char* kWrong = "验证码错误，请重新输入";
@@ -45,7 +48,7 @@ class SandboxCaptcha {
 
  private:
   mutable std::mutex mutex_;
-  std::map<int32_t, std::string> codes_;
+  UserTable<std::string> codes_;
   std::mt19937 random_{std::random_device{}()};
   std::optional<std::string> fixed_;
   Log log_;

@@ -76,17 +76,17 @@ SandboxFamily::Member simulated(int32_t id, const char* name, int32_t post, cons
 
 SandboxFamily::SandboxFamily(SandboxBag& bag) : bag_(bag) {
   // Three families before anyone plays, with members of their own who never log in.
-  Family stars{1001, "星光家族", "欢迎来到星光家族，每周六晚上八点家族聚会！", "2016-10-01 12:00:00", 3, 42000, {}, {}, {}};
+  Family stars{1001, "星光家族", "欢迎来到星光家族，每周六晚上八点家族聚会！", "2016-10-01 12:00:00", 3, 42000, {}, {}, {}, {}, false};
   stars.members.push_back(simulated(1000001, "星光族长", kLeader, "族长大人"));
   stars.members.push_back(simulated(1000002, "月光", kElder, "军师"));
   stars.members.push_back(simulated(1000003, "晨星", kElder, ""));
   const char* names[] = {"小雨", "阿杰", "糖糖", "木木", "小白", "大熊", "七七", "阿紫", "土豆", "可乐", "柠檬"};
   int32_t id = 1000004;
   for (const char* name : names) stars.members.push_back(simulated(id++, name, kOrdinary, ""));
-  Family dawn{2000, "晨曦家族", "一起种田一起玩", "2016-10-12 09:30:00", 2, 15000, {}, {}, {}};
+  Family dawn{2000, "晨曦家族", "一起种田一起玩", "2016-10-12 09:30:00", 2, 15000, {}, {}, {}, {}, false};
   dawn.members.push_back(simulated(1000101, "晨曦", kLeader, ""));
   dawn.members.push_back(simulated(1000102, "朝露", kOrdinary, ""));
-  Family moon{4567, "月影家族", "高手云集", "2016-09-20 20:00:00", 5, 520000, {}, {}, {}};
+  Family moon{4567, "月影家族", "高手云集", "2016-09-20 20:00:00", 5, 520000, {}, {}, {}, {}, false};
   moon.members.push_back(simulated(1000201, "月影", kLeader, "帮主"));
   moon.members.push_back(simulated(1000202, "无痕", kElder, ""));
   moon.members.push_back(simulated(1000203, "追风", kOrdinary, ""));
@@ -163,6 +163,7 @@ void SandboxFamily::addOwnFamily(Json& record, int32_t userId) {
 std::optional<Json> SandboxFamily::invoke(int32_t userId, const std::string& path, const Field& field) {
   if (!path.starts_with("/invoke/gang/")) return std::nullopt;
   std::lock_guard lock(mutex_);
+  if (Family* own = familyOf(userId)) own->seen = now_();
   if (path == "/invoke/gang/my_gang") {
     Family* f = familyOf(userId);
     if (!f) return refused("您还没有加入家族");
@@ -242,7 +243,15 @@ std::optional<Json> SandboxFamily::members(int32_t userId, const std::string& pa
     if (std::any_of(families_.begin(), families_.end(), [&](const Family& f) { return f.name == name; }))
       return refused("家族名称已存在");
     if (!bag_.take(userId, number(field("item_id")).value_or(0), "ga1")) return refused("您没有家族令");
-    Family f{nextFamily_++, name, "", "2016-11-08 10:00:00", 1, 0, {}, {}, {}};
+    // Every fresh token's bag holds a founding prop: the families founded are bounded like the users.
+    while (std::count_if(families_.begin(), families_.end(), [](const Family& o) { return o.founded; }) >=
+           static_cast<std::ptrdiff_t>(std::max<size_t>(bag_.settings().maxUsers, 1))) {
+      const Family* oldest = nullptr;
+      for (const Family& o : families_)
+        if (o.founded && (!oldest || o.seen < oldest->seen)) oldest = &o;
+      forget(oldest->id);
+    }
+    Family f{nextFamily_++, name, "", "2016-11-08 10:00:00", 1, 0, {}, {}, {}, now_(), true};
     Member leader;
     leader.user_id = userId;
     leader.name = WebCatalog::nickname(userId);
@@ -296,8 +305,7 @@ std::optional<Json> SandboxFamily::leading(int32_t userId, const std::string& pa
     return Json{{"content", "家族改名成功"}};
   }
   if (path == "/invoke/gang/disband") {
-    const int32_t id = f->id;
-    std::erase_if(families_, [id](const Family& o) { return o.id == id; });
+    forget(f->id);
     return Json::object();
   }
   const std::string targetField = path == "/invoke/gang/power_transfer" ? "to_user" : "user_id";
@@ -423,7 +431,7 @@ std::optional<Json> SandboxFamily::upgrades(int32_t userId, const std::string& p
   if (path == "/invoke/gang/upgrade_info") {
     Json list = Json::array();
     for (const auto& [sp, max] : n.materials) {
-      const auto name = std::find_if(mine.begin(), mine.end(), [&](const Material& m) { return m.sp_id == sp; });
+      const auto name = std::find_if(mine.begin(), mine.end(), [&sp = sp](const Material& m) { return m.sp_id == sp; });
       list.push_back(Json{{"amount", f->given[sp]}, {"max_amount", max}, {"gang_id", f->id}, {"sp_id", sp},
                           {"name", name != mine.end() ? name->name : kMaterialNames[std::stoi(sp.substr(2)) - 1]},
                           {"have_amount", have(sp)}});
@@ -449,7 +457,7 @@ std::optional<Json> SandboxFamily::upgrades(int32_t userId, const std::string& p
       wanted[sp] += static_cast<int32_t>(amount);
     }
     for (const auto& [sp, amount] : wanted) {
-      const int32_t max = std::find_if(n.materials.begin(), n.materials.end(), [&](const auto& m) { return m.first == sp; })->second;
+      const int32_t max = std::find_if(n.materials.begin(), n.materials.end(), [&sp = sp](const auto& m) { return m.first == sp; })->second;
       int32_t left = std::min(amount, max - f->given[sp]);
       f->given[sp] += left;
       for (auto it = mine.begin(); it != mine.end() && left > 0;) {
@@ -481,9 +489,38 @@ Json SandboxFamily::uploadLogo(int32_t userId, const std::string& gangId, std::s
   Family* f = family(number(gangId).value_or(0));
   Member* me = f ? memberOf(*f, userId) : nullptr;
   if (!me || me->post != kLeader) return refused("只有族长才能修改家族图标");
-  if (!platform::decodeImage(platform::asBytes(picture))) return refused("图片格式错误");
+  if (bag_.refusePicture(picture)) return refused("图片格式错误");
+  if (f->emblem) emblemBytes_ -= f->emblem->size();
+  emblemBytes_ += picture.size();
   f->emblem = std::move(picture);
+  // Past the budget the emblems of the families seen longest ago go; the new one stays.
+  while (emblemBytes_ > bag_.settings().pictureBudget) {
+    Family* oldest = nullptr;
+    for (Family& o : families_)
+      if (&o != f && o.emblem && (!oldest || o.seen < oldest->seen)) oldest = &o;
+    if (!oldest) break;
+    emblemBytes_ -= oldest->emblem->size();
+    oldest->emblem.reset();
+  }
   return Json::object();
+}
+
+size_t SandboxFamily::emblemBytes() const {
+  std::lock_guard lock(mutex_);
+  return emblemBytes_;
+}
+
+void SandboxFamily::forget(int32_t gangId) {
+  auto it = std::find_if(families_.begin(), families_.end(), [gangId](const Family& o) { return o.id == gangId; });
+  if (it == families_.end()) return;
+  for (const Member& m : it->members) {
+    materials_.erase(m.user_id);
+    runs_.erase(m.user_id);
+    wallets_.erase(m.user_id);
+  }
+  std::erase_if(invitations_, [gangId](const auto& entry) { return entry.second.gangId == gangId; });
+  if (it->emblem) emblemBytes_ -= it->emblem->size();
+  families_.erase(it);
 }
 
 std::optional<Json> SandboxFamily::uploadFounded(int32_t userId, const std::string& descriptor, std::string picture) {

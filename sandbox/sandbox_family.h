@@ -37,6 +37,8 @@ class SandboxFamily {
   static constexpr int32_t kTransferCost = 5000;
   static constexpr int kPageSize = 6;
 
+  // Founded families are kept up to the users' bound (`maxUsers`): past it the one whose members
+  // were seen longest ago goes; emblems must be pictures the bag would keep, all within its budget.
   explicit SandboxFamily(SandboxBag& bag);
 
   void setPush(Push push);
@@ -53,6 +55,7 @@ class SandboxFamily {
   void serve(httplib::Server& server, TokenLookup lookup, std::function<std::optional<std::string>(int32_t)> userPicture);
   // The user's family members of the own record ("gang_id", "gang_name").
   void addOwnFamily(Json& record, int32_t userId);
+  size_t emblemBytes() const;
 
   // The world's side: the invitation commands and the simulated invitees' answers. Run it on the
   // world's thread.
@@ -79,6 +82,9 @@ class SandboxFamily {
     std::vector<Member> members;  // in joining order
     std::map<std::string, int32_t> given;  // upgrade materials given so far
     std::optional<std::string> emblem;
+    // When a member last asked about the family; the sandbox's own families are never forgotten.
+    Clock::time_point seen{};
+    bool founded = false;
   };
 
  private:
@@ -95,6 +101,8 @@ class SandboxFamily {
   };
 
   Family* familyOf(int32_t userId);
+  // Forgets the family and what is kept of its members.
+  void forget(int32_t gangId);
   Family* family(int32_t gangId);
   Member* memberOf(Family& f, int32_t userId);
   std::vector<Material>& materials(int32_t userId);
@@ -121,6 +129,7 @@ class SandboxFamily {
   std::function<Clock::time_point()> now_ = &Clock::now;
   mutable std::mutex mutex_;
   std::vector<Family> families_;
+  size_t emblemBytes_ = 0;
   std::map<int32_t, std::vector<Material>> materials_;
   std::map<int32_t, Run> runs_;
   std::map<int32_t, Wallet> wallets_;

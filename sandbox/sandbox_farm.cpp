@@ -88,8 +88,8 @@ std::string SandboxFarm::nickname(int32_t userId) {
   return WebCatalog::nickname(userId);
 }
 
-SandboxFarm::SandboxFarm(double secondsPerHour, Clock clock)
-    : secondsPerHour_(secondsPerHour > 0 ? secondsPerHour : 20), clock_(std::move(clock)) {
+SandboxFarm::SandboxFarm(double secondsPerHour, Clock clock, UserMemory users)
+    : secondsPerHour_(secondsPerHour > 0 ? secondsPerHour : 20), clock_(std::move(clock)), farmers_(users) {
   // The neighbours' farms: crops ripe to pick, others growing with their troubles.
   const double t = now();
   for (int n = 0; n < 3; ++n) {
@@ -126,9 +126,14 @@ std::string SandboxFarm::clockText(double at) const {
 }
 
 SandboxFarm::Farm& SandboxFarm::farmOf(int32_t userId) {
-  auto it = farms_.find(userId);
-  if (it != farms_.end()) return it->second;
-  Farm& farm = farms_[userId];
+  std::unique_ptr<Farm>* kept = nullptr;
+  if (!isNeighbour(userId)) {
+    kept = &farmers_.at(userId).farm;
+    if (*kept) return **kept;
+  } else if (auto it = neighbours_.find(userId); it != neighbours_.end()) {
+    return it->second;
+  }
+  Farm& farm = kept ? *(*kept = std::make_unique<Farm>()) : neighbours_[userId];
   farm.id = nextFarmId_++;
   farm.owner = userId;
   farm.luck = static_cast<uint32_t>(farm.id);
@@ -142,26 +147,30 @@ SandboxFarm::Farm& SandboxFarm::farmOf(int32_t userId) {
 }
 
 SandboxFarm::Farm* SandboxFarm::farmById(int32_t farmId) {
-  for (auto& [owner, farm] : farms_)
+  for (auto& [owner, farm] : neighbours_)
     if (farm.id == farmId) return &farm;
-  return nullptr;
+  Farm* found = nullptr;
+  farmers_.forEach([&](int32_t, Farmer& f) {
+    if (f.farm && f.farm->id == farmId) found = &*f.farm;
+  });
+  return found;
 }
 
 SandboxFarm::Store& SandboxFarm::storeOf(int32_t userId) {
-  auto it = stores_.find(userId);
-  if (it != stores_.end()) return it->second;
-  Store& store = stores_[userId];
-  store.nextId = static_cast<int32_t>(int64_t{userId} * 100 % 2000000000) + 70;
+  Farmer& farmer = farmers_.at(userId);
+  if (farmer.stocked) return farmer.store;
+  farmer.stocked = true;
+  farmer.store.nextId = static_cast<int32_t>(int64_t{userId} * 100 % 2000000000) + 70;
   // A new farmer's first supplies.
   addItem(userId, "zz1", 3);
   addItem(userId, "zz2", 2);
   addItem(userId, "js1", 2);
   addItem(userId, "fl1", 1);
-  return stores_[userId];
+  return farmer.store;
 }
 
 void SandboxFarm::addItem(int32_t userId, const std::string& spId, int32_t amount) {
-  Store& store = stores_[userId];
+  Store& store = storeOf(userId);
   for (Json& item : store.items)
     if (item.value("sp_id", "") == spId) {
       item["amount"] = item.value("amount", 0) + amount;
@@ -295,9 +304,8 @@ void SandboxFarm::note(Farm& farm, int32_t userId, const std::string& text, doub
 
 Json SandboxFarm::findItems(int32_t userId, int32_t category) const {
   Json list = Json::array();
-  auto it = stores_.find(userId);
-  if (it != stores_.end())
-    for (const Json& item : it->second.items)
+  if (const Farmer* farmer = farmers_.find(userId))
+    for (const Json& item : farmer->store.items)
       if (item.value("category_id", 0) == category) list.push_back(item);
   return Json{{"item_list", list}};
 }
@@ -421,6 +429,7 @@ Json SandboxFarm::buy(int32_t userId, const Field& field) {
 
 std::optional<Json> SandboxFarm::invoke(int32_t userId, const std::string& path, const Field& field) {
   const std::lock_guard lock(mutex_);
+  farmers_.forgetIdle();
   const double at = now();
   if (path == "/invoke/item/find_items") {
     const auto category = number(field("category_id"));
@@ -475,8 +484,16 @@ std::optional<Json> SandboxFarm::invoke(int32_t userId, const std::string& path,
   }
   if (action == "friend_farm") {
     Json list = Json::array();
-    for (auto& [owner, farm] : farms_) {
+    // The neighbours first, then the users by id.
+    std::vector<std::pair<int32_t, Farm*>> farms;
+    for (auto& [owner, farm] : neighbours_) farms.emplace_back(owner, &farm);
+    farmers_.forEach([&](int32_t owner, Farmer& f) {
+      if (f.farm) farms.emplace_back(owner, &*f.farm);
+    });
+    std::sort(farms.begin(), farms.end());
+    for (auto& [owner, kept] : farms) {
       if (owner == userId) continue;
+      Farm& farm = *kept;
       update(farm, at);
       const bool ripe = std::any_of(std::begin(farm.tiles), std::end(farm.tiles), [](const Tile& t) { return t.status == 2 && t.remain * 2 > t.total; });
       list.push_back(Json{{"farm_id", farm.id},

@@ -15,12 +15,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -32,7 +34,8 @@ class SandboxFarm {
   static constexpr int kTiles = 12;
   static constexpr int32_t kNeighbourId = 1990001;  // the first of the neighbours' owner ids
 
-  explicit SandboxFarm(double secondsPerHour = 20, Clock clock = {});
+  // The users' farms and stores are kept as `users` says; the neighbours' for good.
+  explicit SandboxFarm(double secondsPerHour = 20, Clock clock = {}, UserMemory users = {});
 
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
 
@@ -67,6 +70,11 @@ class SandboxFarm {
     int64_t copper = 5000;
     int32_t nextId = 0;
   };
+  struct Farmer {
+    std::unique_ptr<Farm> farm;
+    Store store;
+    bool stocked = false;  // the first supplies given
+  };
 
   Farm& farmOf(int32_t userId);
   Farm* farmById(int32_t farmId);
@@ -91,8 +99,8 @@ class SandboxFarm {
   Clock clock_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   mutable std::mutex mutex_;
-  std::map<int32_t, Farm> farms_;  // by owner
-  std::map<int32_t, Store> stores_;
+  std::map<int32_t, Farm> neighbours_;  // by owner
+  UserTable<Farmer> farmers_;
   int32_t nextFarmId_ = 7001;
 };
 

@@ -24,7 +24,11 @@ std::string text(const Json& body, const char* key) {
 }
 }  // namespace
 
-SandboxFishing::Store& SandboxFishing::store(int32_t userId) { return users_[userId]; }
+SandboxFishing::Store& SandboxFishing::store(int32_t userId) {
+  // Each request reaches the store of its own user alone.
+  users_.forgetIdle();
+  return users_.at(userId);
+}
 
 Clock::duration SandboxFishing::biteDelay() {
   std::uniform_int_distribution<long long> ms(biteMin.count(), std::max(biteMin, biteMax).count());
@@ -173,12 +177,12 @@ void SandboxFishing::attach(GameWorld& world, SandboxCaptcha& captcha) {
   });
   world.onTick([this, &world](Clock::time_point now) {
     std::lock_guard lock(mutex_);
-    for (auto& [userId, s] : users_) {
-      if (!s.turn || now < s.turn->due) continue;
+    users_.forEach([&](int32_t userId, Store& s) {
+      if (!s.turn || now < s.turn->due) return;
       Player* p = world.onlinePlayer(userId);
       if (!p) {
         s.turn.reset();
-        continue;
+        return;
       }
       if (s.turn->phase == Phase::Waiting) {
         s.turn->phase = Phase::Bite;
@@ -192,7 +196,7 @@ void SandboxFishing::attach(GameWorld& world, SandboxCaptcha& captcha) {
       } else if (s.turn->phase == Phase::Reel) {
         end(world, *p, s, false);
       }
-    }
+    });
   });
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -45,6 +46,8 @@ class SandboxFishing {
                                     {"fish05", "鳊鱼"}, {"fish06", "黑鱼"}, {"fish07", "鲶鱼"}, {"fish08", "鳜鱼"},
                                     {"fish09", "黄鳝"}, {"fish10", "泥鳅"}, {"fish11", "金鱼"}, {"fish12", "锦鲤"}};
 
+  explicit SandboxFishing(UserMemory users = {}) : users_(users) {}
+
   // The web requests of the fishing; nothing for other paths (and for a purchase of another good).
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // The world's side; run it on the world's thread. A passed captcha lets the bite come.
@@ -73,7 +76,7 @@ class SandboxFishing {
   void toScene(GameWorld& world, Player& p, const char* cmd, Json body);
 
   std::mutex mutex_;
-  std::map<int32_t, Store> users_;
+  UserTable<Store> users_;
   std::mt19937 random_{std::random_device{}()};
 };
 

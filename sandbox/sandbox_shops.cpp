@@ -108,7 +108,10 @@ Json refusal(const std::string& text) { return Json{{"error", text}}; }
 
 }  // namespace
 
-SandboxShops::Wallet& SandboxShops::wallet(int32_t userId) { return wallets_[userId]; }
+SandboxShops::Wallet& SandboxShops::wallet(int32_t userId) {
+  wallets_.forgetIdle();
+  return wallets_.at(userId);
+}
 
 void SandboxShops::showWallet(Json& info, int32_t userId) {
   std::lock_guard lock(mutex_);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "game_world.h"
+#include "user_table.h"
 #include "sandbox_bag.h"
 
 namespace httplib {
@@ -32,7 +33,7 @@ class SandboxShops {
   static constexpr int32_t kStartGold = 120;
   static constexpr int32_t kStartMoney = 5000;
 
-  explicit SandboxShops(SandboxBag& bag) : bag_(bag) {}
+  explicit SandboxShops(SandboxBag& bag, UserMemory users = {}) : bag_(bag), wallets_(users) {}
 
   void setPush(Push push) { push_ = std::move(push); }
   // Answers the shop and mall requests; nothing for other paths.
@@ -65,7 +66,7 @@ class SandboxShops {
   SandboxBag& bag_;
   Push push_;
   std::mutex mutex_;
-  std::map<int32_t, Wallet> wallets_;
+  UserTable<Wallet> wallets_;
   // What is left of each mall product (the catalog's amount until one is sold).
   std::map<int32_t, int32_t> onSale_;
 };

@@ -62,7 +62,8 @@ std::optional<Json> SandboxSocial::invoke(int32_t userId, const std::string& pat
     return id == kMaster ? std::string("师父阿明") : id == kDisciple ? std::string("徒弟小红") : WebCatalog::nickname(id);
   };
   std::lock_guard lock(mutex_);
-  Bonds& b = bonds_[userId];
+  bonds_.forgetIdle();
+  Bonds& b = bonds_.at(userId);
   if (path == "/invoke/master/getMasterInfo")
     return b.master ? Json{{"user_id", master}, {"nickname", name(master)}} : Json{{"error", "您还没有师父"}};
   if (path == "/invoke/master/offMaster") {
@@ -133,7 +134,14 @@ void SandboxSocial::attach(GameWorld& world) {
       return world.sendTo(from, "qf", Json{{"error", "投票内容不完整"}});
     for (const Json& o : options)
       if (o.is_string()) v.options.push_back(Option{nextOption_++, o.get<std::string>(), 0});
-    votes_[itemOf(body)] = std::move(v);
+    // Any item id makes a vote: past the bound the oldest made is dropped.
+    const int32_t item = itemOf(body);
+    while (!votes_.contains(item) && votes_.size() >= maxVotes_)
+      votes_.erase(std::min_element(votes_.begin(), votes_.end(), [](const auto& a, const auto& b) {
+        return a.second.made < b.second.made;
+      }));
+    v.made = ++votesMade_;
+    votes_[item] = std::move(v);
     world.sendTo(from, "qf", Json::object());
   });
   world.on("bk", [&world, itemOf](Player& from, const Json& body) {

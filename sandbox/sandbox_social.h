@@ -6,6 +6,7 @@
 // characters); the vote prop's votes (stored, sent to the chosen voters, counted; a
 // simulated voter votes 3 s after it was asked) and the random pick, uniform among the candidates.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace httplib {
 class Server;
@@ -26,6 +28,9 @@ namespace lumivale::sandbox {
 
 class SandboxSocial {
  public:
+  // Bonds are kept per user as `users` says, and as many votes at most (the oldest made goes first).
+  explicit SandboxSocial(UserMemory users = {}) : maxVotes_(std::max<size_t>(users.maxUsers, 1)), bonds_(users) {}
+
   using Picture = std::function<std::optional<std::string>(int32_t userId)>;
 
   // A standing figure in the user's own colours, as PNG bytes.
@@ -57,6 +62,7 @@ class SandboxSocial {
     std::vector<Option> options;
     std::set<int32_t> voted;
     bool ended = false;
+    uint64_t made = 0;  // the order votes were made in
   };
   struct DueVote {
     Clock::time_point at;
@@ -68,6 +74,8 @@ class SandboxSocial {
 
   // The world's side, used on its thread alone.
   std::map<int32_t, Vote> votes_;
+  size_t maxVotes_;
+  uint64_t votesMade_ = 0;
   std::vector<DueVote> due_;
   int32_t nextOption_ = 1;
   std::mt19937 random_{35};
@@ -77,7 +85,7 @@ class SandboxSocial {
   };
   SceneBots sceneBots_;
   std::mutex mutex_;
-  std::map<int32_t, Bonds> bonds_;
+  UserTable<Bonds> bonds_;
 };
 
 }  // namespace lumivale::sandbox

@@ -16,10 +16,15 @@ int32_t SandboxWheel::minutesLeft(const Day& d, Clock::time_point now) const {
   return static_cast<int32_t>((seconds + 59) / 60);
 }
 
+SandboxWheel::Day& SandboxWheel::day(int32_t userId) {
+  days_.forgetIdle();
+  return days_.at(userId);
+}
+
 void SandboxWheel::attach(GameWorld& world) {
   world.on("br", [this, &world](Player& p, const Json&) {
     std::lock_guard lock(mutex_);
-    Day& d = days_[p.userId];
+    Day& d = day(p.userId);
     const int32_t left = minutesLeft(d, world.now());
     if (left == -1) return world.sendTo(p, "br", Json{{"error", "今天的抽奖次数已用完"}});
     if (left > 0) return world.sendTo(p, "br", Json{{"error", "请稍后再来抽奖"}});
@@ -30,7 +35,7 @@ void SandboxWheel::attach(GameWorld& world) {
   });
   world.on("bq", [this, &world](Player& p, const Json&) {
     std::lock_guard lock(mutex_);
-    world.sendTo(p, "bq", Json{{"minutes", minutesLeft(days_[p.userId], world.now())}});
+    world.sendTo(p, "bq", Json{{"minutes", minutesLeft(day(p.userId), world.now())}});
   });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -32,6 +33,8 @@ class SandboxWheel {
       {"ey1", "蚯蚓", 10},     {"ql1", "负分清零卡", 1}, {"hua", "花", 1},     {"yh1", "烟花", 5},
       {"ey2", "面饵", 10},     {"wc03", "寻宝券", 1},    {"ey3", "虾饵", 8},   {"hua", "花", 20}};
 
+  explicit SandboxWheel(UserMemory users = {}) : days_(users) {}
+
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   void attach(GameWorld& world);
 
@@ -41,8 +44,9 @@ class SandboxWheel {
     std::optional<Clock::time_point> next;
   };
   int32_t minutesLeft(const Day& d, Clock::time_point now) const;
+  Day& day(int32_t userId);
   std::mutex mutex_;
-  std::map<int32_t, Day> days_;
+  UserTable<Day> days_;
   std::mt19937 random_{std::random_device{}()};
 };
 

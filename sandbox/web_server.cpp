@@ -31,10 +31,14 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       bag_(bag ? std::move(bag) : std::make_shared<SandboxBag>(options_.bag)),
       houses_(houses ? std::move(houses) : std::make_shared<SandboxHouses>(*bag_)),
       family_(std::make_unique<SandboxFamily>(*bag_)),
-      farm_(std::make_unique<SandboxFarm>()),
-      social_(std::make_unique<SandboxSocial>()),
+      captcha_(std::make_unique<SandboxCaptcha>(users())),
+      fishing_(std::make_unique<SandboxFishing>(users())),
+      farm_(std::make_unique<SandboxFarm>(20, SandboxFarm::Clock{}, users())),
+      // Spins are counted a day: a wheel user is kept a day at least.
+      wheel_(std::make_unique<SandboxWheel>(UserMemory{users().maxUsers, std::max<std::chrono::seconds>(users().memory, std::chrono::hours(24))})),
+      social_(std::make_unique<SandboxSocial>(users())),
       profile_(std::make_unique<SandboxProfile>()),
-      shops_(std::make_unique<SandboxShops>(*bag_)),
+      shops_(std::make_unique<SandboxShops>(*bag_, users())),
       selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)),
       designs_(std::make_unique<SandboxDesigns>(*shops_, *bag_, *selling_)),
       turntable_(std::make_unique<SandboxTurntable>(*bag_)) {}

@@ -47,7 +47,8 @@ class SandboxWebServer {
     std::chrono::milliseconds ioTimeLimit{std::chrono::seconds(5)};
     // Connections served at once, each on its thread: slow clients hold only their own.
     size_t maxConnections = 1024;
-    // The users' bags and pictures, and how many of them are kept.
+    // The users' bags and pictures, and how many of them are kept (the users of the other
+    // features as many and as long).
     SandboxBag::Settings bag;
   };
   // The user id the game socket gives (or will give) a token; nothing for a token it refuses.
@@ -78,6 +79,7 @@ class SandboxWebServer {
   SandboxTurntable& turntable() { return *turntable_; }
 
  private:
+  UserMemory users() const { return {options_.bag.maxUsers, options_.bag.memory}; }
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
 
   Options options_;
@@ -85,10 +87,10 @@ class SandboxWebServer {
   std::shared_ptr<SandboxBag> bag_;
   std::shared_ptr<SandboxHouses> houses_;
   std::unique_ptr<SandboxFamily> family_;
-  std::unique_ptr<SandboxCaptcha> captcha_ = std::make_unique<SandboxCaptcha>();
-  std::unique_ptr<SandboxFishing> fishing_ = std::make_unique<SandboxFishing>();
+  std::unique_ptr<SandboxCaptcha> captcha_;
+  std::unique_ptr<SandboxFishing> fishing_;
   std::unique_ptr<SandboxFarm> farm_;
-  std::unique_ptr<SandboxWheel> wheel_ = std::make_unique<SandboxWheel>();
+  std::unique_ptr<SandboxWheel> wheel_;
   std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_);
   std::unique_ptr<SandboxProfile> profile_;

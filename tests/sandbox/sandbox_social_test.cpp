@@ -239,3 +239,28 @@ TEST_F(SandboxSocialTest, AVoteIsStoredSentToItsVotersCountedAndEndedAndAPickTel
 
 }  // namespace
 }  // namespace lumivale::testing
+
+namespace lumivale::testing {
+namespace {
+
+// Any item id makes a vote: the votes kept are bounded like the users, the oldest made going first.
+TEST_F(SandboxSocialTest, VotesPastTheBoundDropTheOldestMade) {
+  options.maxUsers = 3;
+  start();
+  WirePeer ann(server->socketPort());
+  ASSERT_GT(enter(ann, "ann"), 0);
+  for (int item = 1; item <= 5; ++item) {
+    ann.send("qf", Json{{"item_id", item}, {"select_count", 1}, {"topic", "T" + std::to_string(item)}, {"options", R"(["a","b"])"}});
+    ASSERT_TRUE(ann.expect("qf").has_value()) << item;
+  }
+  for (int item = 1; item <= 5; ++item) {
+    ann.send("ql", Json{{"item_id", item}});
+    const auto vote = ann.expect("ql");
+    ASSERT_TRUE(vote.has_value()) << item;
+    if (item <= 2) EXPECT_EQ(*vote, (Json{{"item_id", item}})) << item << " was dropped";
+    else EXPECT_EQ(vote->value("topic", ""), "T" + std::to_string(item)) << item << " is kept";
+  }
+}
+
+}  // namespace
+}  // namespace lumivale::testing

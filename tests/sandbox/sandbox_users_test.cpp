@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,12 @@
 #include "platform/image_codec.h"
 #include "platform/json_body.h"
 #include "sandbox_bag.h"
+#include "sandbox_family.h"
+#include "sandbox_farm.h"
+#include "sandbox_fishing.h"
 #include "sandbox_server.h"
+#include "sandbox_shops.h"
+#include "sandbox_social.h"
 
 namespace lumivale::testing {
 namespace {
@@ -113,6 +120,121 @@ TEST_F(BagUsers, OnlyADecodablePictureOfASaneSizeIsKeptOnePerUserWithinTheBudget
   EXPECT_EQ(bag.picture(2000002), small);
   EXPECT_EQ(bag.picture(2000003), small);
   EXPECT_LE(bag.pictureBytes(), s.pictureBudget);
+}
+
+// The other features keep their users as the bag does: a user who changed something and was seen
+// lately keeps it, the one unseen longest starts afresh.
+TEST(SandboxUsers, EveryFeatureKeepsItsUsersWithinTheBoundTheLatestKeepingTheirChanges) {
+  const sandbox::UserMemory three{3, std::chrono::seconds(60)};
+  sandbox::SandboxBag bag;
+  sandbox::SandboxFarm farm(20, {}, three);
+  sandbox::SandboxFishing fishing(three);
+  sandbox::SandboxShops shops(bag, three);
+  sandbox::SandboxSocial social(three);
+  using Fields = std::map<std::string, std::string>;
+  const auto ask = [](auto& feature, int32_t user, const std::string& path, Fields fields) {
+    return feature.invoke(user, path, [&](const std::string& name) { return fields[name]; }).value_or(Json());
+  };
+  // What a user holds of each kind (item ids differ from user to user).
+  const auto amounts = [](const Json& reply) {
+    Json held = Json::object();
+    for (const Json& item : reply.value("item_list", Json::array())) held[item.value("sp_id", "")] = item.value("amount", 0);
+    return held;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(int32_t)> change;
+    std::function<Json(int32_t)> probe;
+  };
+  const std::vector<Case> cases = {
+      {"the farm's store",
+       [&](int32_t u) { ask(farm, u, "/invoke/shop/buy", {{"product_id", "zz1"}, {"amount", "5"}}); },
+       [&](int32_t u) { return amounts(ask(farm, u, "/invoke/item/find_items", {{"category_id", "40502"}, {"status", "2"}})); }},
+      {"the fishing's baits",
+       [&](int32_t u) { ask(fishing, u, "/invoke/shop/buy", {{"product_id", "ey1"}, {"amount", "5"}}); },
+       [&](int32_t u) { return amounts(ask(fishing, u, "/invoke/item/find_fish_items", {{"category_id", "40505"}})); }},
+      {"the shops' wallet",
+       [&](int32_t u) { ask(shops, u, "/invoke/itemshop/buy", {{"goods_id", "9"}}); },
+       [&](int32_t u) {
+         Json info = Json::object();
+         shops.showWallet(info, u);
+         return info;
+       }},
+      {"the master's bond",
+       [&](int32_t u) { ask(social, u, "/invoke/master/offMaster", {}); },
+       [&](int32_t u) { return ask(social, u, "/invoke/master/getMasterInfo", {}); }},
+  };
+  int32_t next = 2000001;
+  for (const Case& c : cases) {
+    const int32_t a = next++, b = next++;
+    c.change(a);
+    const Json changed = c.probe(a), fresh = c.probe(next++);
+    ASSERT_NE(changed, fresh) << c.what << ": the change does not show";
+    c.change(b);
+    EXPECT_EQ(c.probe(a), changed) << c.what;
+    // Two fresh users: the one unseen longest, then b, make room.
+    c.probe(next++);
+    c.probe(next++);
+    EXPECT_EQ(c.probe(a), changed) << c.what << ": a user seen lately keeps its change";
+    EXPECT_EQ(c.probe(b), fresh) << c.what << ": the forgotten user starts afresh";
+  }
+}
+
+// Every fresh token's bag holds a founding prop: the families founded are kept as the users are,
+// and their emblems are pictures the bag would keep, all within its budget.
+TEST(SandboxUsers, FamiliesFoundedPastTheBoundForgetTheOneSeenLongestAgoAndEmblemsStayWithinTheBudget) {
+  const std::string emblem = png(32, 32);
+  sandbox::SandboxBag::Settings settings;
+  settings.maxUsers = 2;
+  settings.maxPictureSide = 64;
+  settings.pictureBudget = 2 * emblem.size() + 10;
+  sandbox::SandboxBag bag(settings);
+  sandbox::SandboxFamily family(bag);
+  auto now = Clock::now();
+  family.setClock([&now] { return now; });
+  using Fields = std::map<std::string, std::string>;
+  const auto ask = [&](int32_t user, const std::string& path, Fields fields = {}) {
+    return family.invoke(user, path, [&](const std::string& name) { return fields[name]; }).value_or(Json());
+  };
+  const auto found = [&](int32_t user) {
+    const Json lists = bag.invoke(user, "/invoke/item/find_items", [](const std::string& n) { return n == "status" ? "2" : ""; }).value();
+    std::string prop;
+    for (const auto& e : lists["prop_item_list"])
+      if (e["sp_id"] == "ga1") prop = e["id"].dump();
+    return ask(user, "/invoke/gang/found", {{"item_id", prop}, {"name", "家族" + std::to_string(user % 100)}}).value("gang_id", 0);
+  };
+  const auto hasFamily = [&](int32_t user) { return !ask(user, "/invoke/gang/my_gang").contains("error"); };
+  const auto kept = [&](int32_t user) {
+    return ask(user, "/invoke/gang/gangs").dump().find("家族" + std::to_string(user % 100)) != std::string::npos;
+  };
+
+  std::vector<int32_t> gangs;
+  for (int32_t user : {2000001, 2000002}) {
+    gangs.push_back(found(user));
+    now += 1s;
+  }
+  ASSERT_NE(gangs[0], 0);
+  ASSERT_NE(gangs[1], 0);
+  for (size_t i = 0; i < gangs.size(); ++i)
+    EXPECT_EQ(family.uploadLogo(2000001 + static_cast<int32_t>(i), std::to_string(gangs[i]), emblem), Json::object());
+  EXPECT_TRUE(family.uploadLogo(2000001, std::to_string(gangs[0]), png(100, 10)).contains("error")) << "wider than a picture kept";
+  EXPECT_TRUE(family.uploadLogo(2000001, std::to_string(gangs[0]), "not a picture").contains("error"));
+
+  // The first founder asks again: the second's family is the one seen longest ago when a third comes.
+  now += 1s;
+  EXPECT_TRUE(hasFamily(2000001));
+  ASSERT_NE(found(2000003), 0);
+  EXPECT_TRUE(hasFamily(2000001)) << "a family seen lately is kept";
+  EXPECT_TRUE(hasFamily(2000003));
+  EXPECT_FALSE(hasFamily(2000002)) << "the one seen longest ago is forgotten";
+  EXPECT_FALSE(kept(2000002));
+  EXPECT_TRUE(kept(2000001));
+
+  // Emblems past the budget: the family seen longest ago gives its up, the new one stays.
+  const int32_t third = ask(2000003, "/invoke/gang/my_gang").value("id", 0);
+  EXPECT_EQ(family.uploadLogo(2000003, std::to_string(third), emblem), Json::object());
+  EXPECT_LE(family.emblemBytes(), settings.pictureBudget);
+  EXPECT_GE(family.emblemBytes(), 2 * emblem.size());
 }
 
 // A peer without a socket, for driving the world directly.
