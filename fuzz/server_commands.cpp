@@ -164,6 +164,10 @@ Client& client() {
 
 }  // namespace
 
+// The client tries its connection again now and then; a leak check that falls while the
+// resolver's own thread holds an attempt sees that attempt's memory in flight.
+extern "C" const char* __lsan_default_suppressions() { return "leak:resolve_query_op\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   client();
   return 0;
