@@ -146,6 +146,7 @@ void Engine::registerBehaviour(Behaviour* b) {
   }
   b->listedHooks_ = Behaviour::kSkipUpdate | Behaviour::kSkipLateUpdate | Behaviour::kSkipGUI | Behaviour::kRegistered;
   pendingStart_.push_back(b);
+  ++enables_;
 }
 
 void Engine::wakeLateUpdate(Behaviour* b) {
@@ -173,6 +174,7 @@ void Engine::forget(Behaviour* b) {
 void Engine::deliverEnable(Behaviour* b) {
   if (b->enableDelivered_) return;
   b->enableDelivered_ = true;
+  ++enables_;
   guard(b, "OnEnable", [b] { b->OnEnable(); });
 }
 
@@ -183,11 +185,11 @@ void Engine::deliverDisable(Behaviour* b) {
 }
 
 void Engine::runStarts() {
-  if (pendingStart_.empty()) return;
+  if (pendingStart_.empty() || waitingSeenAt_ == enables_) return;
   // Start may add behaviours; those start next frame.
-  std::vector<Ref<Behaviour>> batch;
-  batch.swap(pendingStart_);
-  for (auto& ref : batch) {
+  const uint64_t seen = enables_;
+  startBatch_.swap(pendingStart_);
+  for (auto& ref : startBatch_) {
     Behaviour* b = ref.get();
     if (!b || b->pendingDestroy() || b->started_) continue;
     if (!b->isActiveAndEnabled()) {
@@ -197,6 +199,8 @@ void Engine::runStarts() {
     b->started_ = true;
     guard(b, "Start", [b] { b->Start(); });
   }
+  startBatch_.clear();
+  waitingSeenAt_ = seen;
 }
 
 template <class Call>

@@ -177,7 +177,11 @@ class Engine {
   // The same order for each per-frame hook, holding only the behaviours that may have it: a crowded
   // room holds thousands of behaviours and most have one hook at most.
   std::vector<Behaviour*> updaters_, lateUpdaters_, drawers_;
-  std::vector<Ref<Behaviour>> pendingStart_;
+  std::vector<Ref<Behaviour>> pendingStart_, startBatch_;
+  // Behaviours of inactive objects wait to start, most of them for good (hidden panels): they are
+  // looked at again only once a behaviour was enabled or added since they were last seen waiting.
+  static inline uint64_t enables_ = 0;
+  uint64_t waitingSeenAt_ = ~uint64_t{0};
   std::vector<std::unique_ptr<TaskEntry>> tasks_;
   std::vector<Timer> timers_;
   std::vector<Ref<Object>> destroyQueue_;

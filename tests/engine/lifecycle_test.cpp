@@ -112,6 +112,72 @@ TEST_F(EngineTest, InactiveObjectSkipsHooksUntilActivated) {
   EXPECT_EQ(take(), (V{"r.OnDisable"}));
 }
 
+// Behaviours of inactive objects wait to start, frames on end; whatever way they come to be active
+// and enabled, they start in the next frame, as does a behaviour added by another's Start.
+class Adder : public Behaviour {
+ protected:
+  void Start() override { GameObject::Create("added")->AddComponent<Recorder>()->id = "added"; }
+};
+
+TEST_F(EngineTest, AWaitingBehaviourStartsTheFrameAfterItComesToBeActiveAndEnabled) {
+  struct Case {
+    const char* what;
+    std::function<Recorder*()> make;        // a recorder that cannot start yet
+    std::function<void(Recorder&)> wake;    // what lets it
+  };
+  const std::vector<Case> cases = {
+      {"its object switched on",
+       [] {
+         auto* go = GameObject::Create("a");
+         go->SetActive(false);
+         return go->AddComponent<Recorder>();
+       },
+       [](Recorder& r) { r.gameObject().SetActive(true); }},
+      {"moved under an active parent",
+       [] {
+         auto* off = GameObject::Create("off");
+         off->SetActive(false);
+         return GameObject::Create("a", off)->AddComponent<Recorder>();
+       },
+       [](Recorder& r) { r.gameObject().SetParent(GameObject::Create("on")); }},
+      {"enabled once its object is on",
+       [] {
+         auto* go = GameObject::Create("a");
+         go->SetActive(false);
+         auto* r = go->AddComponent<Recorder>();
+         r->setEnabled(false);
+         return r;
+       },
+       [](Recorder& r) {
+         r.gameObject().SetActive(true);
+         r.setEnabled(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    Recorder* r = c.make();
+    for (int i = 0; i < 3; ++i) engine.step(0.016);
+    take();
+    c.wake(*r);
+    take();
+    engine.step(0.016);
+    EXPECT_EQ(take(), (V{"r.Start", "r.Update", "r.LateUpdate"})) << c.what;
+    GameObject::Destroy(&r->gameObject());
+    engine.step(0.016);
+    take();
+  }
+
+  // Something waiting the while, a behaviour added by another's Start starts in the next frame.
+  auto* off = GameObject::Create("off");
+  off->SetActive(false);
+  off->AddComponent<Recorder>()->id = "waiting";
+  for (int i = 0; i < 3; ++i) engine.step(0.016);
+  GameObject::Create("adder")->AddComponent<Adder>();
+  engine.step(0.016);
+  take();
+  engine.step(0.016);
+  EXPECT_EQ(take(), (V{"added.Start", "added.Update", "added.LateUpdate"}));
+}
+
 TEST_F(EngineTest, DeactivatingAParentDisablesChildren) {
   auto* parent = GameObject::Create("p");
   auto* child = GameObject::Create("c", parent);
