@@ -69,6 +69,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   // The farm answers its own requests and the item lists and purchases of its categories.
   if (auto reply = farm_->invoke(*user, path, field)) return *reply;
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
+  if (auto reply = washing_->invoke(*user, path, field)) return *reply;
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
   if (auto reply = marriage_->invoke(*user, path, field)) return *reply;
   if (auto reply = designs_->invoke(*user, path, field)) return *reply;

@@ -19,6 +19,7 @@
 #include "sandbox_family.h"
 #include "sandbox_fishing.h"
 #include "sandbox_farm.h"
+#include "sandbox_washing.h"
 #include "sandbox_wheel.h"
 #include "sandbox_marriage.h"
 #include "sandbox_profile.h"
@@ -91,6 +92,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFishing> fishing_;
   std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<SandboxWheel> wheel_;
+  std::unique_ptr<SandboxWashing> washing_ = std::make_unique<SandboxWashing>();
   std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_);
   std::unique_ptr<SandboxProfile> profile_;

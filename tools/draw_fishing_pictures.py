@@ -3,19 +3,9 @@
 a fish of each kind ("fishNN", and "fishNNh", its grey locked look), the baits and the auto-reel
 prop. Small committed files; re-running gives the same bytes."""
 import math
-import struct
-import zlib
+from png_writer import png
 
 SIZE = 64
-
-
-def png(path, pixels):
-    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in pixels)
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', SIZE, SIZE, 8, 6, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
 def fish(color, stripes):

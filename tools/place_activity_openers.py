@@ -7,7 +7,8 @@ from scene_objects import place
 OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
     "ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener", "FishStatuOpener",
     "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener", "FishGameExploreOpener",
-    "TreasureNpcOpener", "TreasureBoxOpener"]]
+    "TreasureNpcOpener", "TreasureBoxOpener", "GridMiningTipOpener", "GridMiningWorkingOpener",
+    "WashNPCGridOpener", "WashListGridOpener", "WashMyOrderGridOpener", "WashWorkGridOpener"]]
     # The turntable's editor (from the bag) and its spin (offered to another player).
     + [{"type": t} for t in ["TurnTableSettingOperner", "TurnTableOperner"]]
     # The prize wheel's entry on the bottom bar, between "编舞" and "家族".
@@ -35,11 +36,15 @@ DDZ_TABLE = {"name": "DDZGameTable", "tag": "DDZGameTable", "position": [-2, 0, 
              "components": [{"type": "BoxCollider", "size": [1.2, 0.8, 1.2], "center": [0, 0.4, 0]},
                             {"type": "ObjProperty", "fma_id": 5002, "fm_id": 3, "item_id": 45,
                              "backup_fma_id": 3005, "sp_id": "ddz_table"}]}
+# The laundry's owner, who hands out the washing jobs.
+WASH_NPC = {"name": "WashNPC", "tag": "WashNPC", "position": [-6, 0, -2], "rotation": [0, 120, 0],
+            "model": "Models/outScene/wash_npc",
+            "components": [{"type": "BoxCollider", "size": [1.6, 2.0, 1.0], "center": [0.2, 1.0, 0]}]}
 
-SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51)],
+SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51), WASH_NPC],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
          "shinei": [DDZ_TABLE]}
-OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable"}
+OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC"}
 
 place(OWN, SPOTS, [OPENERS, DDZ_OPENERS])

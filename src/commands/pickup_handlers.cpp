@@ -136,8 +136,9 @@ void SocketBaseModel::OnReceivehr(const std::string& type, const std::any& param
     const Message* body = dealJson(param);
     if (!body) return;
     const BodyReader m(*body);
-    const std::string spId = m.asText("sp_id");
-    const std::string name = m.asText("name");
+    // A find of nothing may come without an item at all.
+    const std::string spId = m.optText("sp_id", "");
+    const std::string name = m.optText("name", "");
     if (auto& result = PickupSlots::slots().miningResult) result(spId, name);
   });
 }

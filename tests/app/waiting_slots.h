@@ -26,8 +26,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
       {"ConfirmEventSlots.sendHongbao",                    "social/marriage: MarryHongbaoGrid"},
       {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
-      {"PickupSlots.miningCountdown",                      "farm/activities: GridMiningWorkingOpener"},
-      {"PickupSlots.miningResult",                         "farm/activities: GridMiningTipOpener"},
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
       {"TapOpeners.openCounter",                           "trade/counters: CounterOpener"},
       {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
@@ -35,8 +33,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"TapOpeners.openLBNpc",                             "farm/activities: LBNpcPanelOpener"},
       {"TapOpeners.openModel",                             "trade/mannequins: ModelOpener"},
       {"TapOpeners.openMoneyTree",                         "farm/activities: MoneyTreePanelOpener"},
-      {"TapOpeners.openWaKuang",                           "farm/activities: GridMiningTipOpener"},
-      {"TapOpeners.openWashNPCGrid",                       "farm/activities: WashNPCGridOpener"},
   };
   return table;
 }

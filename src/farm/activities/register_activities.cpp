@@ -8,7 +8,12 @@
 #include "farm/activities/fishing/fish_game_manager.h"
 #include "farm/activities/fishing/fish_popups.h"
 #include "farm/activities/fishing/fish_status.h"
+#include "commands/pickup_slots.h"
 #include "farm/activities/maze/treasure_popups.h"
+#include "farm/activities/mining/grid_mining.h"
+#include "farm/activities/washing/wash_board.h"
+#include "farm/activities/washing/wash_my_orders.h"
+#include "farm/activities/washing/wash_work.h"
 #include "farm/activities/maze/treasure_room.h"
 #include "farm/activities/wheel/fortunate_grid.h"
 #include "core/state/base_data_features.h"
@@ -86,6 +91,36 @@ void registerTurntable() {
   };
 }
 
+void registerMining() {
+  engine::ComponentRegistry::Register<GridMiningTipOpener>("GridMiningTipOpener");
+  engine::ComponentRegistry::Register<GridMiningWorkingOpener>("GridMiningWorkingOpener");
+  GridMiningTip::RegisterPanel();
+  GridMiningWorking::RegisterPanel();
+  TapOpeners::slots().openWaKuang = [](const std::string& randStr) {
+    if (GridMiningTipOpener* opener = GridMiningTipOpener::Instance.get()) opener->openWaKuang(randStr);
+  };
+  PickupSlots::slots().miningCountdown = [](const std::string& randStr, int32_t seconds) {
+    if (GridMiningWorkingOpener* opener = GridMiningWorkingOpener::Instance.get()) opener->startWorking(randStr, seconds);
+  };
+  PickupSlots::slots().miningResult = [](const std::string& spId, const std::string& name) {
+    if (GridMiningTipOpener* opener = GridMiningTipOpener::Instance.get()) opener->showResult(spId, name);
+  };
+}
+
+void registerWashing() {
+  engine::ComponentRegistry::Register<WashNPCGridOpener>("WashNPCGridOpener");
+  engine::ComponentRegistry::Register<WashListGridOpener>("WashListGridOpener");
+  engine::ComponentRegistry::Register<WashMyOrderGridOpener>("WashMyOrderGridOpener");
+  engine::ComponentRegistry::Register<WashWorkGridOpener>("WashWorkGridOpener");
+  WashNPCGrid::RegisterPanel();
+  WashListGrid::RegisterPanel();
+  WashMyOrderListGrid::RegisterPanel();
+  WashWorkOprGrid::RegisterPanel();
+  TapOpeners::slots().openWashNPCGrid = [] {
+    if (WashNPCGridOpener* opener = WashNPCGridOpener::Instance.get()) opener->openPanel();
+  };
+}
+
 }  // namespace
 
 void registerWheel() {
@@ -100,6 +135,8 @@ void RegisterActivities() {
   registerWheel();
   registerMaze();
   registerTurntable();
+  registerMining();
+  registerWashing();
 }
 
 }  // namespace lumivale

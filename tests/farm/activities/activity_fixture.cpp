@@ -11,7 +11,9 @@ void ActivityFixture::SetUp() {
   for (const char* type : {"ChestBoxValidOpener", "FishGameBeginOpener", "FishGameChoseOpener", "FishGameBuyOpener",
                            "FishStatuOpener", "FishTipOpener", "FishGetTipOpener", "FishGameManagerOpener",
                            "FishGameExploreOpener", "TreasureNpcOpener", "TreasureBoxOpener",
-                           "TurnTableSettingOperner", "TurnTableOperner"})
+                           "TurnTableSettingOperner", "TurnTableOperner", "GridMiningTipOpener",
+                           "GridMiningWorkingOpener", "WashNPCGridOpener", "WashListGridOpener", "WashMyOrderGridOpener",
+                           "WashWorkGridOpener"})
     EXPECT_NE(engine::ComponentRegistry::Create(type, *openers, nlohmann::json::object()), nullptr) << type;
   engine.step(kFrame);
 }

@@ -1,0 +1,54 @@
+#pragma once
+// The sandbox's washing jobs: a board of other players' laundry orders, paged; a user accepts one
+// and works it through wash, rinse and spin-dry, each step after a wait of a few seconds (the
+// server's "lefttimeecond") and within the order's time; a finished order's pay is collected from
+// the user's orders. An order whose time runs out fails and costs a point of reputation.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game_world.h"
+
+namespace lumivale::sandbox {
+
+class SandboxWashing {
+ public:
+  using Field = std::function<std::string(const std::string&)>;
+  static constexpr int kPageSize = 6;
+  // The wait before each step, drawn from this range, and the time an order has.
+  static inline std::chrono::seconds minWait{5}, maxWait{10};
+  static inline std::chrono::seconds orderTime{30 * 60};
+
+  SandboxWashing();
+  std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
+
+ private:
+  struct Order {
+    int32_t task_id = 0;
+    int32_t owner = 0;
+    std::string nickname;
+    int32_t gold = 0, money = 0;
+    int32_t status = 0;  // 0 waiting, 4 accepted, 1..3 the step done last, 100 done, 101 failed, 102 paid
+    int32_t worker = 0;
+    int32_t nextstep = 1;
+    Clock::time_point deadline{}, readyAt{};
+  };
+  Json entry(const Order& o, Clock::time_point now) const;
+  Json work(const Order& o, Clock::time_point now) const;
+  // Fails the orders whose time ran out.
+  void expire(Clock::time_point now);
+  Clock::duration wait();
+  std::mutex mutex_;
+  std::vector<Order> orders_;
+  std::map<int32_t, int32_t> reputation_;
+  std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace lumivale::sandbox
