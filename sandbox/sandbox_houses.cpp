@@ -147,7 +147,8 @@ void SandboxHouses::furnish(House& h, int32_t houseId) {
   add(roomObject(kPainting, base + 24, {0, 1.6, 7.85}, 0));
   add(roomObject(kWardrobe, base + 25, {6, 0, 6}, 270));
   add(roomObject(kLamp, base + 26, {0, 2.4, 1.5}, 0));
-  add(roomObject(kMannequin, base + 27, {4, 0, 4}, 200, "mo2"));
+  // The mannequin has its owner's body, so the owner's own clothes fit it.
+  add(roomObject(kMannequin, base + 27, {4, 0, 4}, 200, WebCatalog::sex(houseId) == 1 ? "mo1" : "mo2"));
   add(roomObject(kPlant, base + 28, {-6, 0, -4}, 0));
   h.mannequin = base + 27;
   lockers_[base + 25] = Locker{houseId, "卧室衣柜", Json::array()};
@@ -249,6 +250,32 @@ std::optional<Json> SandboxHouses::lockerRequest(int32_t userId, const std::stri
   return std::nullopt;
 }
 
+std::optional<Json> SandboxHouses::mannequinList(int32_t modelId) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, h] : houses_)
+    if (h.mannequin == modelId && modelId > 0) {
+      Json reply = outfitBody(h);
+      return Json{{"name", reply["name"]}, {"gold", 50}, {"money", 0}, {"pose", reply["pose"]},
+                  {"owner_id", h.owner}, {"items", reply["item_list"]}};
+    }
+  return std::nullopt;
+}
+
+void SandboxHouses::keepOutfit(int32_t modelId) {
+  std::lock_guard lock(mutex_);
+  for (auto& [id, h] : houses_)
+    if (h.mannequin == modelId) h.outfitKept = true;
+}
+
+std::optional<int32_t> SandboxHouses::counterOwner(int32_t counterId) {
+  if (counterId <= 0) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, h] : houses_)
+    for (const auto& p : h.pieces)
+      if (intOf(p.record, "item_id") == counterId && intOf(p.record, "fma_id") == kCounter.fma_id) return h.owner;
+  return std::nullopt;
+}
+
 std::optional<Json> SandboxHouses::invoke(int32_t userId, const std::string& path, const Field& field) {
   const int32_t houseId = toInt(field("house_id"));
   std::lock_guard lock(mutex_);
@@ -261,16 +288,6 @@ std::optional<Json> SandboxHouses::invoke(int32_t userId, const std::string& pat
     return std::nullopt;
   }
   if (path == "/invoke/item/status_update2") return lockerRequest(userId, path, field);
-  if (path == "/invoke/model/model_item_list") {
-    const int32_t model = toInt(field("model_id"));
-    for (const auto& [id, h] : houses_)
-      if (h.mannequin == model && model > 0) {
-        Json reply = outfitBody(h);
-        return Json{{"name", reply["name"]}, {"gold", 50}, {"money", 0}, {"pose", reply["pose"]},
-                    {"owner_id", h.owner}, {"items", reply["item_list"]}};
-      }
-    return Json{{"error", "模特不存在"}};
-  }
   // The rest are a house's: a repair price without a house is the bag's worn items.
   if (houseId <= 0) return std::nullopt;
   const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -364,7 +381,7 @@ std::vector<SandboxHouses::Outfit> SandboxHouses::changeOutfits(Clock::time_poin
   std::vector<Outfit> out;
   std::lock_guard lock(mutex_);
   for (auto& [id, h] : houses_) {
-    if (h.mannequin <= 0 || !occupied(id)) continue;
+    if (h.mannequin <= 0 || h.outfitKept || !occupied(id)) continue;
     // The first change comes a period after somebody is there to see it.
     if (h.lastOutfit == Clock::time_point{}) h.lastOutfit = now;
     if (now - h.lastOutfit < kOutfitPeriod) continue;

@@ -36,6 +36,14 @@ class SandboxHouses {
 
   explicit SandboxHouses(SandboxBag& bag) : bag_(bag) {}
 
+  // The list answer of a house's mannequin as the house dresses it ("name", "gold", "money",
+  // "pose", "owner_id", "items"), or nothing when no house has it.
+  std::optional<Json> mannequinList(int32_t modelId);
+  // The mannequin's outfit is kept elsewhere from now on: the house changes it no more.
+  void keepOutfit(int32_t modelId);
+  // The owner of the house a counter stands in (the counter placed there or in its first layout).
+  std::optional<int32_t> counterOwner(int32_t counterId);
+
   // The room requests; nothing for the paths (and requests) that are not the rooms'.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // "/invoke/upload/house_diy": the form's text fields and its two files.
@@ -66,6 +74,7 @@ class SandboxHouses {
     std::vector<Piece> pieces;
     int32_t mannequin = 0;
     int32_t outfit = 0;
+    bool outfitKept = false;
     Clock::time_point lastOutfit;
     std::optional<std::string> picture;
     double enter[3] = {0, 0.073, -6};

@@ -657,6 +657,9 @@ std::optional<std::string> SandboxServer::start() {
   s.web->setPush([&s](int32_t userId, const std::string& cmd, const Json& body) {
     asio::post(s.io, [&s, userId, cmd, body] { s.world.sendToUser(userId, cmd, body); });
   });
+  s.web->setScenePush([&s](int32_t scene, const std::string& cmd, const Json& body) {
+    asio::post(s.io, [&s, scene, cmd, body] { s.world.toScene(scene, cmd, body, nullptr); });
+  });
   if (auto failure = s.web->start()) {
     s.log("no web interface: " + *failure);
     s.web.reset();

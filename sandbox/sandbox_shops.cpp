@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "swatch.h"
@@ -133,6 +135,17 @@ std::optional<std::string> SandboxShops::chargeAndTell(int32_t userId, int64_t g
   std::lock_guard lock(mutex_);
   if (auto refused = charge(userId, gold, money)) return refused;
   pushMoney(userId);
+  return std::nullopt;
+}
+
+std::optional<std::string> SandboxShops::pay(int32_t buyer, int32_t seller, int64_t gold, int64_t money) {
+  std::lock_guard lock(mutex_);
+  if (auto refused = charge(buyer, gold, money)) return refused;
+  Wallet& w = wallet(seller);
+  w.gold = static_cast<int32_t>(std::min<int64_t>(int64_t{w.gold} + gold, INT32_MAX));
+  w.money = static_cast<int32_t>(std::min<int64_t>(int64_t{w.money} + money, INT32_MAX));
+  pushMoney(buyer);
+  if (seller != buyer) pushMoney(seller);
   return std::nullopt;
 }
 

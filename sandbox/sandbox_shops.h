@@ -41,6 +41,9 @@ class SandboxShops {
   // Charges a purchase the shops do not sell themselves (the users' own products) and tells the
   // buyer's client its new money; the refusal text when the wallet does not reach.
   std::optional<std::string> chargeAndTell(int32_t userId, int64_t gold, int64_t money);
+  // Moves a price from the buyer's wallet to the seller's (a counter's or a mannequin's owner);
+  // the refusal text when it does not reach. Both hear their new money.
+  std::optional<std::string> pay(int32_t buyer, int32_t seller, int64_t gold, int64_t money);
   // The user's money and VIP status in a get_self_info answer.
   void showWallet(Json& info, int32_t userId);
   // The pictures the shops name that the static files do not hold: official furniture designs,

@@ -41,7 +41,14 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       shops_(std::make_unique<SandboxShops>(*bag_, users())),
       selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)),
       designs_(std::make_unique<SandboxDesigns>(*shops_, *bag_, *selling_)),
-      turntable_(std::make_unique<SandboxTurntable>(*bag_)) {}
+      turntable_(std::make_unique<SandboxTurntable>(*bag_)),
+      counters_(std::make_unique<SandboxCounters>(*bag_, *shops_,
+                                                  [houses = houses_](int32_t id) { return houses->counterOwner(id); })),
+      mannequins_(std::make_unique<SandboxMannequins>(
+          *bag_, *shops_, [houses = houses_](int32_t id) { return houses->mannequinList(id); },
+          [houses = houses_](int32_t id) { houses->keepOutfit(id); })) {}
+
+void SandboxWebServer::setScenePush(SandboxMannequins::ScenePush push) { mannequins_->setScenePush(std::move(push)); }
 
 void SandboxWebServer::setPush(SandboxShops::Push push) {
   family_->setPush([push](int32_t userId, std::string cmd, Json body) { push(userId, cmd, body); });
@@ -64,6 +71,8 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
     return info;
   }
   if (auto reply = turntable_->invoke(*user, path, field)) return *reply;
+  if (auto reply = counters_->invoke(*user, path, field)) return *reply;
+  if (auto reply = mannequins_->invoke(*user, path, field)) return *reply;
   if (auto reply = family_->invoke(*user, path, field)) return *reply;
   if (auto reply = fishing_->invoke(*user, path, field)) return *reply;
   // The farm answers its own requests and the item lists and purchases of its categories.
@@ -121,6 +130,15 @@ std::optional<std::string> SandboxWebServer::start() {
     }
     if (body) res.set_content(*body, "text/plain");
     else res.status = 404;
+  });
+  // The mannequin's outfit as a suit: the form's fields and its picture.
+  server_->Post("/invoke/upload/export_cloth_suit", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto part = [&](const std::string& name) {
+      return req.has_file(name) ? req.get_file_value(name).content : req.get_param_value(name.c_str());
+    };
+    const auto user = lookup_ ? lookup_(part("Token")) : std::nullopt;
+    const Json reply = user ? mannequins_->exportSuit(*user, part, part("file1")) : Json{{"error", "登录已过期，请重新登录"}};
+    res.set_content(text(reply), "application/json");
   });
   server_->Post("/invoke/upload/house_diy", [this](const httplib::Request& req, httplib::Response& res) {
     const auto part = [&](const std::string& name) {

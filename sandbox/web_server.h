@@ -27,8 +27,10 @@
 #include "sandbox_designs.h"
 #include "sandbox_selling.h"
 #include "sandbox_shops.h"
+#include "sandbox_counters.h"
 #include "sandbox_houses.h"
 #include "sandbox_turntable.h"
+#include "sandbox_mannequins.h"
 
 namespace httplib {
 class Server;
@@ -65,6 +67,8 @@ class SandboxWebServer {
 
   // How the shops and families tell a user's client (a purchase its new money); set before start.
   void setPush(SandboxShops::Push push);
+  // How the mannequins tell everybody in a room (a re-dressed mannequin); set before start.
+  void setScenePush(SandboxMannequins::ScenePush push);
   // Binds and starts serving; answers the failure text.
   std::optional<std::string> start();
   void stop();
@@ -100,6 +104,8 @@ class SandboxWebServer {
   std::unique_ptr<SandboxSelling> selling_;
   std::unique_ptr<SandboxDesigns> designs_;
   std::unique_ptr<SandboxTurntable> turntable_;
+  std::unique_ptr<SandboxCounters> counters_;
+  std::unique_ptr<SandboxMannequins> mannequins_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

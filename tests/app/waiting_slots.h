@@ -12,13 +12,8 @@ namespace lumivale::testing {
 inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
-      {"BagSlots.tooltips[CounterToolTipSetting]",         "trade/counters"},
-      {"BagSlots.tooltips[CounterToolTipSetting1]",        "trade/counters"},
-      {"BagSlots.tooltips[ModelToolTipSetting]",           "trade/mannequins"},
-      {"BagSlots.tooltips[ModelToolTipSetting1]",          "trade/mannequins"},
       {"CommandEffects.openFinger",                        "games: finger guessing (FingerOpener)"},
       {"CommandEffects.showFinger",                        "games: finger guessing (CaiquanBar)"},
-      {"ConfirmEventSlots.modelDestroyPkg",                "trade/mannequins: ModelSetting"},
       {"ConfirmEventSlots.moneyTreeGet",                   "farm/activities: MoneyTreeGrid"},
       {"ConfirmEventSlots.quitAnswerGame",                 "games/quiz"},
       {"ConfirmEventSlots.quitDiceGame",                   "games/dice"},
@@ -27,11 +22,9 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"ConfirmEventSlots.sendHongbao",                    "social/marriage: MarryHongbaoGrid"},
       {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
-      {"TapOpeners.openCounter",                           "trade/counters: CounterOpener"},
       {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
       {"TapOpeners.openHongbaoValid",                      "social/marriage: HongbaoValidOpener"},
       {"TapOpeners.openLBNpc",                             "farm/activities: LBNpcPanelOpener"},
-      {"TapOpeners.openModel",                             "trade/mannequins: ModelOpener"},
       {"TapOpeners.openMoneyTree",                         "farm/activities: MoneyTreePanelOpener"},
   };
   return table;

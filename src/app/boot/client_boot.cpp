@@ -29,6 +29,8 @@
 #include "trade/designs/design_dialogs.h"
 #include "trade/designs/register_designs.h"
 #include "trade/selling/register_selling.h"
+#include "trade/counters/register_counters.h"
+#include "trade/mannequins/register_mannequins.h"
 #include "trade/shops/register_shops.h"
 #include "scene/avatars/avatar_components.h"
 #include "scene/avatars/character_generator.h"
@@ -128,6 +130,8 @@ void ClientBoot::registerSceneComponents() {
   registerSelling();
   registerDDZ();
   registerDesigns();
+  registerCounters();
+  registerMannequins();
 }
 
 void ClientBoot::buildFirstScene(engine::Engine& engine) {

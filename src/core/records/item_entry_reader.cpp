@@ -56,6 +56,14 @@ ProdutItemPtr ItemEntryReader::readSuitPart(const BodyValue& entry) {
   return item;
 }
 
+ProdutItemPtr ItemEntryReader::readSaleItem(const BodyValue& entry) {
+  auto item = readSuitPart(entry);
+  BodyReader r(entry);
+  item->price_gold = r.optInt("price_gold", item->price_gold);
+  item->price_money = r.optInt("price_money", item->price_money);
+  return item;
+}
+
 ProdutItemPtr ItemEntryReader::readBagItem(const BodyValue& entry, bool withCustomDef) {
   auto item = readSuitPart(entry);
   BodyReader r(entry);

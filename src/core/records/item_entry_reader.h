@@ -35,6 +35,9 @@ class ItemEntryReader {
   // "description", "dress_sex", "category_id", "maker_id", "maker_name", "duration",
   // "max_duration", "gold", "money", "level_required" when present.
   static ProdutItemPtr readSuitPart(const BodyValue& entry);
+  // Goods put up for sale (on a counter, on a mannequin): the suit part's keys and the sale prices
+  // "price_gold" and "price_money" when present.
+  static ProdutItemPtr readSaleItem(const BodyValue& entry);
   // An entry of the bag's lists: the suit part's keys and "make_date", "use_until", "bind", and
   // "custom_def" unless `withCustomDef` is false (the props list).
   static ProdutItemPtr readBagItem(const BodyValue& entry, bool withCustomDef = true);

@@ -70,4 +70,15 @@ ItemData BuildItemData(const ProdutItemPtr& it) {
   return d;
 }
 
+ItemData BuildSaleItemData(const ProdutItemPtr& it) {
+  ItemData d = BuildItemData(it);
+  if (!it) return d;
+  d.repeatable = false;
+  d.maxSum = 0;
+  d.duration = 0;
+  d.tooltip.price = std::to_string(it->price_gold) + "金 " + std::to_string(it->price_money) + "铜";
+  d.tooltip.make_date.clear();
+  return d;
+}
+
 }  // namespace lumivale::InventorySystem

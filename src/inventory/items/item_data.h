@@ -68,5 +68,8 @@ TooltipData BuildTooltipData(const ProdutItem& it);
 // The grid entry of an item record, its tooltip included (maxSum 10000, a stack above amount 1,
 // the icon as the record has it now).
 ItemData BuildItemData(const ProdutItemPtr& it);
+// The entry of goods put up for sale (a counter's, a mannequin's): the count is the item's amount,
+// not a stack (maxSum 0, duration 0), the price its sale price, no make date.
+ItemData BuildSaleItemData(const ProdutItemPtr& it);
 
 }  // namespace lumivale::InventorySystem

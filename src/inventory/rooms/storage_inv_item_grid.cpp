@@ -58,59 +58,12 @@ engine::Task StorageInvItemGrid::LoadItems() {
     });
   }
   _itemTotalCount = static_cast<int32_t>(currentList.size());
-  OnValueChanged({0, 0});
+  ItemRowList::OnValueChanged();
 }
 
-void StorageInvItemGrid::OnValueChanged(glm::vec2) {
-  for (int32_t i = 0; i < _itemTotalCount; ++i) {
-    const bool made = std::any_of(_itemList.begin(), _itemList.end(), [i](const engine::Ref<StorageItem>& r) {
-      const StorageItem* row = r.get();
-      return row && row->_index == i;
-    });
-    if (!made) CreateOneItem(i);
-  }
-}
-
-void StorageInvItemGrid::CreateOneItem(int32_t i) {
-  if (i < 0 || static_cast<size_t>(i) >= currentList.size()) return;
-  ui::RectTransform* area = content.get();
-  engine::GameObject* rowTemplate = itemTemplate.get();
-  if (!area || !rowTemplate) return;
-  engine::GameObject* copy = ui::Prefabs::Instantiate(*rowTemplate, &area->gameObject());
-  if (!copy) return;
-  copy->setLayer(area->gameObject().layer());
-  copy->SetActive(true);
-  StorageItem* row = copy->GetComponent<StorageItem>();
-  if (!row) return;
-  row->_scroller = this;
-  row->_index = i;
-  row->SetItem(currentList[static_cast<size_t>(i)]);
-  _itemList.emplace_back(row);
-}
-
-void StorageInvItemGrid::addItem(const ProdutItemPtr& item) {
-  if (!item) return;
-  currentList.push_back(item);
-  _itemTotalCount = static_cast<int32_t>(currentList.size());
-  CreateOneItem(_itemTotalCount - 1);
-}
-
-void StorageInvItemGrid::removeItem(int32_t id) {
-  for (auto it = _itemList.rbegin(); it != _itemList.rend(); ++it) {
-    StorageItem* row = it->get();
-    if (!row || row->itemid != id) continue;
-    const int32_t index = row->_index;
-    engine::GameObject::Destroy(&row->gameObject());
-    _itemList.erase(std::next(it).base());
-    // The record goes with its row: kept, a later row would be made for it again.
-    if (index >= 0 && static_cast<size_t>(index) < currentList.size()) {
-      currentList.erase(currentList.begin() + index);
-      for (auto& other : _itemList)
-        if (StorageItem* r = other.get(); r && r->_index > index) --r->_index;
-      _itemTotalCount = static_cast<int32_t>(currentList.size());
-    }
-    return;
-  }
+void StorageInvItemGrid::madeRow(StorageItem& row, const ProdutItemPtr& item) {
+  row._scroller = this;
+  row.SetItem(item);
 }
 
 }  // namespace lumivale::InventorySystem

@@ -25,76 +25,13 @@ std::optional<std::string> refusal(const Json& reply) {
 
 }  // namespace
 
-void StorageItem::Awake() {
-  if (!image.get()) image = gameObject().GetComponent<ui::Image>();
-}
-
-void StorageItem::RemapReferences(const engine::CloneMap& map) {
-  ItemBase::RemapReferences(map);
-  map.remapInPlace(imgItem);
-  map.remapInPlace(image);
-  map.remapInPlace(sumText);
-  map.remapInPlace(nameText);
-}
-
-int32_t StorageItem::FixedGridIndex() const { return Item::PageIndexOf(gridIndex); }
-
-void StorageItem::showCount(int32_t amount) {
-  if (ui::Text* t = sumText.get()) t->setText(amount > 1 ? std::to_string(amount) : std::string());
-}
-
 void StorageItem::SetItem(const ProdutItemPtr& it) {
   if (!it) return;
   ItemData entry = BuildItemData(it);
   entry.repeatable = false;
   entry.maxSum = 1;
   entry.picName = "handWeapon_GoldSword";
-  ItemBase::SetItem(entry);
-  itemid = it->item_id;
-  itemData = entry;
-  displayData = entry.tooltip;
-  showCount(it->amount);
-  if (ui::Text* t = nameText.get()) t->setText(it->name);
-  StopAllCoroutines();
-  StartCoroutine(setImage(it));
-}
-
-void StorageItem::SetItemData(const ItemData& entry) {
-  ItemBase::SetItem(entry);
-  itemid = entry.id;
-  itemData = entry;
-  displayData = entry.tooltip;
-  showCount(entry.proItem ? entry.proItem->amount : entry.num);
-  StopAllCoroutines();
-  if (entry.proItem) StartCoroutine(setImage(entry.proItem));
-}
-
-void StorageItem::Clear() {
-  ItemBase::Clear();
-  StopAllCoroutines();
-  sum = 0;
-  sprite.reset();
-  if (ui::Image* i = image.get()) i->sprite.reset();
-  showCount(0);
-}
-
-void StorageItem::SetNull() {
-  ItemBase::Clear();
-  StopAllCoroutines();
-  itemid = -1;
-  gridIndex = -1;
-  itemData = ItemData{};
-  displayData.Clear();
-  showCount(0);
-  sprite = Item::LookSprite(kEmptySprite);
-  if (ui::Image* i = image.get()) i->sprite = sprite;
-}
-
-engine::Task StorageItem::setImage(ProdutItemPtr it) {
-  ProdutItem* record = it.get();
-  co_await engine::until([record] { return record->sp != nullptr; });
-  sprite = record->sp;
-  if (ui::Image* i = image.get()) i->sprite = sprite;
+  showRow(entry, it);
 }
 
 void StorageItem::OnPointerClick(ui::PointerEventData&) {
