@@ -46,7 +46,8 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
                                                   [houses = houses_](int32_t id) { return houses->counterOwner(id); })),
       mannequins_(std::make_unique<SandboxMannequins>(
           *bag_, *shops_, [houses = houses_](int32_t id) { return houses->mannequinList(id); },
-          [houses = houses_](int32_t id) { houses->keepOutfit(id); })) {}
+          [houses = houses_](int32_t id) { houses->keepOutfit(id); })),
+      rewards_(std::make_unique<SandboxRewards>(*bag_, *shops_)) {}
 
 void SandboxWebServer::setScenePush(SandboxMannequins::ScenePush push) { mannequins_->setScenePush(std::move(push)); }
 
@@ -73,6 +74,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = turntable_->invoke(*user, path, field)) return *reply;
   if (auto reply = counters_->invoke(*user, path, field)) return *reply;
   if (auto reply = mannequins_->invoke(*user, path, field)) return *reply;
+  if (auto reply = rewards_->invoke(*user, path, field)) return *reply;
   if (auto reply = family_->invoke(*user, path, field)) return *reply;
   if (auto reply = fishing_->invoke(*user, path, field)) return *reply;
   // The farm answers its own requests and the item lists and purchases of its categories.

@@ -29,6 +29,7 @@
 #include "sandbox_shops.h"
 #include "sandbox_counters.h"
 #include "sandbox_houses.h"
+#include "sandbox_rewards.h"
 #include "sandbox_turntable.h"
 #include "sandbox_mannequins.h"
 
@@ -106,6 +107,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxTurntable> turntable_;
   std::unique_ptr<SandboxCounters> counters_;
   std::unique_ptr<SandboxMannequins> mannequins_;
+  std::unique_ptr<SandboxRewards> rewards_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   uint16_t port_ = 0;

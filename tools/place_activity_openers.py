@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Places the activities' openers (and the fishing spots of the outdoor scene), and the Dou Di
-Zhu table's openers (and its table in the first room) in the packaged room scenes. Re-runnable: it
-replaces the objects it placed before. Run from the checkout's root."""
+"""Places the activities' openers (and the outdoor scene's fishing spots, laundry owner, gift-pack
+character and money tree), and the Dou Di Zhu table's openers (and its table in the first room) in
+the packaged room scenes. Re-runnable: it replaces the objects it placed before. Run from the
+checkout's root."""
 from scene_objects import place
 
 OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
@@ -11,6 +12,8 @@ OPENERS = {"name": "ActivityOpeners", "components": [{"type": t} for t in [
     "WashNPCGridOpener", "WashListGridOpener", "WashMyOrderGridOpener", "WashWorkGridOpener"]]
     # The turntable's editor (from the bag) and its spin (offered to another player).
     + [{"type": t} for t in ["TurnTableSettingOperner", "TurnTableOperner"]]
+    # The gift-pack character's and the money tree's popups.
+    + [{"type": t} for t in ["LBNpcPanelOpener", "MoneyTreePanelOpener"]]
     # The prize wheel's entry on the bottom bar, between "编舞" and "家族".
     + [{"type": "FortunateOpener", "button": {"name": "BtnFortunate", "label": "抽奖", "position": [120, 80]}}]}
 
@@ -41,10 +44,20 @@ WASH_NPC = {"name": "WashNPC", "tag": "WashNPC", "position": [-6, 0, -2], "rotat
             "model": "Models/outScene/wash_npc",
             "components": [{"type": "BoxCollider", "size": [1.6, 2.0, 1.0], "center": [0.2, 1.0, 0]}]}
 
-SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51), WASH_NPC],
+
+def tapped(name, tag, position, model, size):
+    """A character or object that opens its popup when tapped (the avatar walks up to it)."""
+    return {"name": name, "tag": tag, "position": position, "rotation": [0, 180, 0], "model": model,
+            "components": [{"type": "BoxCollider", "size": size, "center": [0, size[1] / 2, 0]}]}
+
+
+SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51), WASH_NPC,
+                      tapped("LBNPC", "LBNPC", [-3, 0, 7], "Models/outScene/gift_npc", [0.9, 1.9, 0.9]),
+                      tapped("MoneyTree", "MoneyTree", [3, 0, 7], "Models/outScene/money_tree", [1.8, 3.6, 1.8])],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
          "shinei": [DDZ_TABLE]}
-OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC"}
+OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC",
+       "LBNPC", "MoneyTree"}
 
 place(OWN, SPOTS, [OPENERS, DDZ_OPENERS])

@@ -14,7 +14,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       // slot                                              filled by
       {"CommandEffects.openFinger",                        "games: finger guessing (FingerOpener)"},
       {"CommandEffects.showFinger",                        "games: finger guessing (CaiquanBar)"},
-      {"ConfirmEventSlots.moneyTreeGet",                   "farm/activities: MoneyTreeGrid"},
       {"ConfirmEventSlots.quitAnswerGame",                 "games/quiz"},
       {"ConfirmEventSlots.quitDiceGame",                   "games/dice"},
       {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
@@ -24,8 +23,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
       {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
       {"TapOpeners.openHongbaoValid",                      "social/marriage: HongbaoValidOpener"},
-      {"TapOpeners.openLBNpc",                             "farm/activities: LBNpcPanelOpener"},
-      {"TapOpeners.openMoneyTree",                         "farm/activities: MoneyTreePanelOpener"},
   };
   return table;
 }

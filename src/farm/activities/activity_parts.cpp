@@ -10,12 +10,18 @@
 #include "core/state/base_data.h"
 #include "core/state/user.h"
 #include "scene/menus/room_view.h"
+#include "scene/walking/player_controler.h"
 
 #include <algorithm>
 
 namespace lumivale::activity {
 
 void toast(const std::string& text) { ResultTips::ShowToastUI(text, nullptr, RichText::HexColor::White); }
+
+void closeAndWalk(engine::GameObject& popup) {
+  InventorySystem::closeDialog(popup);
+  SelfPlayerController::enablePlayer();
+}
 
 void send(const std::string& code, Json body) {
   if (NetworkManager* net = NetworkManager::GetInstance()) net->SendPacket(code, Message(code, std::move(body), 0), 20);

@@ -24,6 +24,8 @@ namespace lumivale::activity {
 
 // A white toast, as every activity shows its notices.
 void toast(const std::string& text);
+// Closes a popup that held the avatar still and lets it walk again.
+void closeAndWalk(engine::GameObject& popup);
 // Sends `code` with `body` on the game socket (stamp 0, time-out 20).
 void send(const std::string& code, Json body);
 // The login token, or the empty text.

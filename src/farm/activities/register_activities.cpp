@@ -1,24 +1,27 @@
 #include "farm/activities/register_activities.h"
 
+#include "commands/confirm_events.h"
 #include "commands/pickup_slots.h"
+#include "commands/socket_base_model.h"
 #include "core/host/keyboard_router.h"
+#include "core/state/base_data_features.h"
 #include "engine/component_registry.h"
 #include "farm/activities/captcha/chest_box_valid.h"
 #include "farm/activities/fishing/fish_explore.h"
 #include "farm/activities/fishing/fish_game_manager.h"
 #include "farm/activities/fishing/fish_popups.h"
 #include "farm/activities/fishing/fish_status.h"
-#include "commands/pickup_slots.h"
+#include "farm/activities/giftcode/lb_npc.h"
 #include "farm/activities/maze/treasure_popups.h"
+#include "farm/activities/maze/treasure_room.h"
 #include "farm/activities/mining/grid_mining.h"
+#include "farm/activities/moneytree/money_tree.h"
+#include "farm/activities/turntable/turn_table_editor.h"
+#include "farm/activities/turntable/turn_table_spin.h"
 #include "farm/activities/washing/wash_board.h"
 #include "farm/activities/washing/wash_my_orders.h"
 #include "farm/activities/washing/wash_work.h"
-#include "farm/activities/maze/treasure_room.h"
 #include "farm/activities/wheel/fortunate_grid.h"
-#include "core/state/base_data_features.h"
-#include "farm/activities/turntable/turn_table_editor.h"
-#include "farm/activities/turntable/turn_table_spin.h"
 #include "inventory/items/tool_tip_setting.h"
 #include "scene/menus/room_view.h"
 #include "scene/walking/tap_openers.h"
@@ -121,6 +124,29 @@ void registerWashing() {
   };
 }
 
+void registerGiftCode() {
+  engine::ComponentRegistry::Register<LBNpcPanelOpener>("LBNpcPanelOpener");
+  LBNpcGrid::RegisterPanel();
+  LBNpcTipGrid::RegisterPanel();
+  KeyboardRouter::Register("LBNpcTipGrid", "num", &LBNpcTipGrid::numField);
+  TapOpeners::slots().openLBNpc = [] {
+    if (LBNpcPanelOpener* opener = LBNpcPanelOpener::Instance.get()) opener->openGrid();
+  };
+}
+
+void registerMoneyTree() {
+  engine::ComponentRegistry::Register<MoneyTreePanelOpener>("MoneyTreePanelOpener");
+  MoneyTreeGrid::RegisterPanel();
+  TapOpeners::slots().openMoneyTree = [] {
+    if (MoneyTreePanelOpener* opener = MoneyTreePanelOpener::Instance.get()) opener->openGrid();
+  };
+  // The collecting outlives the popup it closes: the command handler's object runs it.
+  ConfirmEventSlots::slots().moneyTreeGet = [](const std::any&) {
+    SocketBaseModel* model = SocketBaseModel::GetInstance();
+    if (model && MoneyTreeGrid::Instance.get()) model->StartCoroutine(MoneyTreeGrid::getMoney(*model));
+  };
+}
+
 }  // namespace
 
 void registerWheel() {
@@ -137,6 +163,8 @@ void RegisterActivities() {
   registerTurntable();
   registerMining();
   registerWashing();
+  registerGiftCode();
+  registerMoneyTree();
 }
 
 }  // namespace lumivale

@@ -13,7 +13,7 @@ void ActivityFixture::SetUp() {
                            "FishGameExploreOpener", "TreasureNpcOpener", "TreasureBoxOpener",
                            "TurnTableSettingOperner", "TurnTableOperner", "GridMiningTipOpener",
                            "GridMiningWorkingOpener", "WashNPCGridOpener", "WashListGridOpener", "WashMyOrderGridOpener",
-                           "WashWorkGridOpener"})
+                           "WashWorkGridOpener", "LBNpcPanelOpener", "MoneyTreePanelOpener"})
     EXPECT_NE(engine::ComponentRegistry::Create(type, *openers, nlohmann::json::object()), nullptr) << type;
   engine.step(kFrame);
 }

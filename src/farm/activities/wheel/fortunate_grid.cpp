@@ -153,10 +153,7 @@ void FortunateGrid::updateTimer(int32_t time, const std::string& timeStr) {
   }
 }
 
-void FortunateGrid::panelClose() {
-  InventorySystem::closeDialog(gameObject());
-  SelfPlayerController::enablePlayer();
-}
+void FortunateGrid::panelClose() { activity::closeAndWalk(gameObject()); }
 
 void FortunateGrid::RegisterPanel() {
   if (ui::Prefabs::Has(kPanel)) return;
