@@ -821,7 +821,7 @@ std::vector<ClipPoses> mountedClips(const std::vector<ClipPoses>& model, const s
                                     const Mount* mount, const RiderPose& riderPose) {
   std::vector<ClipPoses> out;
   for (const auto& m : model) {
-    const bool walking = m.name == "walk" || m.name == "run";
+    const bool walking = m.name == "walk" || m.name == "run" || m.name == "marry_walk";
     const float amplitude = m.name == "run" ? 40.0f : 25.0f;
     ClipPoses c{m.name, m.length, m.wrap, {}};
     for (int k = 0; k <= 4; ++k) {
@@ -1103,6 +1103,21 @@ int main(int argc, char** argv) {
         {"bbgghg", "king"},    {"bbggmoto", "ggbbmotuo"}, {"bbggmgfish", "mgfishj"}, {"bbggsdc", "sdc"}};
     for (const auto& [character, category] : couples) makeCouple(out, walking, character, &mounts.at(category));
     makeCouple(out, walking, "ggbb", nullptr);
+    // The wedding couples: on foot, in a carriage ("mc") and in a sports car ("pc"), with the
+    // wedding's clips beside the walker's.
+    std::vector<ClipPoses> wedding = walking;
+    for (const ClipPoses& c : walking) {
+      if (c.name == "idle") wedding.push_back({"marry_idle", c.length, "Loop", c.frames});
+      if (c.name == "walk") wedding.push_back({"marry_walk", c.length, "Loop", c.frames});
+    }
+    wedding.push_back(hold("marry_kiss", 2.0f, "Once", at(spineBent(stand(), 12), kStandingPelvis)));
+    const std::map<std::string, Mount> weddingMounts = {
+        {"mc", sleigh("mc", {250, 250, 245, 255}, {230, 180, 60, 255})},
+        {"pc", car("pc", {230, 30, 60, 255}, {30, 30, 30, 255})},
+    };
+    makeCouple(out, wedding, "hm1", nullptr);
+    makeCouple(out, wedding, "hm2", &weddingMounts.at("mc"));
+    makeCouple(out, wedding, "hm3", &weddingMounts.at("pc"));
 
     AssetBundleWriter db("CharacterElementDatabase.assetbundle");
     db.addRecord("CharacterElementDatabase", "CharacterElementHolder", json{{"content", out.database}});

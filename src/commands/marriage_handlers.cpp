@@ -15,6 +15,7 @@
 #include "engine/resources.h"
 #include "engine/transform.h"
 #include "scene/players/singleton_common.h"
+#include "social/marriage/marry_board.h"
 #include "social/marriage/marry_hearts.h"
 #include "social/marriage/marry_menu.h"
 
@@ -94,6 +95,20 @@ void SocketBaseModel::OnReceiveti(const std::string& type, const std::any& param
     const Json sceneName = m.value("scene_name");
     const int32_t isMarryRequest = m.asInt("is_marry_request");
     if (engine::Application::isAndroid()) HostMessage::marryInvite(userId, nickname, sex, sceneId, sceneName, isMarryRequest);
+  });
+}
+
+void SocketBaseModel::OnReceivesa(const std::string& type, const std::any& param) {
+  guarded(type, [&] {
+    const Message* body = dealJson(param);
+    if (!body) return;
+    const BodyReader m(*body);
+    const int32_t userId = m.asInt("user_id");
+    const std::string nickname = m.asText("nickname");
+    const std::string ring = m.asText("sp_id");
+    const std::string fromP = m.asText("from_p");
+    const std::string fromC = m.asText("from_c");
+    MarryReceiveOperner::receive(userId, nickname, ring, fromP, fromC);
   });
 }
 

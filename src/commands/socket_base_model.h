@@ -198,6 +198,12 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   // next frame) the object registered under the key now goes, with the assets nothing uses any
   // more. A newer object under the same key is left to its own timer.
   void TimerDestroyHongbao(const std::string& randStr, float time);
+  // The wedding's couple model from the groom's and the bride's walking avatars, which it hides;
+  // only the newest wedding's build shows.
+  engine::Task initCoupleModel(engine::Ref<engine::GameObject> player, engine::Ref<engine::GameObject> userPlayer,
+                               std::string charcter, std::optional<std::string> riding, int32_t groom, int32_t bride);
+  // Destroys the object after `time` seconds when it is still there.
+  engine::Task TimerDestroy(engine::Ref<engine::GameObject> go, float time);
   // Re-dresses the mannequin `gb` in `itemList`, named `name`, in the pose `postMode` ("_mo1"..).
   engine::Task refreshModel(engine::Ref<engine::GameObject> gb, ItemList itemList, std::string name,
                             std::string postMode);

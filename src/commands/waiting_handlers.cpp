@@ -14,10 +14,6 @@ namespace lumivale {
 #define LUMIVALE_WAITING_EVENT(method) \
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
-// The wedding and the ring proposal
-LUMIVALE_WAITING(OnReceivesa) LUMIVALE_WAITING(OnReceivesg) LUMIVALE_WAITING(OnReceivesh)
-LUMIVALE_WAITING(OnReceivesi) LUMIVALE_WAITING(OnReceivehb)
-
 // Game table status
 LUMIVALE_WAITING(OnReceivewc) LUMIVALE_WAITING(OnReceiveOt) LUMIVALE_WAITING(OnReceivext)
 LUMIVALE_WAITING(OnReceiveld) LUMIVALE_WAITING(OnReceiverd)

@@ -18,11 +18,9 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       {"ConfirmEventSlots.quitDiceGame",                   "games/dice"},
       {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
       {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
-      {"ConfirmEventSlots.sendHongbao",                    "social/marriage: MarryHongbaoGrid"},
       {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
       {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
-      {"TapOpeners.openHongbaoValid",                      "social/marriage: HongbaoValidOpener"},
   };
   return table;
 }

@@ -19,6 +19,14 @@ using namespace std::chrono_literals;
 
 class SandboxMarriageTest : public SandboxSceneFixture {
  protected:
+  // The user's last captcha code, from the sandbox's log line.
+  std::string lastCode(int32_t userId) {
+    const std::string prefix = "captcha of user " + std::to_string(userId) + ": ";
+    std::string code;
+    for (const std::string& l : lines())
+      if (auto at = l.find(prefix); at != std::string::npos) code = l.substr(at + prefix.size(), 4);
+    return code;
+  }
   Json selfInfo(const std::string& token) {
     httplib::Client web("127.0.0.1", server->webPort());
     auto res = web.Post("/invoke/user/get_self_info", "Token=" + token, "application/x-www-form-urlencoded");
@@ -98,6 +106,39 @@ TEST_F(SandboxMarriageBotsTest, SimulatedPlayersAgreeAfterTwoSecondsAndMarryAmon
   ASSERT_TRUE(mine.has_value());
   EXPECT_GE(std::chrono::steady_clock::now() - asked, 1500ms);
   EXPECT_EQ(mine->value("marriage_type", ""), "hm3");
+}
+
+TEST_F(SandboxMarriageTest, ThrownEnvelopesGoToTheSceneAndTheRightCodeClaimsOne) {
+  WirePeer ann(server->socketPort()), bo(server->socketPort());
+  const int32_t annId = enter(ann, "ann"), boId = enter(bo, "bo");
+  ASSERT_TRUE(annId > 0 && boId > 0);
+  ann.send("sh", Json{{"sp_id", "lw1"}, {"amount", 3}});
+  auto gift = bo.expect("sh");
+  ASSERT_TRUE(gift.has_value());
+  EXPECT_EQ(*gift, (Json{{"user_id", annId}, {"sp_id", "lw1"}, {"show_time", 5}}));
+  ann.send("si", Json{{"sp_id", "hb1"}, {"amount", 1}});
+  auto thrown = bo.expect("si");
+  ASSERT_TRUE(thrown.has_value());
+  const Json items = thrown->value("items", Json::array());
+  ASSERT_EQ(items.size(), 10u);
+  EXPECT_EQ(items[0].value("remain", 0), 60);
+  const std::string key = items[0].value("rand_str", "");
+  // Bo's code is drawn with his captcha picture.
+  httplib::Client web("127.0.0.1", server->webPort());
+  ASSERT_TRUE(web.Get("/invoke/main/captcha?Token=bo"));
+  const std::string code = lastCode(boId);
+  ASSERT_EQ(code.size(), 4u);
+  bo.send("hb", Json{{"Token", "bo"}, {"captcha", code == "0000" ? "1111" : "0000"}, {"rand_str", key}});
+  auto wrong = bo.expect("hb");
+  ASSERT_TRUE(wrong.has_value());
+  EXPECT_EQ(wrong->value("content", ""), "验证码错误");
+  EXPECT_EQ(wrong->value("rand_str", "?"), "") << "nothing is removed";
+  bo.send("hb", Json{{"Token", "bo"}, {"captcha", code}, {"rand_str", key}});
+  for (WirePeer* p : {&ann, &bo}) {
+    auto taken = p->expect("hb");
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(*taken, (Json{{"user_id", boId}, {"rand_str", key}, {"content", "恭喜你抢到了8金币"}}));
+  }
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ class SandboxSceneFixture : public ::testing::Test {
     return n;
   }
 
+  // The server's log lines so far.
+  std::vector<std::string> lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
   sandbox::SandboxServer::Options options;
   std::optional<sandbox::SandboxServer> server;
 

@@ -45,7 +45,22 @@ std::optional<RoomViewButtonLayout> RoomViewButtonLayout::FromParams(const nlohm
   return l;
 }
 
+namespace {
+std::vector<engine::Ref<RoomViewButton>>& roomViewButtons() {
+  static std::vector<engine::Ref<RoomViewButton>> buttons;
+  return buttons;
+}
+}  // namespace
+
+void ShowRoomViewButtons(bool show) {
+  auto& all = roomViewButtons();
+  std::erase_if(all, [](const engine::Ref<RoomViewButton>& r) { return !r.get(); });
+  for (auto& r : all)
+    if (ui::Button* b = r->button.get()) b->gameObject().SetActive(show);
+}
+
 void RoomViewButton::Start() {
+  roomViewButtons().push_back(this);
   ui::Canvas* canvas = ui::Canvas::Find();
   if (!canvas) {
     Log4U::LogWarning("room view button ", layout.name, ": no canvas");

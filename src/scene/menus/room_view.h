@@ -49,6 +49,9 @@ class RoomViewButton : public engine::Behaviour {
   void OnDestroy() override;
 };
 
+// Shows or hides every room view button (the bottom bar), as panels that cover the room ask.
+void ShowRoomViewButtons(bool show);
+
 // Registers a scene component that opens a panel; with a "button" parameter the room view gets a
 // button that calls `open` on it.
 struct OpenerWithButton {

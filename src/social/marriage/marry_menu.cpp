@@ -15,6 +15,7 @@
 #include "inventory/items/count_dialog.h"
 #include "scene/players/singleton_common.h"
 #include "social/family/family_panel_parts.h"
+#include "social/marriage/marry_board.h"
 #include "trade/shops/shop_openers.h"
 #include "ui/prefabs.h"
 #include "ui/rect_transform.h"
@@ -136,6 +137,11 @@ void MarriageGrid::HowMarry() {
   marry::close(gameObject());
 }
 
+void MarriageGrid::board() {
+  if (MarryListOpener* opener = MarryListOpener::Instance.get()) opener->openBoard();
+  marry::close(gameObject());
+}
+
 void MarriageGrid::close() {
   marry::close(gameObject());
   marry::release();
@@ -144,13 +150,14 @@ void MarriageGrid::close() {
 void MarriageGrid::RegisterPanel() {
   if (ui::Prefabs::Has(kPanel)) return;
   ui::Prefabs::Register(kPanel, [](engine::GameObject& root) {
-    InventorySystem::MakeDialogRoot(root, {640, 620});
+    InventorySystem::MakeDialogRoot(root, {640, 860});
     auto* menu = root.AddComponent<MarriageGrid>();
-    familyparts::Title(root, "月老", 250);
+    familyparts::Title(root, "月老", 370);
     PanelButton(root, "BtnMarry", "求婚", {0, 120}, menu, &MarriageGrid::GetMarry, {360, 90});
     PanelButton(root, "BtnBreaking", "离婚", {0, 0}, menu, &MarriageGrid::Breaking, {360, 90});
     PanelButton(root, "BtnHowMarry", "如何结婚", {0, -120}, menu, &MarriageGrid::HowMarry, {360, 90});
-    PanelButton(root, "BtnClose", "关闭", {0, -240}, menu, &MarriageGrid::close, {220, 70});
+    PanelButton(root, "BtnBoard", "征婚榜", {0, -240}, menu, &MarriageGrid::board, {360, 90});
+    PanelButton(root, "BtnClose", "关闭", {0, -360}, menu, &MarriageGrid::close, {220, 70});
   });
 }
 

@@ -66,6 +66,8 @@ class MarriageGrid : public SingleInstance<MarriageGrid> {
   void GetMarry();
   void Breaking();
   void HowMarry();
+  // The seekers board.
+  void board();
   void close();
   static void RegisterPanel();
 };

@@ -22,14 +22,22 @@ void ChestBoxValidGrid::init(const std::string& randStr, int32_t type) {
 
 void ChestBoxValidGrid::refreshImg() { StartCoroutine(loadValidImg(++fetches_)); }
 
-engine::Task ChestBoxValidGrid::loadValidImg(uint32_t fetch) {
+engine::Task ChestBoxValidGrid::loadCaptcha(engine::Ref<ui::Image> image, std::function<bool()> stillWanted) {
   // A plain transfer, not the download cache: every fetch is a new picture at the same address.
   auto request = DownloadHandle::Start(captchaUrl());
   co_await request->wait();
-  if (fetch != fetches_ || request->hasError()) co_return;
+  if (!stillWanted() || request->hasError()) co_return;
   auto texture = request->texture();
   if (!texture) co_return;
-  if (ui::Image* image = valid_img.get()) image->sprite = ui::Sprite::FromTexture(std::move(texture));
+  if (ui::Image* shown = image.get()) shown->sprite = ui::Sprite::FromTexture(std::move(texture));
+}
+
+engine::Task ChestBoxValidGrid::loadValidImg(uint32_t fetch) {
+  engine::Ref<ChestBoxValidGrid> self = this;
+  return loadCaptcha(valid_img, [self, fetch] {
+    ChestBoxValidGrid* g = self.get();
+    return g && g->fetches_ == fetch;
+  });
 }
 
 void ChestBoxValidGrid::editCode() {

@@ -4,6 +4,7 @@
 // fishing with "fy"). The server decides whether the answer is right; its reply closes the dialog.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/dialogs/single_instance.h"
@@ -34,6 +35,9 @@ class ChestBoxValidGrid : public SingleInstance<ChestBoxValidGrid> {
 
   // The picture's address; the token is percent-encoded. It is never logged.
   static std::string captchaUrl();
+  // Fetches a new captcha picture into `image`, shown unless `stillWanted` says a newer fetch
+  // took its place.
+  static engine::Task loadCaptcha(engine::Ref<ui::Image> image, std::function<bool()> stillWanted);
   static void RegisterPanel();
 
  private:
