@@ -316,6 +316,17 @@ void NavMesh::Update(float dt) {
   if (!w || dt <= 0) return;
   // Index loops: an agent's hooks never run here, but keep the lists stable anyway.
   auto& agents = NavWorld::agents();
+  // A crowded room's avoidance is most of its frame: stepping it at half a 60 Hz frame rate halves
+  // that, and nobody sees a walker's course change a frame later. A few agents running at each
+  // other give way more surely at every frame, and cost little.
+  w->sinceStep += dt;
+  if (agents.size() > NavWorld::kSlowCrowd && !w->stepNow && w->sinceStep < NavWorld::kCrowdStep * 0.999f) {
+    for (size_t i = 0; i < agents.size(); ++i) agents[i]->glide(dt);
+    return;
+  }
+  dt = w->sinceStep;
+  w->sinceStep = 0;
+  w->stepNow = false;
   for (size_t i = 0; i < agents.size(); ++i) agents[i]->beforeCrowd(dt);
   for (auto* o : NavWorld::obstacles())
     if (o->index_ >= 0)

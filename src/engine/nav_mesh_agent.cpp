@@ -152,6 +152,7 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
   if (!w->crowd->requestMoveTarget(index_, ref, onMesh)) return false;
   end_ = vec(onMesh);
   goal_ = Goal::Path;
+  wantStep();
   return true;
 }
 
@@ -201,6 +202,7 @@ void NavMeshAgent::ResetPath() {
     halt(w->crowd->getEditableAgent(index_));
   }
   goal_ = Goal::None;
+  wantStep();
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {
@@ -273,17 +275,42 @@ void NavMeshAgent::afterCrowd(float dt) {
     wrote_ = true;
     t.setPosition(written_);
   }
-  if (updateRotation) {
-    const glm::vec2 flat(ag->vel[0], ag->vel[2]);
-    if (glm::length(flat) > 0.05f) {
-      const float want = glm::degrees(std::atan2(flat.x, flat.y));
-      const float have = headingOf(t.rotation());
-      float diff = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;
-      const float step = angularSpeed * dt;
-      diff = std::clamp(diff, -step, step);
-      t.setRotation(glm::angleAxis(glm::radians(have + diff), glm::vec3(0, 1, 0)));
-    }
+  if (updateRotation) turnToward(t, glm::vec2(ag->vel[0], ag->vel[2]), dt);
+}
+
+void NavMeshAgent::glide(float dt) {
+  const dtCrowdAgent* ag = crowdAgent(index_);
+  if (!ag || !ag->active || !wrote_) return;
+  const glm::vec2 flat(ag->vel[0], ag->vel[2]);
+  const float speedNow = glm::length(flat);
+  if (speedNow < 1e-4f) return;
+  Transform& t = transform();
+  if (updatePosition) {
+    // The mesh point is the crowd's; the object runs ahead of it by at most a step, and never past
+    // the end it walks to (the next step would pull it back).
+    float reach = speedNow * dt;
+    if (goal_ == Goal::Path || goal_ == Goal::LastStretch)
+      reach = std::min(reach, glm::length(glm::vec2(end_.x - written_.x, end_.z - written_.z)));
+    const glm::vec2 step = flat / speedNow * reach;
+    written_ += glm::vec3(step.x, 0, step.y);
+    t.setPosition(written_);
   }
+  if (updateRotation) turnToward(t, flat, dt);
+}
+
+void NavMeshAgent::turnToward(Transform& t, glm::vec2 flat, float dt) const {
+  if (glm::length(flat) <= 0.05f) return;
+  const float want = glm::degrees(std::atan2(flat.x, flat.y));
+  const float have = headingOf(t.rotation());
+  float diff = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;
+  const float step = angularSpeed * dt;
+  diff = std::clamp(diff, -step, step);
+  t.setRotation(glm::angleAxis(glm::radians(have + diff), glm::vec3(0, 1, 0)));
+}
+
+void NavMeshAgent::wantStep() const {
+  if (lookout != Lookout::Full) return;
+  if (NavWorld* w = NavWorld::get()) w->stepNow = true;
 }
 
 // ---- obstacle ----

@@ -5,7 +5,8 @@
 // there (the nearest reachable point when the destination cannot be reached) and, each frame after
 // the tasks, the crowd steers every agent along its path around the others, within its speed and
 // acceleration, and the agent moves its object (updatePosition) and turns it toward where it goes
-// (updateRotation, at angularSpeed). The path is planned over a few frames: pathPending holds
+// (updateRotation, at angularSpeed). The crowd steers at 30 Hz; between its steps each object
+// goes on at its agent's velocity. The path is planned over a few frames: pathPending holds
 // until it is. An agent stops on its path's end (remainingDistance 0), or stoppingDistance short of
 // it; the crowd's own slow-down near the end is replaced by a straight last stretch at full speed,
 // so an arrival takes the path's length over the speed plus the time to accelerate.
@@ -78,6 +79,12 @@ class NavMeshAgent final : public Behaviour {
   void applyParams();
   void beforeCrowd(float dt);
   void afterCrowd(float dt);
+  // A frame without a crowd step: the object goes on at the agent's velocity, no further than
+  // its path's end.
+  void glide(float dt);
+  void turnToward(Transform& t, glm::vec2 flatVelocity, float dt) const;
+  // A user-steered agent's new request is acted on in the next frame.
+  void wantStep() const;
 
   friend struct NavWorld;
   int avoidancePriority_ = 50;

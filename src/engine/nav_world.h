@@ -29,6 +29,13 @@ struct NavWorld {
   std::unique_ptr<dtCrowd, FreeCrowd> crowd;
   int capacity = 0;  // agents the crowd has room for
   dtQueryFilter filter;
+  // A crowd of more than kSlowCrowd agents steps every kCrowdStep; frames in between glide each
+  // agent on its velocity. An agent a user steers asking for something new has the crowd step in
+  // the very next frame. A smaller crowd steps every frame.
+  static constexpr float kCrowdStep = 1.0f / 30;
+  static constexpr size_t kSlowCrowd = 100;
+  float sinceStep = 0;
+  bool stepNow = false;
 
   // The current world, or nullptr without a mesh.
   static NavWorld* get();
