@@ -13,6 +13,7 @@
 #include "core/dialogs/bottom.h"
 #include "core/dialogs/result_tips.h"
 #include "core/state/base_data.h"
+#include "core/web/http_tool.h"
 #include "core/widgets/ui_show_controller.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
@@ -164,6 +165,8 @@ TEST_F(ConfirmEventsTest, TheMazesDoorAsksTheNextLevelAndTheReplyMovesTheUser) {
     dialog->init(TapDispatch::kTreasureDoorQuestion, TapDispatch::kTreasureNextEvent, {});
     ASSERT_TRUE(uitest::Click(dialog->gameObject().FindChild("BtnOk")));
     ASSERT_TRUE(runUntilAnswered([&] { return web.count("/invoke/treasurehunt/enter_next") == before + 1; }));
+    // Served is not yet handled: on a busy machine the reply reaches the callback frames later.
+    ASSERT_TRUE(runUntilAnswered([&] { return HttpTool::GetInstance()->pendingRequests() == 0; }));
     engine.stepFrames(3);
   };
   const auto sysMsgs = [&] {
