@@ -46,7 +46,7 @@ Json::iterator findEntry(Json& list, int32_t id) {
   return std::find_if(list.begin(), list.end(), [id](const Json& e) { return e.value("id", 0) == id; });
 }
 
-Json prop(int32_t id, const char* sp, const char* name, int32_t category, int32_t amount) {
+Json prop(int32_t id, const std::string& sp, const std::string& name, int32_t category, int32_t amount) {
   return Json{{"id", id},          {"fma_id", 0},    {"fm_id", 0},          {"sp_id", sp},
               {"is_diy", 0},       {"name", name},   {"category_id", category}, {"amount", amount},
               {"duration", 0},     {"max_duration", 0}, {"gold", 5},        {"money", 20},
@@ -359,6 +359,11 @@ Json SandboxBag::receive(int32_t userId, Json entry) {
   entry["id"] = s.nextId++;
   s.bag.push_back(entry);
   return entry;
+}
+
+Json SandboxBag::receiveProp(int32_t userId, const std::string& spId, const std::string& name, int32_t category,
+                            int32_t amount) {
+  return receive(userId, prop(0, spId, name, category, amount));
 }
 
 std::optional<Json> SandboxBag::takeEntry(int32_t userId, int32_t itemId) {

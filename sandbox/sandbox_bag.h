@@ -48,6 +48,8 @@ class SandboxBag {
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // Puts a bought entry into a user's bag under an item id of its own; answers the entry.
   Json receive(int32_t userId, Json entry);
+  // A prop of the kind `spId` given to the user (a prize, a find), as its own entry.
+  Json receiveProp(int32_t userId, const std::string& spId, const std::string& name, int32_t category, int32_t amount);
   // Items leaving the bag for somewhere else the server keeps (a locker) and coming back:
   // `takeEntry` answers the whole entry it removed, nothing when the bag has no such item; `give`
   // adds the entry, or its amount to the entry of the same id.

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "sandbox_bag.h"
 #include "sandbox_captcha.h"
 #include "sandbox_houses.h"
 
 namespace lumivale::sandbox {
 
-SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, uint32_t seed)
-    : world_(world), houses_(houses), random_(seed) {
+SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxBag* bag, uint32_t seed)
+    : world_(world), houses_(houses), bag_(bag), random_(seed) {
   world_.on("hd", [this](Player& p, const Json&) {
     if (!p.inScene) return;
     world_.sendTo(p, "hd", itemsBody(p.scene, scene(p.scene).items));
@@ -27,6 +28,14 @@ SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, uint32_t
     if (!p.inScene || !take(p.scene, key, 3, 4)) return;
     mining_[p.userId] = key;
     world_.toScene(p.scene, "hs", Json{{"user_id", p.userId}, {"rand_str", key}, {"countdown", kMiningSeconds}}, nullptr);
+    // The scene is never left without a spot to dig.
+    Scene& s = scene(p.scene);
+    if (std::none_of(s.items.begin(), s.items.end(), [](const Item& i) { return isMining(i.type); })) {
+      const auto renewal = std::find_if(s.renewals.begin(), s.renewals.end(), [](const auto& r) { return isMining(r.first); });
+      s.items.push_back(place(renewal->first));
+      s.renewals.erase(renewal);
+      world_.toScene(p.scene, "hd", itemsBody(p.scene, {s.items.back()}), nullptr);
+    }
   });
   world_.on("hr", [this](Player& p, const Json& b) {
     auto it = mining_.find(p.userId);
@@ -34,7 +43,8 @@ SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, uint32_t
     mining_.erase(it);
     // Now and then the spot gives nothing.
     const bool found = std::uniform_int_distribution<int>(0, 3)(random_) != 0;
-    world_.sendTo(p, "hr", found ? Json{{"sp_id", "ks1"}, {"name", "水晶矿石"}} : Json{{"sp_id", ""}, {"name", ""}});
+    if (found && bag_) bag_->receiveProp(p.userId, kFindSpId, kFindName, kFindCategory, 1);
+    world_.sendTo(p, "hr", found ? Json{{"sp_id", kFindSpId}, {"name", kFindName}} : Json{{"sp_id", ""}, {"name", ""}});
   });
   world_.onTick([this](Clock::time_point now) { tick(now); });
 }
@@ -53,7 +63,10 @@ SandboxPickups::Item SandboxPickups::place(int32_t type) {
   item.key = "pk" + std::to_string(++serial_) + "_" + std::to_string(type);
   item.x = std::round(spot(random_) * 100) / 100;
   item.z = std::round(spot(random_) * 100) / 100;
-  item.expires = world_.now() + kLife;
+  std::chrono::seconds life = kLife;
+  if (isMining(type))
+    life = std::chrono::seconds(std::uniform_int_distribution<int64_t>(kMiningLifeMin.count(), kMiningLifeMax.count())(random_));
+  item.expires = world_.now() + life;
   return item;
 }
 
@@ -85,7 +98,7 @@ std::optional<std::string> SandboxPickups::miningSpot(int32_t sceneId) const {
   auto it = scenes_.find(sceneId);
   if (it == scenes_.end()) return std::nullopt;
   for (const auto& i : it->second.items)
-    if (i.type == 3 || i.type == 4) return i.key;
+    if (isMining(i.type)) return i.key;
   return std::nullopt;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The pick-ups of each scene: a red envelope, a chest box and two mining spots, each for a while;
-// one that runs out or is taken comes back elsewhere a little later ("hd" to the scene). A chest
-// box opened through its captcha ("he") and a spot being mined ("hs") go for everyone; the miner's
-// "hr" is answered with what the mining gave. Every 30 s the mannequin of an occupied house
-// changes its outfit ("ho"). Driven by the world's tick, on the server's thread.
+// The pick-ups of each scene: a red envelope, a chest box and two mining spots, each for a while
+// (a mining spot for 60 to 120 s); one that runs out or is taken comes back elsewhere a little
+// later ("hd" to the scene), a mining spot at once when it was the scene's last. A chest box
+// opened through its captcha ("he") and a spot being mined ("hs") go for everyone; the miner's
+// "hr" is answered with what the mining gave, which goes into the miner's bag. Every 30 s the
+// mannequin of an occupied house changes its outfit ("ho"). Driven by the world's tick, on the
+// server's thread.
 
 #include <chrono>
 #include <cstdint>
@@ -18,15 +20,21 @@
 
 namespace lumivale::sandbox {
 
+class SandboxBag;
 class SandboxHouses;
 
 class SandboxPickups {
  public:
   static constexpr std::chrono::seconds kLife{120};
+  static constexpr std::chrono::seconds kMiningLifeMin{60}, kMiningLifeMax{120};
   static constexpr std::chrono::seconds kRenewal{10};
   static constexpr int32_t kMiningSeconds = 5;
+  // What a mining spot gives when it gives something.
+  static constexpr const char* kFindSpId = "ks1";
+  static constexpr const char* kFindName = "水晶矿石";
+  static constexpr int32_t kFindCategory = 40106;
 
-  SandboxPickups(GameWorld& world, SandboxHouses* houses, uint32_t seed = 20161108);
+  SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxBag* bag, uint32_t seed = 20161108);
 
   // A mining spot of the scene nobody mines yet, or nothing.
   std::optional<std::string> miningSpot(int32_t scene) const;
@@ -55,8 +63,11 @@ class SandboxPickups {
   bool take(int32_t sceneId, const std::string& key, int32_t type1, int32_t type2);
   void tick(Clock::time_point now);
 
+  static bool isMining(int32_t type) { return type == 3 || type == 4; }
+
   GameWorld& world_;
   SandboxHouses* houses_;
+  SandboxBag* bag_;
   std::mt19937 random_;
   int serial_ = 0;
   std::map<int32_t, Scene> scenes_;

@@ -1,17 +1,28 @@
 #include "sandbox_rewards.h"
 
+#include <algorithm>
+
 namespace lumivale::sandbox {
 
+SandboxRewards::SandboxRewards(SandboxBag& bag, SandboxShops& shops, UserMemory users,
+                               std::function<Clock::time_point()> clock)
+    : bag_(bag),
+      shops_(shops),
+      clock_(std::move(clock)),
+      trees_(UserMemory{users.maxUsers, std::max<std::chrono::seconds>(users.memory, std::chrono::hours(24))}, clock_) {}
+
 SandboxRewards::Tree& SandboxRewards::tree(int32_t userId) {
-  auto [it, fresh] = trees_.try_emplace(userId);
-  if (fresh) it->second.since = clock_();
-  return it->second;
+  bool fresh = false;
+  Tree& t = trees_.at(userId, &fresh);
+  if (fresh) t.since = clock_();
+  return t;
 }
 
 std::optional<Json> SandboxRewards::invoke(int32_t userId, const std::string& path, const Field& field) {
   {
     // The time online counts from the user's first request of any kind.
     std::lock_guard lock(mutex_);
+    trees_.forgetIdle();
     tree(userId);
   }
   if (path == "/invoke/card/getAward") {
@@ -22,12 +33,9 @@ std::optional<Json> SandboxRewards::invoke(int32_t userId, const std::string& pa
     if (!found) return Json{{"error", "礼包码无效"}};
     {
       std::lock_guard lock(mutex_);
-      if (!redeemed_[userId].insert(code).second) return Json{{"error", "您已经领取过该礼包了"}};
+      if (!tree(userId).redeemed.insert(code).second) return Json{{"error", "您已经领取过该礼包了"}};
     }
-    bag_.receive(userId, Json{{"fma_id", 0},    {"fm_id", 0},        {"sp_id", found->sp_id},
-                              {"is_diy", 0},    {"name", found->name}, {"category_id", found->category},
-                              {"amount", 1},    {"duration", 0},     {"max_duration", 0},
-                              {"description", found->name}});
+    bag_.receiveProp(userId, found->sp_id, found->name, found->category, 1);
     return Json{{"result", "success"}, {"name", found->name}};
   }
   if (path == "/invoke/user/get_online_money") {
@@ -41,7 +49,7 @@ std::optional<Json> SandboxRewards::invoke(int32_t userId, const std::string& pa
     if (hours <= 0) return Json{{"error", "在线时间还不到1小时"}};
     t.collected += hours;
     lock.unlock();
-    shops_.reward(userId, hours * kHourMoney);
+    shops_.reward(userId, 0, hours * kHourMoney);
     return Json{{"hour", hours}, {"money", hours * kHourMoney}};
   }
   if (path == "/invoke/user/get_interval_money") {
@@ -52,7 +60,7 @@ std::optional<Json> SandboxRewards::invoke(int32_t userId, const std::string& pa
       if (t.lastInterval && now - *t.lastInterval < std::chrono::hours(24)) return Json{{"error", "今天已经领取过了，明天再来吧"}};
       t.lastInterval = now;
     }
-    shops_.reward(userId, kIntervalMoney);
+    shops_.reward(userId, 0, kIntervalMoney);
     return Json{{"message", "摇钱树掉下了" + std::to_string(kIntervalMoney) + "铜，请查看资金变化"}};
   }
   return std::nullopt;

@@ -3,12 +3,12 @@
 // into the bag, once per user; any other code is refused. The money tree counts each user's time
 // since the user's first web request, a minute counting as an hour so that a trial can collect:
 // "/invoke/user/get_online_money" tells the whole hours not yet collected (and pays them with
-// "get" 1), "/invoke/user/get_interval_money" pays once a day.
+// "get" 1), "/invoke/user/get_interval_money" pays once a day. What it keeps of a user is bounded
+// as the bags are, kept a day at least so that the interval money stays once a day.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -17,6 +17,7 @@
 #include "game_world.h"
 #include "sandbox_bag.h"
 #include "sandbox_shops.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -33,8 +34,8 @@ class SandboxRewards {
   };
   static constexpr Code kCodes[] = {{"LUMIVALE", "yh1", "烟花", 40106}, {"XINSHOU2016", "ey1", "蚯蚓", 40106}, {"A1", "hua", "花", 40106}};
 
-  SandboxRewards(SandboxBag& bag, SandboxShops& shops, std::function<Clock::time_point()> clock = Clock::now)
-      : bag_(bag), shops_(shops), clock_(std::move(clock)) {}
+  SandboxRewards(SandboxBag& bag, SandboxShops& shops, UserMemory users = {},
+                 std::function<Clock::time_point()> clock = Clock::now);
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
 
  private:
@@ -42,6 +43,7 @@ class SandboxRewards {
     Clock::time_point since;
     int32_t collected = 0;  // hours
     std::optional<Clock::time_point> lastInterval;
+    std::set<std::string> redeemed;
   };
   Tree& tree(int32_t userId);
 
@@ -49,8 +51,7 @@ class SandboxRewards {
   SandboxShops& shops_;
   std::function<Clock::time_point()> clock_;
   std::mutex mutex_;
-  std::map<int32_t, std::set<std::string>> redeemed_;
-  std::map<int32_t, Tree> trees_;
+  UserTable<Tree> trees_;
 };
 
 }  // namespace lumivale::sandbox

@@ -629,7 +629,7 @@ std::optional<std::string> SandboxServer::start() {
     return "cannot listen on " + s.options.host + ":" + std::to_string(s.options.socketPort) + ": " + e.what();
   }
   if (s.options.writerThreads > 0) s.writers = std::make_unique<WriterPool>(s.options.writerThreads);
-  s.pickups = std::make_unique<SandboxPickups>(s.world, s.houses.get());
+  s.pickups = std::make_unique<SandboxPickups>(s.world, s.houses.get(), s.bag.get());
   if (s.options.botsPerScene > 0) {
     s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
     s.bots->miningSpot = [pickups = s.pickups.get()](int32_t scene) { return pickups->miningSpot(scene); };

@@ -149,10 +149,11 @@ std::optional<std::string> SandboxShops::pay(int32_t buyer, int32_t seller, int6
   return std::nullopt;
 }
 
-void SandboxShops::reward(int32_t userId, int32_t money) {
+void SandboxShops::reward(int32_t userId, int32_t gold, int32_t money) {
   {
     std::lock_guard lock(mutex_);
     Wallet& w = wallet(userId);
+    w.gold = static_cast<int32_t>(std::min<int64_t>(int64_t{w.gold} + gold, INT32_MAX));
     w.money = static_cast<int32_t>(std::min<int64_t>(int64_t{w.money} + money, INT32_MAX));
   }
   pushMoney(userId);

@@ -46,8 +46,8 @@ class SandboxShops {
   std::optional<std::string> pay(int32_t buyer, int32_t seller, int64_t gold, int64_t money);
   // The user's money and VIP status in a get_self_info answer.
   void showWallet(Json& info, int32_t userId);
-  // Copper paid to the user (a reward), told to the user's client as its new money.
-  void reward(int32_t userId, int32_t money);
+  // Gold and copper paid to the user (a reward), told to the user's client as its new money.
+  void reward(int32_t userId, int32_t gold, int32_t money);
   // The pictures the shops name that the static files do not hold: official furniture designs,
   // mall products and the pictures and textures of their items.
   void serve(httplib::Server& server) const;

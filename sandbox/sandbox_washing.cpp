@@ -8,9 +8,10 @@ namespace lumivale::sandbox {
 
 namespace {
 
+// Rounded up: a client that waits the seconds told finds the step ready.
 int32_t secondsLeft(Clock::time_point until, Clock::time_point now) {
   if (until <= now) return 0;
-  return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::seconds>(until - now).count());
+  return static_cast<int32_t>(std::chrono::ceil<std::chrono::seconds>(until - now).count());
 }
 
 }  // namespace
@@ -139,8 +140,11 @@ std::optional<Json> SandboxWashing::invoke(int32_t userId, const std::string& pa
     next.nickname = it->nickname;
     next.gold = it->gold;
     next.money = it->money;
+    const int32_t gold = it->gold, money = it->money;
+    Json reply{{"content", "领取成功，获得" + std::to_string(gold) + "金" + std::to_string(money) + "铜"}};
     orders_.push_back(next);
-    return Json{{"content", "领取成功，获得" + std::to_string(it->gold) + "金" + std::to_string(it->money) + "铜"}};
+    if (pay) pay(userId, gold, money);
+    return reply;
   }
   return std::nullopt;
 }

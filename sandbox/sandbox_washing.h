@@ -2,7 +2,7 @@
 // The sandbox's washing jobs: a board of other players' laundry orders, paged; a user accepts one
 // and works it through wash, rinse and spin-dry, each step after a wait of a few seconds (the
 // server's "lefttimeecond") and within the order's time; a finished order's pay is collected from
-// the user's orders. An order whose time runs out fails and costs a point of reputation.
+// the user's orders into the wallet. An order whose time runs out fails and costs a point of reputation.
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +28,8 @@ class SandboxWashing {
 
   SandboxWashing();
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
+  // Pays a collected order's gold and copper to the worker (set once, before requests come).
+  std::function<void(int32_t userId, int32_t gold, int32_t money)> pay;
 
  private:
   struct Order {

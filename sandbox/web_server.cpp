@@ -47,7 +47,9 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       mannequins_(std::make_unique<SandboxMannequins>(
           *bag_, *shops_, [houses = houses_](int32_t id) { return houses->mannequinList(id); },
           [houses = houses_](int32_t id) { houses->keepOutfit(id); })),
-      rewards_(std::make_unique<SandboxRewards>(*bag_, *shops_)) {}
+      rewards_(std::make_unique<SandboxRewards>(*bag_, *shops_, users())) {
+  washing_->pay = [shops = shops_.get()](int32_t userId, int32_t gold, int32_t money) { shops->reward(userId, gold, money); };
+}
 
 void SandboxWebServer::setScenePush(SandboxMannequins::ScenePush push) { mannequins_->setScenePush(std::move(push)); }
 

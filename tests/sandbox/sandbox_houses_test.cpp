@@ -9,6 +9,7 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -286,6 +287,68 @@ TEST_F(SandboxHousesTest, TheScenesPickUpsAreListedTakenByOneAndMinedForAResult)
   ASSERT_TRUE(opened);
   EXPECT_EQ((*opened)["rand_str"], chest);
   EXPECT_FALSE((*opened)["content"].get<std::string>().empty());
+}
+
+TEST_F(SandboxHousesTest, MiningSpotsLastOneToTwoMinutesTheSceneKeepsOneAndAFindGoesIntoTheBag) {
+  WirePeer digger(server->socketPort());
+  digger.login("digger");
+  const auto enter = [&](int32_t scene) {
+    digger.send("bc", Json{{"scene_id", scene}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+    EXPECT_TRUE(digger.expect("bc"));
+    digger.send("hd", Json::object());
+    auto items = digger.expect("hd");
+    EXPECT_TRUE(items);
+    return items ? (*items)["items"] : Json::array();
+  };
+  const auto spots = [](const Json& items) {
+    std::vector<std::string> keys;
+    for (const auto& i : items)
+      if (i["type"] == 3 || i["type"] == 4) keys.push_back(i["rand_str"]);
+    return keys;
+  };
+  std::vector<int32_t> lives;
+  for (int32_t scene = 20; scene < 30; ++scene)
+    for (const auto& i : enter(scene))
+      if (i["type"] == 3 || i["type"] == 4) {
+        lives.push_back(i["remain"]);
+        EXPECT_NE(i["pos_x"].get<std::string>().find('.'), std::string::npos) << i.dump();
+      }
+  ASSERT_EQ(lives.size(), 20u);
+  for (int32_t life : lives) EXPECT_TRUE(life >= 59 && life <= 120) << life;
+  EXPECT_GT(std::set<int32_t>(lives.begin(), lives.end()).size(), 1u) << "each spot draws its own life";
+
+  // Digging every spot in sight: the last one dug brings a new one at once.
+  std::vector<std::string> open = spots(enter(20));
+  ASSERT_EQ(open.size(), 2u);
+  const auto crystals = [&] {
+    const Json lists = post("/invoke/item/find_items", {{"status", "2"}}, "digger");
+    int32_t n = 0;
+    for (const auto& e : lists["prop_item_list"])
+      if (e["sp_id"] == "ks1") n += e["amount"].get<int32_t>();
+    return n;
+  };
+  int32_t finds = 0, empties = 0;
+  for (int dug = 0; dug < 20 && (finds == 0 || empties == 0); ++dug) {
+    ASSERT_FALSE(open.empty()) << "no spot left after " << dug;
+    const std::string spot = open.front();
+    open.erase(open.begin());
+    digger.send("hs", Json{{"rand_str", spot}});
+    ASSERT_TRUE(digger.expect("hs"));
+    if (open.empty()) {
+      const auto fresh = digger.expect("hd", 1s);
+      ASSERT_TRUE(fresh) << "the scene's last spot was dug";
+      open = spots((*fresh)["items"]);
+      ASSERT_EQ(open.size(), 1u);
+    }
+    digger.send("hr", Json{{"rand_str", spot}});
+    const auto found = digger.expect("hr");
+    ASSERT_TRUE(found);
+    if ((*found)["sp_id"] == "ks1") ++finds;
+    else ++empties;
+    EXPECT_EQ(crystals(), finds) << "the bag holds every find";
+  }
+  EXPECT_GT(finds, 0);
+  EXPECT_GT(empties, 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct SandboxRewardsTest : ::testing::Test {
   Clock::time_point now = Clock::now();
   SandboxBag bag;
   SandboxShops shops{bag};
-  SandboxRewards rewards{bag, shops, [this] { return now; }};
+  SandboxRewards rewards{bag, shops, UserMemory{}, [this] { return now; }};
 };
 
 TEST_F(SandboxRewardsTest, ACodeGivesItsItemOncePerUserAndOnlyAsListed) {
