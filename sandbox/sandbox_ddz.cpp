@@ -154,8 +154,7 @@ void SandboxDdz::status(GameWorld& world, const Table& t, int32_t action) {
       ready += s.ready ? 1 : 0;
     }
   const int32_t value = t.phase == Phase::Waiting ? 1 + ready : 100;
-  world.toScene(t.scene, "kt", Json{{"game_status_client", value}, {"action", action}, {"desk_id", t.desk}, {"users", users}},
-                nullptr);
+  if (roomTables_) roomTables_->report(world, t.scene, t.desk, TableGame::Ddz, value, action, Json{{"users", users}});
 }
 
 Json SandboxDdz::userInfo(const Table& t, int32_t seat) const {
@@ -459,7 +458,8 @@ void SandboxDdz::step(GameWorld& world, Table& t, Clock::time_point now) {
   play(world, t, t.turn, {});
 }
 
-void SandboxDdz::attach(GameWorld& world) {
+void SandboxDdz::attach(GameWorld& world, SandboxTables& tables) {
+  roomTables_ = &tables;
   world.on("ka", [this, &world](Player& p, const Json& body) {
     auto it = body.find("seat");
     if (it == body.end() || !it->is_string()) return world.sendTo(p, "ka", Json{{"error", "没有这张牌桌"}});

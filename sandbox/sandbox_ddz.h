@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game_world.h"
+#include "sandbox_tables.h"
 
 namespace lumivale::sandbox {
 
@@ -33,8 +34,8 @@ class SandboxDdz {
   static constexpr int32_t kFirstBotId = 1900001;
 
   explicit SandboxDdz(uint32_t seed = std::random_device{}()) : random_(seed) {}
-  // Run it on the world's thread.
-  void attach(GameWorld& world);
+  // Run it on the world's thread; the tables' states go to the room through `tables`.
+  void attach(GameWorld& world, SandboxTables& tables);
 
   // The hand rules' deck: 54 codes.
   static std::vector<int32_t> deck();
@@ -95,6 +96,7 @@ class SandboxDdz {
   std::map<int32_t, Record> records_;
   int32_t nextBot_ = kFirstBotId;
   std::mt19937 random_;
+  SandboxTables* roomTables_ = nullptr;
 };
 
 }  // namespace lumivale::sandbox

@@ -161,7 +161,8 @@ struct SandboxServer::Impl {
   Options options;
   asio::io_context io{1};
   GameWorld world;
-  // The Dou Di Zhu tables; the world's handlers point into it.
+  // The game tables' states ("wc") and the Dou Di Zhu tables; the world's handlers point into them.
+  SandboxTables tables;
   SandboxDdz ddz;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
@@ -634,7 +635,8 @@ std::optional<std::string> SandboxServer::start() {
     s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
     s.bots->miningSpot = [pickups = s.pickups.get()](int32_t scene) { return pickups->miningSpot(scene); };
   }
-  s.ddz.attach(s.world);
+  s.tables.attach(s.world);
+  s.ddz.attach(s.world, s.tables);
   s.accept();
   s.tick();
   s.running = true;

@@ -32,13 +32,22 @@ def spot(name, position, backup_fma_id, item_id):
                            {"name": "fishing", "length": 1, "wrapMode": "Loop"}]}]}
 
 
+def game_table(name, tag, position, fma_id, backup_fma_id, item_id, sp_id):
+    """A game table placed in a room: its desk id is backup_fma_id-item_id, and the status plate over
+    it tells the room whether players get ready there or a game runs."""
+    return {"name": name, "tag": tag, "position": position, "rotation": [0, 0, 0],
+            "model": "Models/shinei/dice_table",
+            "components": [{"type": "BoxCollider", "size": [1.2, 0.8, 1.2], "center": [0, 0.4, 0]},
+                           {"type": "ObjProperty", "fma_id": fma_id, "fm_id": 3, "item_id": item_id,
+                            "backup_fma_id": backup_fma_id, "sp_id": sp_id},
+                           {"type": "GameTableStatus"}]}
+
+
 # The Dou Di Zhu table's openers in every room, and its table (desk id 3005-45) in "shinei".
 DDZ_OPENERS = {"name": "DDZOpeners", "components": [{"type": "DDZGameOpener"}, {"type": "DDZSelectBaseOpener"}]}
-DDZ_TABLE = {"name": "DDZGameTable", "tag": "DDZGameTable", "position": [-2, 0, 4], "rotation": [0, 0, 0],
-             "model": "Models/shinei/dice_table",
-             "components": [{"type": "BoxCollider", "size": [1.2, 0.8, 1.2], "center": [0, 0.4, 0]},
-                            {"type": "ObjProperty", "fma_id": 5002, "fm_id": 3, "item_id": 45,
-                             "backup_fma_id": 3005, "sp_id": "ddz_table"}]}
+DDZ_TABLE = game_table("DDZGameTable", "DDZGameTable", [-2, 0, 4], 5002, 3005, 45, "ddz_table")
+# The dice table (desk id 3001-41) in "shinei".
+DICE_TABLE = game_table("DiceTable", "DiceGameTable", [2, 0, -4], 5001, 3001, 41, "dice_table")
 # The laundry's owner, who hands out the washing jobs.
 WASH_NPC = {"name": "WashNPC", "tag": "WashNPC", "position": [-6, 0, -2], "rotation": [0, 120, 0],
             "model": "Models/outScene/wash_npc",
@@ -56,8 +65,8 @@ SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2
                       tapped("MoneyTree", "MoneyTree", [3, 0, 7], "Models/outScene/money_tree", [1.8, 3.6, 1.8])],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
-         "shinei": [DDZ_TABLE]}
+         "shinei": [DDZ_TABLE, DICE_TABLE]}
 OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC",
-       "LBNPC", "MoneyTree"}
+       "LBNPC", "MoneyTree", "DiceTable"}
 
 place(OWN, SPOTS, [OPENERS, DDZ_OPENERS])

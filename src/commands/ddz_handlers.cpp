@@ -352,7 +352,7 @@ void SocketBaseModel::OnReceivekt(const std::string& type, const std::any& param
     const BodyReader m(*body);
     const int32_t status = m.asInt("game_status_client");
     m.asInt("action");
-    m.asText("desk_id");
+    const std::string desk = m.asText("desk_id");
     const int32_t own = User::instance ? User::instance->user_id : 0;
     for (const BodyValue& user : m.array("users"))
       if (BodyReader::toInt(user, "users") == own) {
@@ -360,6 +360,7 @@ void SocketBaseModel::OnReceivekt(const std::string& type, const std::any& param
         Dispatch(AreaCode::UI, UIEvent::GAME_STATUS, status);
         break;
       }
+    applyTableStatus("DDZGameTable", desk, status);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <deque>
 #include <map>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <random>
@@ -218,6 +219,16 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   static void updateGameData(int32_t seat_id, const InventorySystem::GameData& gameData);
   static void overBro(const OverDto& overDto);
 
+  // Game tables: the first active object tagged `tag` whose record gives `desk_id`, or nothing.
+  static engine::GameObject* getGameTableObject(std::string_view tag, std::string_view desk_id);
+  // The table tag of a "wc" game type (anything unknown is a draw-and-guess table).
+  static const char* tableTag(int32_t gameType);
+  // One entry of "wc": looks its table up now, or once the room is built for scene type 1, and sets
+  // its plate; a table not built by then takes the status when it is.
+  engine::Task setTableStatus(int32_t scene_type, std::string gameTableId, int32_t gameType, int32_t game_status_client);
+  // Sets the plate of the table of `tag` and `desk_id`; answers whether the table has one.
+  static bool applyTableStatus(std::string_view tag, std::string_view desk_id, int32_t status);
+
 #define LUMIVALE_DECLARE_HANDLER(code, method) void method(const std::string& type, const std::any& param);
   LUMIVALE_SERVER_COMMANDS(LUMIVALE_DECLARE_HANDLER)
   LUMIVALE_CONFIRM_EVENTS(LUMIVALE_DECLARE_HANDLER)
@@ -256,6 +267,12 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   // Takes a new removal-timer generation for an object; only the newest timer of an object acts.
   uint64_t nextTimerGeneration(uint64_t objectId);
   bool timerCurrent(uint64_t objectId, uint64_t generation);
+
+  // The tables of a tag as the "wc" tasks of one frame look them up: one pass over the room for
+  // all of them, made again in the next frame.
+  engine::GameObject* tableInThisFrame(const std::string& tag, const std::string& desk_id);
+  struct TableIndexes;
+  std::shared_ptr<TableIndexes> tableIndexes_;
 
   std::mt19937 random_{std::random_device{}()};
   std::map<uint64_t, uint64_t> timerGenerations_;

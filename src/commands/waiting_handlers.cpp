@@ -15,8 +15,6 @@ namespace lumivale {
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
 // Game table status
-LUMIVALE_WAITING(OnReceivewc) LUMIVALE_WAITING(OnReceiveOt) LUMIVALE_WAITING(OnReceivext)
-LUMIVALE_WAITING(OnReceiveld) LUMIVALE_WAITING(OnReceiverd)
 LUMIVALE_WAITING(OnReceivemt)
 
 // Draw-and-guess

@@ -39,6 +39,7 @@
 #include "scene/walking/walking_scene_components.h"
 #include "social/family/family_register.h"
 #include "farm/activities/register_activities.h"
+#include "games/common/register_game_common.h"
 #include "games/ddz/register_ddz.h"
 #include "social/social_register.h"
 #include "social/marriage/marriage_register.h"
@@ -129,6 +130,7 @@ void ClientBoot::registerSceneComponents() {
   registerRooms();
   registerSelling();
   registerDDZ();
+  registerGameCommon();
   registerDesigns();
   registerCounters();
   registerMannequins();

@@ -50,10 +50,10 @@ class ObjProperty : public engine::Behaviour {
 
   // Expired at `nowMillis` (milliseconds since 1970-01-01 UTC).
   bool expiredAt(int64_t nowMillis) const { return expire_time > 0 && nowMillis > expire_time * 60000; }
-  // The seat id of a game table: backup_fma_id "-" item_id "-" kind (0 or 1).
-  std::string seatId(int kind) const {
-    return std::to_string(backup_fma_id) + "-" + std::to_string(item_id) + "-" + std::to_string(kind);
-  }
+  // The desk id of a game table (the seat id of a fishing spot): backup_fma_id "-" item_id.
+  std::string deskId() const { return std::to_string(backup_fma_id) + "-" + std::to_string(item_id); }
+  // The seat id of a game table: the desk id, "-" and the kind (0 or 1).
+  std::string seatId(int kind) const { return deskId() + "-" + std::to_string(kind); }
   // What a built object keeps of its list entry: every id, text and price, not the placement (the
   // object has its own), nor the expiry (stamped later); make_date only when asked for, since a
   // mannequin's record never carries it.

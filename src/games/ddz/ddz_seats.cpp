@@ -13,6 +13,7 @@
 #include "engine/transform.h"
 #include "games/ddz/ddz_opener.h"
 #include "games/ddz/ddz_parts.h"
+#include "games/common/user_picture.h"
 #include "games/ddz/ddz_table.h"
 #include "ui/sprite.h"
 
@@ -298,19 +299,12 @@ void StatePanel::showUserInfo() {
 }
 
 void StatePanel::setHeaderImg(int32_t userId) {
-  const std::string url = GlobalVars::getWebResURL("user/" + std::to_string(userId / 1000) + "/" + std::to_string(userId) +
-                                                   ".png?default=avata/ic_launcher.png");
-  StartCoroutine(fetchHead(url, userId));
-}
-
-engine::Task StatePanel::fetchHead(std::string url, int32_t userId) {
-  auto request = DownloadHandle::Start(std::move(url));
-  co_await request->wait();
-  if (request->hasError()) co_return;
   // A picture of a player who has left the seat since is not shown.
-  if (!isPlayer(userId)) co_return;
-  if (auto texture = request->texture())
-    if (CircleImage* image = headerCircleImg.get()) image->setSprite(ui::Sprite::FromTexture(std::move(texture)));
+  engine::Ref<StatePanel> self = this;
+  StartCoroutine(games::loadUserPicture(userId, headerCircleImg, [self, userId] {
+    const StatePanel* seat = self.get();
+    return seat && seat->isPlayer(userId);
+  }));
 }
 
 // ---- the own seat ----

@@ -110,7 +110,6 @@ class StatePanel : public UIBase {
   void startEmptySeat();
 
  private:
-  engine::Task fetchHead(std::string url, int32_t userId);
   bool started_ = false;
   std::vector<std::function<void()>> pending_;
 };

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/records/obj_property.h"
+#include "core/records/placed_objects.h"
 #include "engine/animation.h"
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -42,14 +43,10 @@ FishItemList readList(const Json& list, const char* idKey) {
 
 std::string seatOf(const engine::GameObject& spot) {
   const auto* p = spot.GetComponent<ObjProperty>();
-  return p ? std::to_string(p->backup_fma_id) + "-" + std::to_string(p->item_id) : std::string();
+  return p ? p->deskId() : std::string();
 }
 
-engine::GameObject* findSpot(const std::string& seatId) {
-  for (engine::GameObject* spot : engine::GameObject::FindGameObjectsWithTag("FishGame"))
-    if (spot->GetComponent<ObjProperty>() && seatOf(*spot) == seatId) return spot;
-  return nullptr;
-}
+engine::GameObject* findSpot(const std::string& seatId) { return findPlacedObject("FishGame", seatId); }
 
 void playSpot(engine::GameObject& spot, const std::string& clip) {
   auto* animation = spot.GetComponent<engine::Animation>();
@@ -73,13 +70,11 @@ size_t playSpots(const std::vector<std::string>& seatIds, const std::string& cli
   if (seatIds.empty()) return 0;
   if (seatIds.size() == 1) return playSpot(seatIds.front(), clip) ? 1 : 0;
   // The first spot of each seat, as findSpot would answer.
-  std::unordered_map<std::string, engine::GameObject*> spots;
-  for (engine::GameObject* spot : engine::GameObject::FindGameObjectsWithTag("FishGame"))
-    if (spot->GetComponent<ObjProperty>()) spots.try_emplace(seatOf(*spot), spot);
+  const PlacedObjectIndex spots("FishGame");
   size_t played = 0;
   for (const std::string& seat : seatIds)
-    if (auto it = spots.find(seat); it != spots.end()) {
-      playSpot(*it->second, clip);
+    if (engine::GameObject* spot = spots.find(seat)) {
+      playSpot(*spot, clip);
       ++played;
     }
   return played;
