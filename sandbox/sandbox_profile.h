@@ -2,7 +2,8 @@
 // The sandbox's player profiles: the personal data of any user id (made up from the id, the same
 // every time), three album pictures per user drawn on request ("/resources/album3/..."), the
 // blacklist, and the poke and the die ("ta", "tb"), which the scene hears. What a player wears
-// ("/invoke/item/dressing") the marriage side answers from the world.
+// ("/invoke/item/dressing") the marriage side answers from the world (the catalog's outfit for one
+// offline).
 
 #include <cstdint>
 #include <functional>

@@ -13,13 +13,17 @@
 #include <httplib.h>
 
 #include "game_world.h"
+#include "platform/frame_codec.h"
 #include "platform/http_client.h"
 #include "platform/image_codec.h"
 #include "platform/json_body.h"
 #include "sandbox_bag.h"
+#include "sandbox_bots.h"
+#include "sandbox_captcha.h"
 #include "sandbox_family.h"
 #include "sandbox_farm.h"
 #include "sandbox_fishing.h"
+#include "sandbox_marriage.h"
 #include "sandbox_server.h"
 #include "sandbox_shops.h"
 #include "sandbox_social.h"
@@ -299,6 +303,123 @@ TEST(SandboxUsers, TheWebPortRefusesAnUploadThatIsNoPictureAndServesTheOneItKept
   }
   EXPECT_LE(kept, 50u);
   EXPECT_GE(kept, 40u) << "the latest users keep theirs";
+}
+
+// A peer that keeps what it is sent.
+struct RecordingPeer : sandbox::Peer {
+  std::vector<std::pair<std::string, Json>> frames;
+  void sendFrame(const sandbox::Frame& frame) override {
+    const platform::ByteView bytes(frame->data() + platform::kFrameHeadBytes, frame->size() - platform::kFrameHeadBytes);
+    if (auto record = platform::decodeMsgData(bytes)) frames.emplace_back(record->cmd, Json::parse(record->body, nullptr, false));
+  }
+  void close() override {}
+  std::vector<Json> of(const std::string& cmd) const {
+    std::vector<Json> out;
+    for (const auto& [c, body] : frames)
+      if (c == cmd) out.push_back(body);
+    return out;
+  }
+};
+
+// Courtship is kept per user as the other features keep theirs: a couple, its wedding, published
+// texts, thrown envelopes and proposals waiting for an answer go with the user unseen longest or
+// idle for the memory; the consort left behind is single again; a command naming nobody online
+// keeps nothing.
+TEST(SandboxUsers, CourtshipIsKeptPerUserAndGoesWithTheUserForgotten) {
+  auto now = Clock::now();
+  sandbox::GameWorld world;
+  sandbox::SandboxCaptcha captcha;
+  captcha.fixCodes("1234");
+  sandbox::SandboxMarriage marriage(captcha, sandbox::UserMemory{4, std::chrono::seconds(60)}, [&now] { return now; });
+  marriage.attach(world);
+  world.tick(now);
+  std::map<std::string, std::unique_ptr<RecordingPeer>> peers;
+  const auto enter = [&](const std::string& token) {
+    auto& peer = peers[token] = std::make_unique<RecordingPeer>();
+    world.connected(*peer);
+    world.receive(*peer, "bz", Json{{"type", 0}, {"uuid", token}, {"from", ""}, {"source", ""}});
+    world.receive(*peer, "bc", Json{{"scene_id", 5}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+    return world.player(*peer)->userId;
+  };
+  const auto say = [&](const std::string& token, const std::string& cmd, Json body) { world.receive(*peers[token], cmd, body); };
+  const auto web = [&](int32_t user, const std::string& path, std::map<std::string, std::string> fields) {
+    return marriage.invoke(user, path, [&](const std::string& n) { return fields[n]; }).value_or(Json());
+  };
+  const auto consort = [&](int32_t user) {
+    Json info = Json::object();
+    marriage.addConsort(info, user);
+    return info.value("consort_id", -1);
+  };
+  const auto claim = [&](const std::string& key) {
+    captcha.draw(world.player(*peers["cy"])->userId);
+    say("cy", "hb", Json{{"Token", "cy"}, {"captcha", "1234"}, {"rand_str", key}});
+    return peers["cy"]->of("hb").back().value("content", "");
+  };
+  const int32_t ann = enter("ann"), bo = enter("bo"), cy = enter("cy"), dee = enter("dee");
+  const int32_t bot = enter(std::string(sandbox::SandboxBots::kTokenPrefix) + "1");
+
+  // Commands naming nobody online, and proposals to a player who answers herself, keep nothing.
+  say("cy", "se", Json{{"user_id", 99}, {"message", ""}, {"marriage_type", "hm1"}});
+  say("cy", "sc", Json{{"user_id", 99}, {"answer", 1}, {"marriage_type", "hm1"}});
+  say("cy", "ti", Json{{"user_id", 99}, {"scene_id", 5}, {"is_marry_request", 1}});
+  say("cy", "sa", Json{{"nickname", "没有这个人"}, {"sp_id", "ri3"}});
+  say("cy", "sj", Json{{"groom", 99}, {"bride", 98}});
+  say("ann", "se", Json{{"user_id", bo}, {"message", "hi"}, {"marriage_type", "hm2"}});
+  EXPECT_EQ(marriage.userCount(), 0u);
+  EXPECT_EQ(claim("hb1"), "红包已经被抢走了");
+
+  // A simulated player asked fifty times answers once.
+  const auto sexOf = [&](const std::string& token) { return world.player(*peers[token])->sex; };
+  const std::string asker = sexOf("dee") == sexOf(std::string(sandbox::SandboxBots::kTokenPrefix) + "1") ? "dee" : "cy";
+  for (int i = 0; i < 50; ++i) say(asker, "se", Json{{"user_id", bot}, {"message", ""}, {"marriage_type", "hm1"}});
+  world.tick(now += 3s);
+  EXPECT_EQ(peers[asker]->of("sb").size(), 1u) << "one answer due a target";
+
+  say("bo", "sc", Json{{"user_id", ann}, {"answer", 1}, {"marriage_type", "hm2"}});
+  ASSERT_EQ(consort(ann), bo);
+  ASSERT_EQ(consort(bo), ann);
+  for (int i = 0; i < 4; ++i) say("ann", "si", Json{{"sp_id", "hb1"}, {"amount", 1}});
+  const auto throws = peers["cy"]->of("si");
+  ASSERT_EQ(throws.size(), 4u);
+  const std::string firstKey = throws[0]["items"][0].value("rand_str", ""), lastKey = throws[3]["items"][9].value("rand_str", "");
+  EXPECT_EQ(claim(firstKey), "红包已经被抢走了") << "past the envelopes a thrower keeps, the oldest go";
+  EXPECT_EQ(claim(throws[1]["items"][0].value("rand_str", "")), sandbox::SandboxMarriage::kEnvelopeContent);
+  // The wedding in the scene has a proposal there wait.
+  say("cy", "se", Json{{"user_id", dee}, {"message", "wait"}, {"marriage_type", "hm1"}});
+  EXPECT_EQ(peers["cy"]->of("sr").size(), 1u);
+  EXPECT_EQ(peers["dee"]->of("se").size(), 0u);
+  const int32_t cySex = sexOf("cy");
+  web(cy, "/invoke/marriage/publish_marriage_seeking", {{"info", "一起钓鱼"}});
+  const auto listsCy = [&] {
+    const Json board = web(cy, "/invoke/marriage/marriage_request_list", {{"sex", std::to_string(cySex)}});
+    return board.dump().find("一起钓鱼") != std::string::npos;
+  };
+  world.tick(now += 1s);
+  EXPECT_TRUE(listsCy());
+
+  // Fresh users past the bound: the couple, seen longest ago, goes, the wedding and the envelopes
+  // with it; cy, seen lately, keeps the text.
+  const auto publishAsFresh = [&](int32_t fresh) {
+    now += 1s;
+    web(fresh, "/invoke/marriage/publish_marriage_seeking", {{"info", "新人"}});
+  };
+  publishAsFresh(2100000);
+  publishAsFresh(2100001);
+  EXPECT_FALSE(marriage.consortOf(bo).has_value());
+  EXPECT_FALSE(marriage.consortOf(ann).has_value()) << "the consort left behind is single";
+  publishAsFresh(2100002);
+  EXPECT_EQ(marriage.userCount(), 4u);
+  EXPECT_EQ(consort(ann), 0);
+  EXPECT_EQ(consort(bo), 0);
+  EXPECT_TRUE(listsCy());
+  EXPECT_EQ(claim(lastKey), "红包已经被抢走了");
+  say("cy", "se", Json{{"user_id", dee}, {"message", "now"}, {"marriage_type", "hm1"}});
+  EXPECT_EQ(peers["dee"]->of("se").size(), 1u) << "no wedding left in the scene";
+
+  // A minute without a request: everything is forgotten.
+  world.tick(now += 61s);
+  EXPECT_EQ(marriage.userCount(), 0u);
+  EXPECT_FALSE(listsCy());
 }
 
 }  // namespace
