@@ -130,12 +130,18 @@ bool NetworkManager::connectPending() const { return attempt_ && !attempt_->done
 
 // ---- sending ----
 
+void NetworkManager::addAccepted(const std::string& code, std::optional<Message> first) {
+  std::lock_guard lock(_msgIDDictLock);
+  if (_msgIDDict.try_emplace(code, std::move(first)).second) publishAcceptedCodes();
+}
+
+void NetworkManager::acceptCode(const std::string& code) {
+  if (!accepts(code)) addAccepted(code, std::nullopt);
+}
+
 void NetworkManager::sendPacket(const Message& packet) {
   // Only a code not sent before takes the lock.
-  if (!accepts(packet._command)) {
-    std::lock_guard lock(_msgIDDictLock);
-    if (_msgIDDict.try_emplace(packet._command, packet).second) publishAcceptedCodes();
-  }
+  if (!accepts(packet._command)) addAccepted(packet._command, packet);
   auto body = platform::writeCompactJson(packet.body());
   auto frame = body ? platform::encodeFrame(packet._command, *body) : platform::Failure{body.error()};
   if (!frame) {

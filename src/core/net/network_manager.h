@@ -123,6 +123,10 @@ class NetworkManager : public Singleton<NetworkManager> {
     return networkMessage;
   }
 
+  // Accepts the server's `code` from now on without sending it: for a push that answers another
+  // command (the marriage notice "sc" answers a proposal, but the proposer never sends "sc").
+  void acceptCode(const std::string& code);
+
   // Bus handlers of "sc", "sd" and "ae".
   void OnSocketConnected(const std::string& type, const std::any& param);
   void OnSocketDisConnected(const std::string& type, const std::any& param);
@@ -197,6 +201,8 @@ class NetworkManager : public Singleton<NetworkManager> {
   engine::Task BeginConnection();
   void startAttempt();
   void sendPacket(const Message& packet);
+  // Adds a code not accepted yet, with the first message sent under it if any.
+  void addAccepted(const std::string& code, std::optional<Message> first);
   void sendLogin();
   void noteSendFailure();
   void handleStep(const FrameReader::Step& step);

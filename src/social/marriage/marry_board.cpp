@@ -394,7 +394,7 @@ engine::Task MarryRequestGrid::initPlayer(std::shared_ptr<User> user) {
 void MarryRequestGrid::requestMarry() {
   SingletonCommon* registry = SingletonCommon::GetInstance();
   if (registry && registry->getGameObjById(userId).get()) {
-    marry::send("sa", Json{{"nickname", requestNickname.get() ? requestNickname->text() : std::string()}, {"sp_id", spId}});
+    marry::propose("sa", Json{{"nickname", requestNickname.get() ? requestNickname->text() : std::string()}, {"sp_id", spId}});
     closeGrid();
     return;
   }

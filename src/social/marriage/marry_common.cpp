@@ -25,6 +25,11 @@ void send(const std::string& code, Json body) {
   if (NetworkManager* net = NetworkManager::GetInstance()) net->SendPacket(code, Message(code, std::move(body), 0), 20);
 }
 
+void propose(const std::string& code, Json body) {
+  send(code, std::move(body));
+  if (NetworkManager* net = NetworkManager::GetInstance()) net->acceptCode("sc");
+}
+
 std::optional<Json> post(const std::string& path, WebForm form) {
   form.insert(form.begin(), {"Token", token()});
   try {

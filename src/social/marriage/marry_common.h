@@ -34,6 +34,9 @@ inline constexpr const char* kAlpha0 = "ItemSprites/alpha0";
 std::string token();
 void toast(const std::string& text);
 void send(const std::string& code, Json body);
+// Sends a proposal ("se", "sa"); the proposer then takes the server's marriage notice "sc", which
+// the transport would otherwise accept only from a client that has sent an "sc" itself.
+void propose(const std::string& code, Json body);
 // A blocking post with "Token" first; nothing when the request failed (logged).
 std::optional<Json> post(const std::string& path, WebForm form);
 // The kinds of a reply's "list"; nothing when it is missing or null.

@@ -247,7 +247,7 @@ void ToMarryTips::btnOk() {
   body["user_id"] = *id;
   body["message"] = fieldText(word_input);
   body["marriage_type"] = kind;
-  marry::send("se", std::move(body));
+  marry::propose("se", std::move(body));
   lastKinds()[*id] = kind;
   marry::release();
   marry::close(gameObject());
@@ -472,7 +472,7 @@ void MarryNoProceGrid::go_on() {
   body["message"] = msg;
   auto& kinds = ToMarryTips::lastKinds();
   if (auto it = kinds.find(userid); it != kinds.end()) body["marriage_type"] = it->second;
-  marry::send("se", std::move(body));
+  marry::propose("se", std::move(body));
   marry::release();
   marry::close(gameObject());
 }

@@ -263,5 +263,19 @@ TEST_F(MarryMenuTest, TheServersNoticesAreToastedHandedToTheHostOrChangeTheConso
   EXPECT_EQ(User::instance->consort_name, "");
 }
 
+TEST_F(MarryMenuTest, TheProposerIsToldOfTheMarriageItProposed) {
+  const Json notice{{"groom", kOwnId}, {"bride", 8}, {"bride_nickname", "B"}, {"groom_nickname", "G"}};
+  // A client that has neither proposed nor answered keeps the transport's rule: not taken.
+  push("sc", notice);
+  EXPECT_EQ(toastCount("【G】和【B】结为夫妻！"), 0u);
+  openForm(1);
+  keyboard("ToMarryTips", "id", "8");
+  ASSERT_TRUE(tap("ToMarryTips", "BtnOk"));
+  ASSERT_TRUE(waitForFrames("se", 1));
+  EXPECT_TRUE(server.framesOf("sc").empty()) << "the proposer sends no answer";
+  push("sc", notice);
+  EXPECT_EQ(toastCount("【G】和【B】结为夫妻！"), 1u);
+}
+
 }  // namespace
 }  // namespace lumivale
