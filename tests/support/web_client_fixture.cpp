@@ -5,6 +5,7 @@
 #include "core/dialogs/result_tips.h"
 #include "core/dialogs/tips_opener.h"
 #include "core/state/user.h"
+#include "core/web/web_posts.h"
 #include "core/widgets/ui_show_controller.h"
 #include "engine/time.h"
 #include "platform/json_body.h"
@@ -44,6 +45,24 @@ bool WebClientFixture::waitForWeb(std::string_view path, size_t n) {
 void WebClientFixture::settle(double seconds) {
   const double until = engine::Time::time() + seconds;
   runUntilAnswered([until] { return engine::Time::time() >= until; }, seconds + 1);
+}
+
+namespace {
+
+bool answered(const engine::GameObject& object) {
+  if (const WebPosts* posts = object.GetComponent<WebPosts>(); posts && posts->pending() > 0) return false;
+  for (size_t i = 0; i < object.childCount(); ++i)
+    if (!answered(*object.child(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool WebClientFixture::postsAnswered() {
+  for (engine::Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+    for (size_t slot = 0; slot < scene->rootSlots(); ++slot)
+      if (const engine::GameObject* root = scene->rootAt(slot); root && !answered(*root)) return false;
+  return true;
 }
 
 std::vector<std::pair<std::string, std::string>> WebClientFixture::formOf(std::string_view path) const {

@@ -29,6 +29,9 @@ class WebClientFixture : public ClientFixture {
   bool waitForWeb(std::string_view path, size_t n = 1);
   // Frames for `seconds` of game time while the answers come in.
   void settle(double seconds = 0.2);
+  // Whether every background post of the scenes' objects has been handed its answer: served by
+  // the web interface is not yet read by the client on a busy machine.
+  bool postsAnswered();
   // The form of the last request to `path`.
   std::vector<std::pair<std::string, std::string>> formOf(std::string_view path) const;
   // The bodies the server received under `cmd`, in order.

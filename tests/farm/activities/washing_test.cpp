@@ -34,6 +34,11 @@ std::string order(int task, const std::string& name, int user, int gold, int mon
 class WashingTest : public testing::ActivityFixture {
  protected:
   std::string at(const std::string& panel, const std::string& path) { return uitest::Read(panel + "/" + path); }
+  // The answers read before the frames that show them.
+  void settle(double seconds = 0.2) {
+    EXPECT_TRUE(runUntilAnswered([&] { return postsAnswered(); }, 5));
+    WebClientFixture::settle(seconds);
+  }
   bool shown(const std::string& path) {
     engine::GameObject* o = uitest::FindPath(path);
     return o && o->activeInHierarchy();
@@ -65,6 +70,7 @@ class WashingTest : public testing::ActivityFixture {
     const size_t before = web.count("/invoke/task/getWashtask");
     WashWorkGridOpener::Instance->openPanel();
     ASSERT_TRUE(waitForWeb("/invoke/task/getWashtask", before + 1));
+    ASSERT_TRUE(runUntilAnswered([&] { return postsAnswered(); }, 5));
     engine.stepFrames(2);
   }
   WashWorkOprGrid* work() { return WashWorkOprGrid::Instance.get(); }
