@@ -16,7 +16,7 @@ int32_t secondsLeft(Clock::time_point until, Clock::time_point now) {
 
 }  // namespace
 
-SandboxWashing::SandboxWashing() {
+SandboxWashing::SandboxWashing(UserMemory users) : reputation_(users) {
   // Other players' laundry: two pages and a bit.
   static constexpr const char* kOwners[] = {"阿花", "小明", "老王", "甜甜", "大壮", "小雪", "阿杰", "可可",
                                             "豆豆", "阿峰", "小美", "团团", "阿宝", "星星"};
@@ -42,8 +42,7 @@ void SandboxWashing::expire(Clock::time_point now) {
   for (Order& o : orders_)
     if (o.worker != 0 && o.status >= 1 && o.status <= 4 && o.deadline <= now) {
       o.status = 101;
-      reputation_.try_emplace(o.worker, 5);
-      reputation_[o.worker] = std::max(0, reputation_[o.worker] - 1);
+      if (int32_t* reputation = reputation_.find(o.worker)) *reputation = std::max(0, *reputation - 1);
     }
 }
 
@@ -69,8 +68,12 @@ std::optional<Json> SandboxWashing::invoke(int32_t userId, const std::string& pa
   if (!path.starts_with("/invoke/task/")) return std::nullopt;
   std::lock_guard lock(mutex_);
   const auto now = Clock::now();
+  reputation_.forgetIdle();
+  bool fresh = false;
+  int32_t& kept = reputation_.at(userId, &fresh);
+  if (fresh) kept = kStartReputation;
   expire(now);
-  const int32_t reputation = reputation_.try_emplace(userId, 5).first->second;
+  const int32_t reputation = kept;
   const auto find = [&](int32_t id) {
     return std::find_if(orders_.begin(), orders_.end(), [id](const Order& o) { return o.task_id == id; });
   };

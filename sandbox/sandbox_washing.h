@@ -3,11 +3,11 @@
 // and works it through wash, rinse and spin-dry, each step after a wait of a few seconds (the
 // server's "lefttimeecond") and within the order's time; a finished order's pay is collected from
 // the user's orders into the wallet. An order whose time runs out fails and costs a point of reputation.
+// The reputations kept are bounded as the bags are.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -22,11 +23,12 @@ class SandboxWashing {
  public:
   using Field = std::function<std::string(const std::string&)>;
   static constexpr int kPageSize = 6;
+  static constexpr int32_t kStartReputation = 5;
   // The wait before each step, drawn from this range, and the time an order has.
   static inline std::chrono::seconds minWait{5}, maxWait{10};
   static inline std::chrono::seconds orderTime{30 * 60};
 
-  SandboxWashing();
+  explicit SandboxWashing(UserMemory users = {});
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // Pays a collected order's gold and copper to the worker (set once, before requests come).
   std::function<void(int32_t userId, int32_t gold, int32_t money)> pay;
@@ -49,7 +51,7 @@ class SandboxWashing {
   Clock::duration wait();
   std::mutex mutex_;
   std::vector<Order> orders_;
-  std::map<int32_t, int32_t> reputation_;
+  UserTable<int32_t> reputation_;
   std::mt19937 random_{std::random_device{}()};
 };
 

@@ -97,7 +97,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFishing> fishing_;
   std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<SandboxWheel> wheel_;
-  std::unique_ptr<SandboxWashing> washing_ = std::make_unique<SandboxWashing>();
+  std::unique_ptr<SandboxWashing> washing_ = std::make_unique<SandboxWashing>(users());
   std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_, users());
   std::unique_ptr<SandboxProfile> profile_;
