@@ -10,6 +10,7 @@
 #include "core/state/base_data_features.h"
 #include "core/web/download_handle.h"
 #include "engine/application.h"
+#include "engine/camera.h"
 #include "engine/component_registry.h"
 #include "engine/resources.h"
 #include "engine/transform.h"
@@ -383,12 +384,40 @@ engine::Task MarryRequestGrid::initPlayer(std::shared_ptr<User> user) {
   CharacterGenerator* g = generator.get();
   co_await engine::until([g] { return g->ConfigReady(); });
   if (build != builds_) co_return;
-  engine::GameObject* figure = generator->Generate({-5.2f, -2.2f, 25}, engine::Transform::Euler({0, 180, 0}), pictures);
+  const glm::vec3 at = kStage + glm::vec3(-5.2f, -2.2f, 25);
+  engine::GameObject* figure = generator->Generate(at, engine::Transform::Euler({0, 180, 0}), pictures);
   if (!figure) co_return;
   if (engine::GameObject* old = monSpawn.get()) engine::GameObject::Destroy(old);
-  PlacePreviewFigure(*figure, {-5.2f, -2.2f, 25}, 2.5f, 180);
-  figure->setLayer(gameObject().layer());
+  PlacePreviewFigure(*figure, at, 2.5f, 180);
+  std::vector<engine::GameObject*> parts{figure};
+  while (!parts.empty()) {
+    engine::GameObject* part = parts.back();
+    parts.pop_back();
+    part->setLayer(kStageLayer);
+    for (size_t i = 0; i < part->childCount(); ++i) parts.push_back(part->child(i));
+  }
   monSpawn = figure;
+  showStage();
+}
+
+void MarryRequestGrid::showStage() {
+  if (previewCamera.get()) return;
+  engine::GameObject* holder = engine::GameObject::Create("MarryPreviewCamera");
+  holder->setLayer(kStageLayer);
+  holder->transform().setPosition(kStage);
+  auto* camera = holder->AddComponent<engine::Camera>();
+  camera->clearFlags = engine::Camera::ClearFlags::Depth;
+  camera->depth = 2;
+  camera->fieldOfView = 60;
+  camera->cullingMask = 1 << kStageLayer;
+  previewCamera = camera;
+}
+
+void MarryRequestGrid::clearStage() {
+  if (engine::GameObject* figure = monSpawn.get()) engine::GameObject::Destroy(figure);
+  monSpawn = nullptr;
+  if (engine::Camera* camera = previewCamera.get()) engine::GameObject::Destroy(&camera->gameObject());
+  previewCamera = nullptr;
 }
 
 void MarryRequestGrid::requestMarry() {
@@ -405,14 +434,13 @@ void MarryRequestGrid::requestMarry() {
 }
 
 void MarryRequestGrid::closeGrid() {
-  if (engine::GameObject* figure = monSpawn.get()) engine::GameObject::Destroy(figure);
-  monSpawn = nullptr;
+  clearStage();
   marry::close(gameObject());
 }
 
 void MarryRequestGrid::OnDestroy() {
   // The preview goes with the proposal, however it closed.
-  if (engine::GameObject* figure = monSpawn.get()) engine::GameObject::Destroy(figure);
+  clearStage();
   SingleInstance::OnDestroy();
 }
 

@@ -16,6 +16,7 @@
 #include "core/dialogs/single_instance.h"
 #include "core/records/produt_item.h"
 #include "core/state/user.h"
+#include "engine/camera.h"
 #include "engine/object.h"
 #include "engine/task.h"
 #include "inventory/items/item_base.h"
@@ -125,6 +126,11 @@ class MarryRequestGrid : public SingleInstance<MarryRequestGrid> {
   int32_t sex = 0;
   std::string spId = "ri3";
   engine::Ref<engine::GameObject> monSpawn;
+  // The figure stands on a stage of its own, far from every room, and the stage's camera draws its
+  // layer alone over the interface while the proposal is open.
+  static constexpr glm::vec3 kStage{600, 0, 600};
+  static constexpr int kStageLayer = 11;
+  engine::Ref<engine::Camera> previewCamera;
 
   void initInfo(int32_t user, int32_t userSex);
   void setSpID(const std::string& ring) { spId = ring; }
@@ -138,6 +144,8 @@ class MarryRequestGrid : public SingleInstance<MarryRequestGrid> {
 
  private:
   engine::Task initPlayer(std::shared_ptr<User> user);
+  void showStage();
+  void clearStage();
   uint64_t builds_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/socket_base_model.h"
+#include "engine/camera.h"
 #include "scene/players/singleton_common.h"
 #include "social/marriage/marry_common.h"
 #include "social/marriage/marry_board.h"
@@ -174,12 +175,25 @@ TEST_F(MarryBoardTest, ThePreviewWaitsAtMostFiveSecondsForAPlayerMadePicture) {
   ASSERT_TRUE(runUntil([] { return MarryRequestGrid::Instance->monSpawn.get() != nullptr; }, 4));
   engine::GameObject* figure = MarryRequestGrid::Instance->monSpawn.get();
   EXPECT_EQ(figure->transform().localScale(), glm::vec3(2.5f));
+  // Its stage's camera sees it, draws its layer alone over the interface, and no room camera looks there.
+  engine::Camera* stage = MarryRequestGrid::Instance->previewCamera.get();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_TRUE(stage->gameObject().activeInHierarchy());
+  EXPECT_EQ(stage->cullingMask, 1 << figure->layer());
+  const glm::vec3 v = stage->WorldToViewportPoint(figure->transform().position() + glm::vec3(0, 2.5f, 0));
+  EXPECT_TRUE(v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << v.x << "," << v.y << "," << v.z;
+  if (engine::Camera* room = engine::Camera::main()) {
+    EXPECT_GT(stage->depth, room->depth);
+    EXPECT_EQ(room->cullingMask & (1 << figure->layer()), 0) << "the room's camera never draws the stage";
+  }
+  engine::Ref<engine::GameObject> stageHolder = &stage->gameObject();
   web.release();
   engine::Ref<engine::GameObject> built = figure;
   ASSERT_TRUE(tap("MarryRequestGrid", "BtnClose"));
   settle(0.5);
   EXPECT_EQ(MarryRequestGrid::Instance.get(), nullptr);
   EXPECT_EQ(built.get(), nullptr) << "the preview goes with the proposal";
+  EXPECT_EQ(stageHolder.get(), nullptr) << "and its camera";
 }
 
 TEST_F(MarryBoardTest, AReceivedRingProposalShowsItsRingAndPriceAndAnswers) {
