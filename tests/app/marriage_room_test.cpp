@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/host/host_entry.h"
 #include "room_fixture.h"
 #include "social/marriage/marry_board.h"
@@ -36,12 +38,20 @@ TEST_F(MarriageRoomTest, APublishedSeekersProfileOpensFromTheBoard) {
   ASSERT_TRUE(runUntilAnswered([] { return MarryPublishGrid::Instance.get() == nullptr; }, 5));
 
   // The own tab again: the sandbox lists whoever published and is online.
+  // The sandbox sees who is online at its next tick (a quarter second): a login faster than that
+  // is listed once the tab is asked again, as a user would tap it again.
   const int sex = User::instance->sex != 0 ? 1 : 0;
-  ASSERT_TRUE(uitest::Tap(board.gameObject().FindChild(sex == 1 ? "TabBoy" : "TabGirl")));
+  engine::GameObject* tab = board.gameObject().FindChild(sex == 1 ? "TabBoy" : "TabGirl");
+  ASSERT_NE(tab, nullptr);
   InventorySystem::MarryListItem* own = nullptr;
+  auto askedAt = std::chrono::steady_clock::now() - std::chrono::seconds(1);
   ASSERT_TRUE(runUntilAnswered([&] {
     for (auto& row : board.getCurrentResItemList(sex))
       if (row.get() && row->userId == ownId() && row->gameObject().activeInHierarchy()) own = row.get();
+    if (!own && std::chrono::steady_clock::now() - askedAt > std::chrono::milliseconds(400)) {
+      askedAt = std::chrono::steady_clock::now();
+      EXPECT_TRUE(uitest::Tap(tab));
+    }
     return own != nullptr;
   }, 10)) << lastLog();
   EXPECT_FALSE(own->marryButton->gameObject().activeSelf()) << "no proposal to oneself's sex";
