@@ -25,6 +25,8 @@
 #include "sandbox_houses.h"
 #include "sandbox_pickups.h"
 #include "sandbox_ddz.h"
+#include "sandbox_dice.h"
+#include "sandbox_quiz.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -164,6 +166,8 @@ struct SandboxServer::Impl {
   // The game tables' states ("wc") and the Dou Di Zhu tables; the world's handlers point into them.
   SandboxTables tables;
   SandboxDdz ddz;
+  SandboxDice dice;
+  SandboxQuiz quiz;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   bool acceptPaused = false;
@@ -637,6 +641,8 @@ std::optional<std::string> SandboxServer::start() {
   }
   s.tables.attach(s.world);
   s.ddz.attach(s.world, s.tables);
+  s.dice.attach(s.world, s.tables);
+  s.quiz.attach(s.world, s.tables);
   s.accept();
   s.tick();
   s.running = true;

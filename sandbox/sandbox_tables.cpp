@@ -6,6 +6,7 @@ const std::vector<SandboxTables::Seed>& SandboxTables::firstRoomTables() {
   static const std::vector<Seed> seeds{
       {"3001-41", TableGame::Dice},
       {"3005-45", TableGame::Ddz},
+      {"3008-48", TableGame::Quiz},
   };
   return seeds;
 }

@@ -46,8 +46,13 @@ def game_table(name, tag, position, fma_id, backup_fma_id, item_id, sp_id):
 # The Dou Di Zhu table's openers in every room, and its table (desk id 3005-45) in "shinei".
 DDZ_OPENERS = {"name": "DDZOpeners", "components": [{"type": "DDZGameOpener"}, {"type": "DDZSelectBaseOpener"}]}
 DDZ_TABLE = game_table("DDZGameTable", "DDZGameTable", [-2, 0, 4], 5002, 3005, 45, "ddz_table")
-# The dice table (desk id 3001-41) in "shinei".
-DICE_TABLE = game_table("DiceTable", "DiceGameTable", [2, 0, -4], 5001, 3001, 41, "dice_table")
+# The dice table (desk id 3001-41) and the quiz table (desk id 3008-48) in "shinei", and their
+# openers in every room.
+DICE_TABLE = game_table("DiceTable", "DiceGameTable", [1.9, 0, 2.2], 5001, 3001, 41, "dice_table")
+QUIZ_TABLE = game_table("AnswerGameTable", "AnswerGameTable", [-1.9, 0, 1.8], 5008, 3008, 48, "answer_table")
+DICE_OPENERS = {"name": "DiceOpeners", "components": [{"type": "DiceGameOpener"}]}
+QUIZ_OPENERS = {"name": "AnswerOpeners", "components": [{"type": t} for t in [
+    "AnswerGameOpener", "AnswerPanelOpener", "AnswerScoreOpener"]]}
 # The laundry's owner, who hands out the washing jobs.
 WASH_NPC = {"name": "WashNPC", "tag": "WashNPC", "position": [-6, 0, -2], "rotation": [0, 120, 0],
             "model": "Models/outScene/wash_npc",
@@ -65,8 +70,8 @@ SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2
                       tapped("MoneyTree", "MoneyTree", [3, 0, 7], "Models/outScene/money_tree", [1.8, 3.6, 1.8])],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
-         "shinei": [DDZ_TABLE, DICE_TABLE]}
+         "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE]}
 OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC",
-       "LBNPC", "MoneyTree", "DiceTable"}
+       "LBNPC", "MoneyTree", "DiceTable", "AnswerGameTable", "DiceOpeners", "AnswerOpeners"}
 
-place(OWN, SPOTS, [OPENERS, DDZ_OPENERS])
+place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS])

@@ -14,8 +14,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
       // slot                                              filled by
       {"CommandEffects.openFinger",                        "games: finger guessing (FingerOpener)"},
       {"CommandEffects.showFinger",                        "games: finger guessing (CaiquanBar)"},
-      {"ConfirmEventSlots.quitAnswerGame",                 "games/quiz"},
-      {"ConfirmEventSlots.quitDiceGame",                   "games/dice"},
       {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
       {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
       {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},

@@ -41,6 +41,8 @@
 #include "farm/activities/register_activities.h"
 #include "games/common/register_game_common.h"
 #include "games/ddz/register_ddz.h"
+#include "games/dice/register_dice.h"
+#include "games/quiz/register_quiz.h"
 #include "social/social_register.h"
 #include "social/marriage/marriage_register.h"
 #include "scene/avatars/animation_manager.h"
@@ -131,6 +133,8 @@ void ClientBoot::registerSceneComponents() {
   registerSelling();
   registerDDZ();
   registerGameCommon();
+  registerDice();
+  registerQuiz();
   registerDesigns();
   registerCounters();
   registerMannequins();

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "games/dice/dice_table.h"
+#include "games/dice/register_dice.h"
 #include "core/host/host_entry.h"
 #include "core/state/base_data.h"
 #include "core/state/base_data_args.h"
@@ -285,6 +287,9 @@ TEST_F(PlayerControlerTest, ExpiredFurnitureIsRefusedAndAnExpiredTableEmptiesNot
 }
 
 TEST_F(PlayerControlerTest, DiceTableIsJoinedOnArrivalAndOnlyOnce) {
+  // The room's dice opener, as the scenes place it.
+  registerDice();
+  engine::GameObject::Create("DiceOpeners")->AddComponent<DiceGameOpener>();
   engine::GameObject* dice = prop("dice", "DiceGameTable", {3, 0, 3});
   auto* rec = dice->AddComponent<ObjProperty>();
   rec->backup_fma_id = 77;
