@@ -12,6 +12,7 @@
 #include "engine/application.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/transform.h"
 
@@ -75,6 +76,13 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& path) {
   auto clip = Make(path, *length);
   clips()[path] = clip;
   return clip;
+}
+
+std::map<std::string, std::shared_ptr<const AudioClip>> AudioClip::LoadFolder(const std::string& folder) {
+  std::map<std::string, std::shared_ptr<const AudioClip>> found;
+  for (const std::string& name : Resources::NamesIn(folder, {".wav"}))
+    if (auto clip = Load(folder + "/" + name)) found.emplace(name, std::move(clip));
+  return found;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Make(std::string name, double seconds) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ class AudioClip {
   // The packaged clip at `path` ("Sound/Fish/haveFish" reads Resources/Sound/Fish/haveFish.wav);
   // nothing (and a warning) when there is none or it is no WAV file. Loaded clips are kept.
   static std::shared_ptr<const AudioClip> Load(const std::string& path);
+  // Every packaged clip directly in `folder`, by its name without the folder ("bg-music").
+  static std::map<std::string, std::shared_ptr<const AudioClip>> LoadFolder(const std::string& folder);
   // A clip of a given length (tests, clips made in code).
   static std::shared_ptr<const AudioClip> Make(std::string name, double seconds);
   static void resetStatics();

@@ -1,5 +1,7 @@
 #include "engine/resources.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -144,6 +146,22 @@ std::shared_ptr<const TextAsset> Resources::LoadText(const std::string& path) {
   auto t = std::make_shared<const TextAsset>(TextAsset{path, *text});
   cache()[key] = t;
   return t;
+}
+
+std::vector<std::string> Resources::NamesIn(const std::string& folder, std::initializer_list<const char*> extensions) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(resourcePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const fs::path& file = it->path();
+    const std::string ext = file.extension().string();
+    if (std::none_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; })) continue;
+    names.push_back(file.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 int Resources::UnloadUnusedAssets() {

@@ -12,8 +12,10 @@
 // A loaded resource is kept and handed out again; `UnloadUnusedAssets` releases those nothing
 // else holds any more.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/asset_bundle.h"
 #include "engine/prefab.h"
@@ -27,6 +29,11 @@ class Resources {
   static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path);
   static std::shared_ptr<Texture2D> LoadTexture(const std::string& path);
   static std::shared_ptr<const TextAsset> LoadText(const std::string& path);
+
+  // The names (without folder and extension, sorted, each once) of the packaged files directly in
+  // `folder` that end in one of `extensions` (".png"): what a whole folder of pictures or clips
+  // loads. Empty for a folder that is not packaged.
+  static std::vector<std::string> NamesIn(const std::string& folder, std::initializer_list<const char*> extensions);
 
   // Releases the loaded resources that only this cache still holds; answers how many went.
   static int UnloadUnusedAssets();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/resources.h"
+
 namespace lumivale::ui {
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<engine::Texture2D> texture, Rect rect, glm::vec2 pivot,
@@ -18,6 +20,24 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<engine::Texture2D> textur
 std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<engine::Texture2D> texture, float pixelsPerUnit) {
   const Rect whole = texture ? Rect{0, 0, float(texture->width()), float(texture->height())} : Rect{};
   return Create(std::move(texture), whole, {0.5f, 0.5f}, pixelsPerUnit);
+}
+
+std::shared_ptr<Sprite> Sprite::Packaged(const std::string& path) {
+  auto texture = engine::Resources::LoadTexture(path);
+  if (!texture) return nullptr;
+  auto sprite = FromTexture(std::move(texture));
+  sprite->name = path;
+  return sprite;
+}
+
+std::map<std::string, std::shared_ptr<Sprite>> Sprite::LoadFolder(const std::string& folder) {
+  std::map<std::string, std::shared_ptr<Sprite>> found;
+  for (const std::string& name : engine::Resources::NamesIn(folder, {".png", ".jpg"}))
+    if (auto sprite = Packaged(folder + "/" + name)) {
+      sprite->name = name;
+      found.emplace(name, std::move(sprite));
+    }
+  return found;
 }
 
 void Sprite::setBorder(glm::vec4 border) {

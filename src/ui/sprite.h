@@ -3,6 +3,7 @@
 // both axes), how many pixels make one unit, and the borders a sliced image keeps at their size
 // (left, bottom, right, top, in pixels of the rectangle).
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,12 @@ class Sprite {
                                         float pixelsPerUnit = 100.0f);
   // The whole texture, pivot at the centre.
   static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<engine::Texture2D> texture, float pixelsPerUnit = 100.0f);
+  // The packaged picture `path` ("MaJiang/Times/east") as a sprite named `path`; nullptr (and the
+  // resources' warning) when it is not packaged.
+  static std::shared_ptr<Sprite> Packaged(const std::string& path);
+  // Every packaged picture directly in `folder`, by its name without the folder ("p4b1_21"), each
+  // sprite named so too.
+  static std::map<std::string, std::shared_ptr<Sprite>> LoadFolder(const std::string& folder);
 
   const std::shared_ptr<engine::Texture2D>& texture() const { return texture_; }
   Rect rect() const { return rect_; }

@@ -10,13 +10,7 @@
 
 namespace lumivale::ui {
 
-std::shared_ptr<Sprite> SpriteFrameAnimation::PackagedSprite(const std::string& path) {
-  auto texture = engine::Resources::LoadTexture(path);
-  if (!texture) return nullptr;
-  auto sprite = Sprite::FromTexture(std::move(texture));
-  sprite->name = path;
-  return sprite;
-}
+std::shared_ptr<Sprite> SpriteFrameAnimation::PackagedSprite(const std::string& path) { return Sprite::Packaged(path); }
 
 void SpriteFrameAnimation::setFrames(std::vector<std::shared_ptr<Sprite>> frames) {
   frames_.clear();

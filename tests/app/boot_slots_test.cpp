@@ -26,6 +26,7 @@
 #include "core/services/client_settings.h"
 #include "core/services/game_root.h"
 #include "core/state/base_data_features.h"
+#include "games/tug/tug_of_war_slots.h"
 #include "inventory/bag/bag_panel_controls.h"
 #include "inventory/bag/bag_slots.h"
 #include "inventory/items/tool_tip_setting.h"
@@ -92,6 +93,20 @@ std::vector<Slot> catalog() {
       {"SpawnPointHero::Features.addCharacterAnimationDungeon",
        [] { return set(SpawnPointHero::Features::slots().addCharacterAnimationDungeon); }},
       {"ShownAgainSlot.decorations()", [] { return set(ShownAgainSlot::decorations()); }},
+      SLOT(TugOfWarSlots, openPanel),
+      SLOT(TugOfWarSlots, showFan),
+      SLOT(TugOfWarSlots, openSelectBase),
+      SLOT(TugOfWarSlots, showItems),
+      SLOT(TugOfWarSlots, addItem),
+      SLOT(TugOfWarSlots, quitTugOfWarGame),
+      SLOT(TugOfWarSlots, refreshPlayerItems),
+      SLOT(TugOfWarSlots, already),
+      SLOT(TugOfWarSlots, userSeated),
+      SLOT(TugOfWarSlots, gameStart),
+      SLOT(TugOfWarSlots, removeItem),
+      SLOT(TugOfWarSlots, updateScore),
+      SLOT(TugOfWarSlots, jiesuan),
+      SLOT(TugOfWarSlots, showLookPlayerItems),
       SLOT(PickupSlots, chestBoxValidOpen),
       SLOT(PickupSlots, closeChestBoxValid),
       SLOT(PickupSlots, miningCountdown),

@@ -21,6 +21,7 @@
 #include "engine/particle_system.h"
 #include "engine/resources.h"
 #include "farm/land/farm_data_manager.h"
+#include "games/tug/tug_of_war_slots.h"
 #include "inventory/bag/bag_scene_manager.h"
 #include "inventory/bag/bag_slots.h"
 #include "inventory/rooms/room_loading.h"
@@ -54,6 +55,7 @@ void resetClientStatics() {
   InventorySystem::BagSlots::reset();
   RoomLoading::resetStatics();
   PickupSlots::reset();
+  TugOfWarSlots::reset();
   BagSceneManager::isAdd = false;
   BagSceneManager::isDrag = false;
   NetworkManager::receiveBudget = ClientSettings{}.receiveBudget();
