@@ -5,8 +5,8 @@
 // there (the nearest reachable point when the destination cannot be reached) and, each frame after
 // the tasks, the crowd steers every agent along its path around the others, within its speed and
 // acceleration, and the agent moves its object (updatePosition) and turns it toward where it goes
-// (updateRotation, at angularSpeed). The crowd steers at 30 Hz; between its steps each object
-// goes on at its agent's velocity. The path is planned over a few frames: pathPending holds
+// (updateRotation, at angularSpeed). A crowd of more than a hundred agents steers at 30 Hz, each
+// object going on at its agent's velocity between the steps. The path is planned over a few frames: pathPending holds
 // until it is. An agent stops on its path's end (remainingDistance 0), or stoppingDistance short of
 // it; the crowd's own slow-down near the end is replaced by a straight last stretch at full speed,
 // so an arrival takes the path's length over the speed plus the time to accelerate.
