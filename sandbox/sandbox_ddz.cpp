@@ -393,6 +393,7 @@ void SandboxDdz::over(GameWorld& world, Table& t, int32_t winner, int32_t fled) 
       r.wins += won ? 1 : 0;
       r.escapes += i == fled ? 1 : 0;
     }
+    if (onResult) onResult(s.userId, s.nickname, score, won);
     stats.push_back(Json{{"user_id", s.userId}, {"seat_id", i + 1}, {"nickname", s.nickname}, {"score", score},
                          {"money", money}, {"exp", exp}, {"addMoney", 0}, {"win", won ? 1 : 0}});
   }

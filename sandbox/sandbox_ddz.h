@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -34,6 +35,8 @@ class SandboxDdz {
   static constexpr int32_t kFirstBotId = 1900001;
 
   explicit SandboxDdz(uint32_t seed = std::random_device{}()) : random_(seed) {}
+  // Each player's score change at the end of a game (simulated players too).
+  std::function<void(int32_t userId, const std::string& nickname, int32_t score, bool won)> onResult;
   // Run it on the world's thread; the tables' states go to the room through `tables`.
   void attach(GameWorld& world, SandboxTables& tables);
 

@@ -22,6 +22,7 @@
 
 #include "game_world.h"
 #include "sandbox_bots.h"
+#include "sandbox_finger.h"
 #include "sandbox_houses.h"
 #include "sandbox_pickups.h"
 #include "sandbox_ddz.h"
@@ -168,6 +169,7 @@ struct SandboxServer::Impl {
   SandboxDdz ddz;
   SandboxDice dice;
   SandboxQuiz quiz;
+  SandboxFinger finger;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   bool acceptPaused = false;
@@ -643,6 +645,7 @@ std::optional<std::string> SandboxServer::start() {
   s.ddz.attach(s.world, s.tables);
   s.dice.attach(s.world, s.tables);
   s.quiz.attach(s.world, s.tables);
+  s.finger.attach(s.world);
   s.accept();
   s.tick();
   s.running = true;
@@ -691,6 +694,11 @@ std::optional<std::string> SandboxServer::start() {
     asio::post(s.io, [&s, &social = s.web->social()] { social.attach(s.world); });
     asio::post(s.io, [&s, &marriage = s.web->marriage()] { marriage.attach(s.world); });
     asio::post(s.io, [&s, &profile = s.web->profile()] { profile.attach(s.world); });
+    asio::post(s.io, [&s, &ranking = s.web->ranking()] {
+      s.ddz.onResult = [&ranking](int32_t userId, const std::string& nickname, int32_t score, bool won) {
+        ranking.record(SandboxRanking::kDdz, userId, nickname, score, won);
+      };
+    });
   }
   return std::nullopt;
 }

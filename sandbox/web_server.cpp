@@ -83,6 +83,7 @@ Json SandboxWebServer::invoke(const std::string& path, const std::function<std::
   if (auto reply = farm_->invoke(*user, path, field)) return *reply;
   if (auto reply = wheel_->invoke(*user, path, field)) return *reply;
   if (auto reply = washing_->invoke(*user, path, field)) return *reply;
+  if (auto reply = ranking_->invoke(*user, path, field)) return *reply;
   if (auto reply = social_->invoke(*user, path, field)) return *reply;
   if (auto reply = marriage_->invoke(*user, path, field)) return *reply;
   if (auto reply = designs_->invoke(*user, path, field)) return *reply;

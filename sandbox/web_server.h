@@ -19,6 +19,7 @@
 #include "sandbox_family.h"
 #include "sandbox_fishing.h"
 #include "sandbox_farm.h"
+#include "sandbox_ranking.h"
 #include "sandbox_washing.h"
 #include "sandbox_wheel.h"
 #include "sandbox_marriage.h"
@@ -83,6 +84,8 @@ class SandboxWebServer {
   SandboxMarriage& marriage() { return *marriage_; }
   SandboxProfile& profile() { return *profile_; }
   SandboxTurntable& turntable() { return *turntable_; }
+  // The games ranking, which the world's tables report into.
+  SandboxRanking& ranking() { return *ranking_; }
 
  private:
   UserMemory users() const { return {options_.bag.maxUsers, options_.bag.memory}; }
@@ -98,6 +101,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<SandboxWheel> wheel_;
   std::unique_ptr<SandboxWashing> washing_ = std::make_unique<SandboxWashing>(users());
+  std::unique_ptr<SandboxRanking> ranking_ = std::make_unique<SandboxRanking>();
   std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_, users());
   std::unique_ptr<SandboxProfile> profile_;

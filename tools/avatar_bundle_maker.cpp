@@ -907,7 +907,7 @@ void makeBase(Output& out, const std::string& character, const Skeleton& skeleto
   // The avatars do not talk on their own in the rooms.
   w.addComponent(root, {{"type", "SayRandomThingsBehaviour"}, {"doTalkOnYourOwn", false}});
   w.addComponent(root, {{"type", "FlowerBar"}, {"offset", {0, 2.9, 0}}});
-  w.addComponent(root, {{"type", "CaiquanBar"}});
+  w.addComponent(root, {{"type", "CaiquanBar"}, {"offset", {0, 3.3, 0}}});
   // The clip records of the animation-state component, one member per record.
   json records = {{"type", "AnimationManager"}};
   for (const auto& c : kRecords) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Places the activities' openers (and the outdoor scene's fishing spots, laundry owner, gift-pack
-character and money tree), and the Dou Di Zhu table's openers (and its table in the first room) in
-the packaged room scenes. Re-runnable: it replaces the objects it placed before. Run from the
+character and money tree), the Dou Di Zhu table's openers (and its table in the first room), and
+finger guessing's and the games ranking's openers (and the ranking's character outdoors) in the
+packaged room scenes. Re-runnable: it replaces the objects it placed before. Run from the
 checkout's root."""
 from scene_objects import place
 
@@ -59,6 +60,10 @@ WASH_NPC = {"name": "WashNPC", "tag": "WashNPC", "position": [-6, 0, -2], "rotat
             "components": [{"type": "BoxCollider", "size": [1.6, 2.0, 1.0], "center": [0.2, 1.0, 0]}]}
 
 
+# Finger guessing and the games ranking in every room; the ranking's character outdoors.
+GAME_OPENERS = {"name": "GameCommonOpeners", "components": [{"type": "FingerOpener"}, {"type": "GameRankingOpener"}]}
+
+
 def tapped(name, tag, position, model, size):
     """A character or object that opens its popup when tapped (the avatar walks up to it)."""
     return {"name": name, "tag": tag, "position": position, "rotation": [0, 180, 0], "model": model,
@@ -67,11 +72,12 @@ def tapped(name, tag, position, model, size):
 
 SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2", [2, 0, 4], 3011, 51), WASH_NPC,
                       tapped("LBNPC", "LBNPC", [-3, 0, 7], "Models/outScene/gift_npc", [0.9, 1.9, 0.9]),
-                      tapped("MoneyTree", "MoneyTree", [3, 0, 7], "Models/outScene/money_tree", [1.8, 3.6, 1.8])],
+                      tapped("MoneyTree", "MoneyTree", [3, 0, 7], "Models/outScene/money_tree", [1.8, 3.6, 1.8]),
+                      tapped("JBNPC", "JBNPC", [4.5, 0, 3.5], "Models/outScene/ranking_npc", [2.6, 2.0, 0.8])],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
          "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE]}
 OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC",
-       "LBNPC", "MoneyTree", "DiceTable", "AnswerGameTable", "DiceOpeners", "AnswerOpeners"}
+       "LBNPC", "MoneyTree", "DiceTable", "AnswerGameTable", "DiceOpeners", "AnswerOpeners", "GameCommonOpeners", "JBNPC"}
 
-place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS])
+place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS, GAME_OPENERS])

@@ -12,13 +12,9 @@ namespace lumivale::testing {
 inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
-      {"CommandEffects.openFinger",                        "games: finger guessing (FingerOpener)"},
-      {"CommandEffects.showFinger",                        "games: finger guessing (CaiquanBar)"},
       {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
       {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
-      {"InteractionMenuSlots.openFinger()",                "games: finger guessing (FingerOpener)"},
       {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
-      {"TapOpeners.openGameRanking",                       "games/common: GameRankingOpener"},
       {"TugOfWarSlots.openPanel",                          "games/tug: TugOfWarGameManager"},
       {"TugOfWarSlots.showFan",                            "games/tug: TugOfWarGameManager"},
       {"TugOfWarSlots.openSelectBase",                     "games/tug: TugOfWarGameManager"},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <chrono>
 #include <optional>
 #include <set>
@@ -134,6 +136,19 @@ TEST_F(SandboxDdzTest, AUserPlaysAWholeGameAgainstTwoSimulatedPlayersByTheHandRu
   EXPECT_TRUE(winners == 1 || winners == 2);
   std::set<int32_t> distinct(cardsSeen.begin(), cardsSeen.end());
   EXPECT_EQ(distinct.size(), cardsSeen.size()) << "no card is played twice";
+
+  // The games ranking has the three players with their scores.
+  httplib::Client web("127.0.0.1", server->webPort());
+  auto res = web.Post("/invoke/game/get_ranking", httplib::Params{{"Token", "ddz-player"}, {"game_type", "124"}, {"kind", "1"}});
+  ASSERT_TRUE(res);
+  const Json ranked = Json::parse(res->body);
+  ASSERT_EQ(ranked["info"].size(), 3u) << ranked.dump();
+  for (const Json& s : stats) {
+    bool listed = false;
+    for (const Json& r : ranked["info"])
+      listed = listed || (r["user_id"] == s["user_id"] && r["score"] == s["score"]);
+    EXPECT_TRUE(listed) << s.dump();
+  }
 }
 
 TEST_F(SandboxDdzTest, AUserWhoLeavesDuringAGameHasFledAndChatIsRelayed) {

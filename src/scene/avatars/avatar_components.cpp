@@ -13,7 +13,7 @@ void AvatarComponents::registerAll() {
   engine::ComponentRegistry::Register<PlayerProperty>("PlayerProperty");
   engine::ComponentRegistry::Register<SpawnPointHero>("SpawnPointHero");
   engine::ComponentRegistry::Register("FlowerBar", &FlowerBar::FromScene);
-  engine::ComponentRegistry::Register<CaiquanBar>("CaiquanBar");
+  engine::ComponentRegistry::Register("CaiquanBar", &CaiquanBar::FromScene);
   SpawnPointHero::registerFeatures();
   AvatarDecorations::registerAll();
 }
