@@ -42,6 +42,8 @@ class PublishFormTest : public DesignFixture {
   }
   // The release day and time `hours` from now.
   void releaseIn(const char* panel, double hours) {
+    // The form shows the time of now when it starts; the chosen time comes after that.
+    engine.stepFrames(1);
     const DatePickerDate at = DatePickerDate::Now().AddSeconds(static_cast<int64_t>(hours * 3600));
     ASSERT_TRUE(uitest::Type(path(std::string("PublishPanel/") + panel + "/DateInput"), at.Format("yyyy-MM-dd")));
     PublishFormBase* f = form->currType == 102 ? static_cast<PublishFormBase*>(PublishTimeLimitlManager::Instance.get())
