@@ -171,6 +171,11 @@ std::optional<int32_t> GameWorld::userIdFor(const std::string& token) {
   return id;
 }
 
+bool GameWorld::knows(int32_t userId) const {
+  return online_.contains(userId) ||
+         std::any_of(idsByToken_.begin(), idsByToken_.end(), [userId](const auto& e) { return e.second.userId == userId; });
+}
+
 void GameWorld::forgetOldestTokens() {
   std::vector<decltype(idsByToken_)::iterator> offline;
   for (auto it = idsByToken_.begin(); it != idsByToken_.end(); ++it)
@@ -221,6 +226,7 @@ void GameWorld::disconnected(Peer& peer) {
   if (p.userId) {
     log("user " + std::to_string(p.userId) + " left");
     leaveScene(p, Json{{"user_id", p.userId}});
+    inviterOf_.erase(p.userId);
     // A token logged in again elsewhere stays online with that connection.
     if (auto o = online_.find(p.userId); o != online_.end() && o->second == &p) {
       online_.erase(o);

@@ -113,6 +113,8 @@ class GameWorld {
   // answer {"error": that text}, so a client's failure path can be tried. Nothing for others.
   static std::optional<std::string> refusal(const std::string& token);
   size_t knownTokens() const { return idsByToken_.size(); }
+  // Whether a user id is logged in or its token is still remembered.
+  bool knows(int32_t userId) const;
 
   // Sends to every logged-in player of a scene but `except` (nullptr: everyone).
   void toScene(int32_t scene, std::string_view cmd, const Json& body, const Player* except);

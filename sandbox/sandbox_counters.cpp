@@ -43,19 +43,18 @@ Json::iterator findGood(Json& goods, int32_t id) {
 }  // namespace
 
 SandboxCounters::Counter* SandboxCounters::counter(int32_t counterId) {
-  if (auto it = counters_.find(counterId); it != counters_.end()) return &it->second;
+  if (counters_.find(counterId)) return &counters_.at(counterId);
   if (counterId == kShopCounter) {
     Counter c{kShopkeeper, "杂货柜台", Json::array()};
     c.goods.push_back(shopGood(9004501, WebCatalog::clothCode(0, "top"), "碎花上衣", 102, 1, 20, 100));
     c.goods.push_back(shopGood(9004502, WebCatalog::clothCode(0, "hair"), "长卷发", 101, 1, 25, 80));
     c.goods.push_back(shopGood(9004503, WebCatalog::clothCode(1, "top"), "格子衬衫", 102, 2, 20, 120));
     c.goods.push_back(shopGood(9004504, WebCatalog::clothCode(1, "shoes"), "帆布鞋", 104, 2, 22, 60));
-    return &counters_.emplace(counterId, std::move(c)).first->second;
+    return &(counters_.at(counterId) = std::move(c));
   }
   const auto owner = ownerOf_ ? ownerOf_(counterId) : std::nullopt;
   if (!owner) return nullptr;
-  Counter c{*owner, WebCatalog::nickname(*owner) + "的柜台", Json::array()};
-  return &counters_.emplace(counterId, std::move(c)).first->second;
+  return &(counters_.at(counterId) = Counter{*owner, WebCatalog::nickname(*owner) + "的柜台", Json::array()});
 }
 
 std::optional<Json> SandboxCounters::invoke(int32_t userId, const std::string& path, const Field& field) {
@@ -85,19 +84,24 @@ std::optional<Json> SandboxCounters::invoke(int32_t userId, const std::string& p
   }
   if (path == "/invoke/item/counter_remove") {
     const int32_t id = FormNumber(field("item_id"));
-    for (auto& [counterId, c] : counters_) {
+    std::optional<Json> reply, taken;
+    counters_.forEachOldestFirst([&](int32_t, Counter& c) {
       auto it = findGood(c.goods, id);
-      if (it == c.goods.end()) continue;
-      if (c.owner != userId) return refusal("不是你的柜台");
-      Json entry = *it;
+      if (it == c.goods.end()) return true;
+      if (c.owner != userId) {
+        reply = refusal("不是你的柜台");
+        return false;
+      }
+      taken = *it;
       c.goods.erase(it);
-      entry.erase("price_gold");
-      entry.erase("price_money");
-      lock.unlock();
-      bag_.give(userId, std::move(entry));
-      return Json{{"result", "ok"}};
-    }
-    return refusal("物品不在柜台上");
+      taken->erase("price_gold");
+      taken->erase("price_money");
+      reply = Json{{"result", "ok"}};
+      return false;
+    });
+    lock.unlock();
+    if (taken) bag_.give(userId, std::move(*taken));
+    return reply ? *reply : refusal("物品不在柜台上");
   }
   return std::nullopt;
 }

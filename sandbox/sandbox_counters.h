@@ -5,11 +5,13 @@
 // them off. Anybody else buys: the goods go into the buyer's bag and the price from the buyer's
 // wallet to the owner's, and both hear their new money.
 //
+// Counters are kept as many as the users are (a house's is made when first asked): past the bound
+// the one asked for longest ago goes, its goods with it.
+//
 // The web server's threads share it: every operation takes its lock.
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "game_world.h"
 #include "sandbox_bag.h"
 #include "sandbox_shops.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -30,8 +33,8 @@ class SandboxCounters {
   static constexpr size_t kCapacity = 30;
   static constexpr int32_t kLeastPrice = 20;
 
-  SandboxCounters(SandboxBag& bag, SandboxShops& shops, OwnerOf ownerOf)
-      : bag_(bag), shops_(shops), ownerOf_(std::move(ownerOf)) {}
+  SandboxCounters(SandboxBag& bag, SandboxShops& shops, OwnerOf ownerOf, size_t maxCounters = 2000)
+      : bag_(bag), shops_(shops), ownerOf_(std::move(ownerOf)), counters_(UserMemory{maxCounters}) {}
 
   // The counter requests ("/invoke/item/counter_list", "counter_commission", "counter_remove" and
   // "/invoke/shop/buy" with a "counter_id"); nothing for other paths.
@@ -50,7 +53,8 @@ class SandboxCounters {
   SandboxShops& shops_;
   OwnerOf ownerOf_;
   std::mutex mutex_;
-  std::map<int32_t, Counter> counters_;
+  // By counter id; only the bound forgets one.
+  UserTable<Counter> counters_;
 };
 
 }  // namespace lumivale::sandbox

@@ -160,7 +160,7 @@ void SandboxDdz::status(GameWorld& world, const Table& t, int32_t action) {
 Json SandboxDdz::userInfo(const Table& t, int32_t seat) const {
   const Seat& s = t.seats[static_cast<size_t>(seat)];
   Record r;
-  if (auto it = records_.find(s.userId); it != records_.end()) r = it->second;
+  if (const Record* kept = records_.find(s.userId)) r = *kept;
   return Json{{"user_id", s.userId},         {"nickname", s.nickname}, {"score", r.score},       {"role", 0},
               {"money", r.money},            {"total_count", r.total}, {"escape_count", r.escapes},
               {"be_escaped_count", 0},       {"win_count", r.wins},    {"is_ready", s.ready ? 1 : 0},
@@ -195,7 +195,7 @@ void SandboxDdz::join(GameWorld& world, Player& p, const std::string& seatText) 
   s.nickname = p.nickname.empty() ? "游客" + std::to_string(p.userId) : p.nickname;
   const bool first = !humans && t.base == 0;
   if (first) t.firstUser = p.userId;
-  Record& r = records_[p.userId];
+  Record& r = records_.at(p.userId);
   Json infos = Json::array();
   for (int32_t i = 0; i < 3; ++i)
     if (i != seat && t.seats[static_cast<size_t>(i)].userId > 0) infos.push_back(userInfo(t, i));
@@ -386,7 +386,7 @@ void SandboxDdz::over(GameWorld& world, Table& t, int32_t winner, int32_t fled) 
     }
     const int32_t money = score * 10, exp = won ? 10 : 5;
     if (!s.bot) {
-      Record& r = records_[s.userId];
+      Record& r = records_.at(s.userId);
       r.score += score;
       r.money += money;
       r.total += 1;

@@ -8,7 +8,8 @@
 // landlord's share twice, a bomb or rocket doubles the multiple), sends "kj", relays quick chat
 // ("km"), treats a user who leaves during a game as fled (kind 2) and tells the room the table's
 // state ("kt") on every change. Simulated players bid at random and play the smallest hand of the
-// standing kind that beats it, or pass; leading, they play their lowest card.
+// standing kind that beats it, or pass; leading, they play their lowest card. The users' records
+// are kept as many as the users are: past the bound the one who played longest ago starts afresh.
 
 #include <array>
 #include <chrono>
@@ -23,6 +24,7 @@
 
 #include "game_world.h"
 #include "sandbox_tables.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -34,7 +36,8 @@ class SandboxDdz {
   static inline std::chrono::milliseconds userTurnLimit{30000};
   static constexpr int32_t kFirstBotId = 1900001;
 
-  explicit SandboxDdz(uint32_t seed = std::random_device{}()) : random_(seed) {}
+  explicit SandboxDdz(uint32_t seed = std::random_device{}(), size_t maxRecords = 2000)
+      : records_(UserMemory{maxRecords}), random_(seed) {}
   // Each player's score change at the end of a game (simulated players too).
   std::function<void(int32_t userId, const std::string& nickname, int32_t score, bool won)> onResult;
   // Run it on the world's thread; the tables' states go to the room through `tables`.
@@ -96,7 +99,8 @@ class SandboxDdz {
   Clock::duration botWait(Clock::duration base);
 
   std::map<Key, Table> tables_;
-  std::map<int32_t, Record> records_;
+  // Only the bound forgets one.
+  UserTable<Record> records_;
   int32_t nextBot_ = kFirstBotId;
   std::mt19937 random_;
   SandboxTables* roomTables_ = nullptr;

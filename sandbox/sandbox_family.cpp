@@ -590,8 +590,10 @@ void SandboxFamily::attach(GameWorld& world) {
     std::lock_guard lock(mutex_);
     answer(invitee.userId, it != body.end() && it->is_number_integer() ? it->get<int32_t>() : 0);
   });
-  world.onTick([this](Clock::time_point now) {
+  world.onTick([this, &world](Clock::time_point now) {
     std::lock_guard lock(mutex_);
+    // An invitee gone can no longer answer.
+    std::erase_if(invitations_, [&world](const auto& e) { return !world.onlinePlayer(e.first); });
     std::vector<int32_t> due;
     for (const auto& [invitee, invitation] : invitations_)
       if (invitation.simulatedAnswer && now >= *invitation.simulatedAnswer) due.push_back(invitee);

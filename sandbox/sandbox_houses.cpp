@@ -119,15 +119,42 @@ std::optional<std::string> SandboxHouses::decodeLayout(const std::string& body) 
   return std::string(plain->begin(), plain->end());
 }
 
+SandboxHouses::SandboxHouses(SandboxBag& bag, UserMemory users) : bag_(bag), houses_(users), sharedLockers_(users) {
+  // The wardrobe goes with its house.
+  houses_.onForget = [this](int32_t houseId, House&) { lockers_.erase(itemBase(houseId) + 25); };
+}
+
+size_t SandboxHouses::houseCount() {
+  std::lock_guard lock(mutex_);
+  return houses_.size();
+}
+
 SandboxHouses::House& SandboxHouses::house(int32_t houseId) {
-  auto [it, fresh] = houses_.try_emplace(houseId);
-  if (fresh) furnish(it->second, houseId);
-  return it->second;
+  // A request reaches one house: the idle ones may go before it is looked up.
+  houses_.forgetIdle();
+  bool fresh = false;
+  House& h = houses_.at(houseId, &fresh);
+  if (!fresh) return h;
+  furnish(h, houseId);
+  lockers_[itemBase(houseId) + 25] = Locker{houseId, "卧室衣柜", Json::array()};
+  // Pieces to place with the editor wait in the owner's bag.
+  const int32_t base = itemBase(houseId);
+  bag_.give(houseId, spare(kPainting, base + 30, 1));
+  bag_.give(houseId, spare(kPlant, base + 31, 2));
+  bag_.give(houseId, spare(kRug, base + 32, 1));
+  bag_.give(houseId, spare(kCounter, base + 33, 1));
+  return h;
+}
+
+const SandboxHouses::House& SandboxHouses::view(int32_t houseId, House& scratch) {
+  if (houses_.find(houseId)) return houses_.at(houseId);
+  furnish(scratch, houseId);
+  return scratch;
 }
 
 // Item ids of a house's pieces: the owner's item base plus 20 to 28, the spare pieces 30 to 33 and
 // the mannequin's clothes 34 to 37 (the catalog and the bag use the other serials).
-void SandboxHouses::furnish(House& h, int32_t houseId) {
+void SandboxHouses::furnish(House& h, int32_t houseId) const {
   h.owner = houseId;
   const int32_t base = itemBase(houseId);
   const int64_t now = minutesNow();
@@ -151,13 +178,7 @@ void SandboxHouses::furnish(House& h, int32_t houseId) {
   add(roomObject(kMannequin, base + 27, {4, 0, 4}, 200, WebCatalog::sex(houseId) == 1 ? "mo1" : "mo2"));
   add(roomObject(kPlant, base + 28, {-6, 0, -4}, 0));
   h.mannequin = base + 27;
-  lockers_[base + 25] = Locker{houseId, "卧室衣柜", Json::array()};
   writeLayout(h);
-  // Pieces to place with the editor wait in the owner's bag.
-  bag_.give(houseId, spare(kPainting, base + 30, 1));
-  bag_.give(houseId, spare(kPlant, base + 31, 2));
-  bag_.give(houseId, spare(kRug, base + 32, 1));
-  bag_.give(houseId, spare(kCounter, base + 33, 1));
 }
 
 void SandboxHouses::writeLayout(House& h) const {
@@ -195,9 +216,12 @@ Json SandboxHouses::outfitBody(const House& h) const {
 }
 
 std::optional<std::string> SandboxHouses::file(int32_t folder, int32_t houseId, const std::string& extension) {
-  if (houseId <= 0 || folder != houseId / 1000) return std::nullopt;
+  if (houseId <= 0 || folder != houseId / 1000 || (extension != "set" && extension != "json")) return std::nullopt;
+  // Asked before the lock: the world answers on its own thread, which takes the lock too.
+  const bool keep = !known_ || known_(houseId);
   std::lock_guard lock(mutex_);
-  House& h = house(houseId);
+  House scratch;
+  const House& h = keep ? house(houseId) : view(houseId, scratch);
   if (extension == "set") return h.layout;
   if (extension == "json") return text(expiryList(h));
   return std::nullopt;
@@ -205,9 +229,10 @@ std::optional<std::string> SandboxHouses::file(int32_t folder, int32_t houseId, 
 
 SandboxHouses::Locker* SandboxHouses::locker(int32_t userId, int32_t lockerId) {
   if (lockerId == kSharedLocker) {
-    auto [it, fresh] = sharedLockers_.try_emplace(userId);
-    if (fresh) it->second = Locker{userId, "我的储物柜", Json::array()};
-    return &it->second;
+    bool fresh = false;
+    Locker& shared = sharedLockers_.at(userId, &fresh);
+    if (fresh) shared = Locker{userId, "我的储物柜", Json::array()};
+    return &shared;
   }
   auto it = lockers_.find(lockerId);
   return it == lockers_.end() ? nullptr : &it->second;
@@ -251,29 +276,34 @@ std::optional<Json> SandboxHouses::lockerRequest(int32_t userId, const std::stri
 }
 
 std::optional<Json> SandboxHouses::mannequinList(int32_t modelId) {
+  if (modelId <= 0) return std::nullopt;
   std::lock_guard lock(mutex_);
-  for (const auto& [id, h] : houses_)
-    if (h.mannequin == modelId && modelId > 0) {
-      Json reply = outfitBody(h);
-      return Json{{"name", reply["name"]}, {"gold", 50}, {"money", 0}, {"pose", reply["pose"]},
-                  {"owner_id", h.owner}, {"items", reply["item_list"]}};
-    }
-  return std::nullopt;
+  std::optional<Json> found;
+  houses_.forEach([&](int32_t, const House& h) {
+    if (found || h.mannequin != modelId) return;
+    Json reply = outfitBody(h);
+    found = Json{{"name", reply["name"]}, {"gold", 50}, {"money", 0}, {"pose", reply["pose"]},
+                 {"owner_id", h.owner}, {"items", reply["item_list"]}};
+  });
+  return found;
 }
 
 void SandboxHouses::keepOutfit(int32_t modelId) {
   std::lock_guard lock(mutex_);
-  for (auto& [id, h] : houses_)
+  houses_.forEach([&](int32_t, House& h) {
     if (h.mannequin == modelId) h.outfitKept = true;
+  });
 }
 
 std::optional<int32_t> SandboxHouses::counterOwner(int32_t counterId) {
   if (counterId <= 0) return std::nullopt;
   std::lock_guard lock(mutex_);
-  for (const auto& [id, h] : houses_)
+  std::optional<int32_t> owner;
+  houses_.forEach([&](int32_t, const House& h) {
     for (const auto& p : h.pieces)
-      if (intOf(p.record, "item_id") == counterId && intOf(p.record, "fma_id") == kCounter.fma_id) return h.owner;
-  return std::nullopt;
+      if (!owner && intOf(p.record, "item_id") == counterId && intOf(p.record, "fma_id") == kCounter.fma_id) owner = h.owner;
+  });
+  return owner;
 }
 
 std::optional<Json> SandboxHouses::invoke(int32_t userId, const std::string& path, const Field& field) {
@@ -294,7 +324,9 @@ std::optional<Json> SandboxHouses::invoke(int32_t userId, const std::string& pat
                             std::chrono::system_clock::now().time_since_epoch()).count();
   const auto expired = [nowMs](const Piece& p) { return p.expire_time > 0 && p.expire_time * 60000 < nowMs; };
   if (path == "/invoke/shop/repair_price") {
-    House& h = house(houseId);
+    // Anybody asks for any house: one not kept is priced as it would be furnished.
+    House scratch;
+    const House& h = view(houseId, scratch);
     int32_t gold = 0, money = 0;
     for (const auto& p : h.pieces)
       if (expired(p)) gold += p.gold, money += p.money;
@@ -380,18 +412,18 @@ std::vector<SandboxHouses::Outfit> SandboxHouses::changeOutfits(Clock::time_poin
                                                                 const std::function<bool(int32_t)>& occupied) {
   std::vector<Outfit> out;
   std::lock_guard lock(mutex_);
-  for (auto& [id, h] : houses_) {
-    if (h.mannequin <= 0 || h.outfitKept || !occupied(id)) continue;
+  houses_.forEach([&](int32_t id, House& h) {
+    if (h.mannequin <= 0 || h.outfitKept || !occupied(id)) return;
     // The first change comes a period after somebody is there to see it.
     if (h.lastOutfit == Clock::time_point{}) h.lastOutfit = now;
-    if (now - h.lastOutfit < kOutfitPeriod) continue;
+    if (now - h.lastOutfit < kOutfitPeriod) return;
     const bool standing = std::any_of(h.pieces.begin(), h.pieces.end(),
                                       [&](const Piece& p) { return intOf(p.record, "item_id") == h.mannequin; });
-    if (!standing) continue;
+    if (!standing) return;
     h.lastOutfit = now;
     ++h.outfit;
     out.push_back(Outfit{id, outfitBody(h)});
-  }
+  });
   return out;
 }
 

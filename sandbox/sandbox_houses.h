@@ -21,6 +21,7 @@
 
 #include "game_world.h"
 #include "sandbox_bag.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -34,7 +35,13 @@ class SandboxHouses {
   static constexpr const char* kLayoutKey = "20161108";
   static constexpr const char* kLayoutIv = "lumiv4le";
 
-  explicit SandboxHouses(SandboxBag& bag) : bag_(bag) {}
+  // Whether a user id is one the sandbox knows (logged in, or its token still remembered).
+  using KnownUser = std::function<bool(int32_t userId)>;
+
+  explicit SandboxHouses(SandboxBag& bag, UserMemory users = {});
+  // Without it every user id counts as known. Asked without the lock held.
+  void setKnownUser(KnownUser known) { known_ = std::move(known); }
+  size_t houseCount();
 
   // The list answer of a house's mannequin as the house dresses it ("name", "gold", "money",
   // "pose", "owner_id", "items"), or nothing when no house has it.
@@ -85,8 +92,11 @@ class SandboxHouses {
     Json items = Json::array();
   };
 
+  // The kept house, furnished and kept when new.
   House& house(int32_t houseId);
-  void furnish(House& h, int32_t houseId);
+  // The kept house, or `scratch` furnished for this answer only.
+  const House& view(int32_t houseId, House& scratch);
+  void furnish(House& h, int32_t houseId) const;
   void writeLayout(House& h) const;
   Json expiryList(const House& h) const;
   Json outfitBody(const House& h) const;
@@ -95,11 +105,12 @@ class SandboxHouses {
   static int64_t minutesNow();
 
   SandboxBag& bag_;
+  KnownUser known_;
   std::mutex mutex_;
-  std::map<int32_t, House> houses_;
-  // Locker id -> locker; the shared locker is kept per user apart.
+  UserTable<House> houses_;
+  // Locker id -> locker (the houses' wardrobes); the shared locker is kept per user apart.
   std::map<int32_t, Locker> lockers_;
-  std::map<int32_t, Locker> sharedLockers_;
+  UserTable<Locker> sharedLockers_;
 };
 
 }  // namespace lumivale::sandbox

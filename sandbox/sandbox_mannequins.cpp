@@ -57,7 +57,7 @@ Json::iterator findItem(Json& items, int32_t id) {
 }  // namespace
 
 SandboxMannequins::Mannequin* SandboxMannequins::mannequin(int32_t modelId) {
-  if (auto it = kept_.find(modelId); it != kept_.end()) return &it->second;
+  if (kept_.find(modelId)) return &kept_.at(modelId);
   Mannequin m;
   if (modelId == kShopMannequin) {
     m.owner = kShopkeeper;
@@ -89,7 +89,7 @@ SandboxMannequins::Mannequin* SandboxMannequins::mannequin(int32_t modelId) {
 
 SandboxMannequins::Mannequin* SandboxMannequins::keep(int32_t modelId, Mannequin m) {
   if (m.scene > 0 && kept_hook_) kept_hook_(modelId);
-  return &kept_.emplace(modelId, std::move(m)).first->second;
+  return &(kept_.at(modelId) = std::move(m));
 }
 
 Json SandboxMannequins::listAnswer(const Mannequin& m) const {
@@ -197,23 +197,27 @@ std::optional<Json> SandboxMannequins::buyOne(int32_t userId, const Field& field
     std::lock_guard lock(mutex_);
     // The item is looked for on the kept mannequins, then on the shop's.
     mannequin(kShopMannequin);
-    for (auto& [modelId, m] : kept_) {
+    std::optional<Json> refused;
+    kept_.forEachOldestFirst([&](int32_t modelId, Mannequin& m) {
       auto it = findItem(m.items, itemId);
-      if (it == m.items.end()) continue;
-      if (m.owner == userId) return refusal("不能购买自己模特的物品");
-      if (m.mode != 1) return refusal("模特只展示不出售");
+      if (it == m.items.end()) return true;
       const int32_t amount = FormNumber(field("amount"));
-      if (amount <= 0 || amount != it->value("amount", 1)) return refusal("购买数量错误");
-      const int64_t gold = int64_t{it->value("price_gold", 0)} * amount, money = int64_t{it->value("price_money", 0)} * amount;
-      if (auto refused = shops_.pay(userId, m.owner, gold, money)) return refusal(*refused);
+      if (m.owner == userId) refused = refusal("不能购买自己模特的物品");
+      else if (m.mode != 1) refused = refusal("模特只展示不出售");
+      else if (amount <= 0 || amount != it->value("amount", 1)) refused = refusal("购买数量错误");
+      else if (auto unpaid = shops_.pay(userId, m.owner, int64_t{it->value("price_gold", 0)} * amount,
+                                        int64_t{it->value("price_money", 0)} * amount))
+        refused = refusal(*unpaid);
+      if (refused) return false;
       bought = *it;
       // The shopkeeper's mannequin keeps its outfit: the buyer gets a copy.
       if (m.owner != kShopkeeper) {
         m.items.erase(it);
         tellScene(modelId, m);
       }
-      break;
-    }
+      return false;
+    });
+    if (refused) return refused;
   }
   if (bought.is_null()) return refusal("物品已售出");
   bought.erase("price_gold");

@@ -8,11 +8,13 @@
 // items): the goods go into the buyer's bag and the price to the owner's wallet. A change of a
 // house's mannequin is heard by everybody in the house ("ho").
 //
+// Mannequins are kept as many as the users are: past the bound the one asked for longest ago goes,
+// its items with it.
+//
 // The web server's threads share it: every operation takes its lock.
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -21,6 +23,7 @@
 #include "game_world.h"
 #include "sandbox_bag.h"
 #include "sandbox_shops.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -40,8 +43,9 @@ class SandboxMannequins {
   // Told once a house's mannequin is kept here: the house changes its outfit no more.
   using Kept = std::function<void(int32_t modelId)>;
 
-  SandboxMannequins(SandboxBag& bag, SandboxShops& shops, HouseMannequin house, Kept kept = nullptr)
-      : bag_(bag), shops_(shops), house_(std::move(house)), kept_hook_(std::move(kept)) {}
+  SandboxMannequins(SandboxBag& bag, SandboxShops& shops, HouseMannequin house, Kept kept = nullptr,
+                    size_t maxMannequins = 2000)
+      : bag_(bag), shops_(shops), house_(std::move(house)), kept_hook_(std::move(kept)), kept_(UserMemory{maxMannequins}) {}
   void setScenePush(ScenePush push) { push_ = std::move(push); }
 
   // "/invoke/model/model_item_list", "model_save", "item_buy", "item_buy_all" and
@@ -74,7 +78,8 @@ class SandboxMannequins {
   Kept kept_hook_;
   ScenePush push_;
   std::mutex mutex_;
-  std::map<int32_t, Mannequin> kept_;
+  // By model id; only the bound forgets one.
+  UserTable<Mannequin> kept_;
 };
 
 }  // namespace lumivale::sandbox

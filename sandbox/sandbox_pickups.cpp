@@ -8,8 +8,12 @@
 
 namespace lumivale::sandbox {
 
-SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxBag* bag, uint32_t seed)
-    : world_(world), houses_(houses), bag_(bag), random_(seed) {
+SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxBag* bag, uint32_t seed, size_t maxScenes)
+    : world_(world),
+      houses_(houses),
+      bag_(bag),
+      random_(seed),
+      scenes_(UserMemory{maxScenes, kLife}, [&world] { return world.now(); }) {
   world_.on("hd", [this](Player& p, const Json&) {
     if (!p.inScene) return;
     world_.sendTo(p, "hd", itemsBody(p.scene, scene(p.scene).items));
@@ -26,7 +30,7 @@ SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxB
   world_.on("hs", [this](Player& p, const Json& b) {
     const std::string key = b.value("rand_str", "");
     if (!p.inScene || !take(p.scene, key, 3, 4)) return;
-    mining_[p.userId] = key;
+    mining_[p.userId] = Mining{key, world_.now()};
     world_.toScene(p.scene, "hs", Json{{"user_id", p.userId}, {"rand_str", key}, {"countdown", kMiningSeconds}}, nullptr);
     // The scene is never left without a spot to dig.
     Scene& s = scene(p.scene);
@@ -39,7 +43,7 @@ SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxB
   });
   world_.on("hr", [this](Player& p, const Json& b) {
     auto it = mining_.find(p.userId);
-    if (it == mining_.end() || it->second != b.value("rand_str", "")) return;
+    if (it == mining_.end() || it->second.key != b.value("rand_str", "")) return;
     mining_.erase(it);
     // Now and then the spot gives nothing.
     const bool found = std::uniform_int_distribution<int>(0, 3)(random_) != 0;
@@ -50,10 +54,11 @@ SandboxPickups::SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxB
 }
 
 SandboxPickups::Scene& SandboxPickups::scene(int32_t id) {
-  auto [it, fresh] = scenes_.try_emplace(id);
+  bool fresh = false;
+  Scene& s = scenes_.at(id, &fresh);
   if (fresh)
-    for (int32_t type : {1, 2, 3, 4}) it->second.items.push_back(place(type));
-  return it->second;
+    for (int32_t type : {1, 2, 3, 4}) s.items.push_back(place(type));
+  return s;
 }
 
 SandboxPickups::Item SandboxPickups::place(int32_t type) {
@@ -95,15 +100,23 @@ bool SandboxPickups::take(int32_t sceneId, const std::string& key, int32_t type1
 }
 
 std::optional<std::string> SandboxPickups::miningSpot(int32_t sceneId) const {
-  auto it = scenes_.find(sceneId);
-  if (it == scenes_.end()) return std::nullopt;
-  for (const auto& i : it->second.items)
+  const Scene* s = scenes_.find(sceneId);
+  if (!s) return std::nullopt;
+  for (const auto& i : s->items)
     if (isMining(i.type)) return i.key;
   return std::nullopt;
 }
 
 void SandboxPickups::tick(Clock::time_point now) {
-  for (auto& [id, s] : scenes_) {
+  // The scenes somebody is in are seen now; the others go once empty for a pick-up's life.
+  std::vector<int32_t> occupied;
+  scenes_.forEach([&](int32_t id, Scene&) {
+    if (!world_.playersIn(id).empty()) occupied.push_back(id);
+  });
+  for (int32_t id : occupied) scenes_.at(id);
+  scenes_.forgetIdle();
+  std::erase_if(mining_, [&](const auto& m) { return now - m.second.since >= kMiningAnswer; });
+  scenes_.forEach([&](int32_t id, Scene& s) {
     std::vector<Item> fresh;
     // What ran out comes back at once; what was taken after its pause.
     for (auto& i : s.items)
@@ -120,7 +133,7 @@ void SandboxPickups::tick(Clock::time_point now) {
         ++r;
       }
     if (!fresh.empty() && !world_.playersIn(id).empty()) world_.toScene(id, "hd", itemsBody(id, fresh), nullptr);
-  }
+  });
   if (!houses_) return;
   for (const auto& outfit : houses_->changeOutfits(now, [this](int32_t scene) { return !world_.playersIn(scene).empty(); }))
     world_.toScene(outfit.houseId, "ho", outfit.body, nullptr);

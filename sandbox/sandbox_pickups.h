@@ -6,6 +6,10 @@
 // "hr" is answered with what the mining gave, which goes into the miner's bag. Every 30 s the
 // mannequin of an occupied house changes its outfit ("ho"). Driven by the world's tick, on the
 // server's thread.
+//
+// Any scene id can be entered: a scene nobody was in for a pick-up's life (when all of its items
+// would have come back elsewhere anyway) is forgotten, and past `maxScenes` the one empty longest
+// goes. A mining not answered within a minute is forgotten.
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "game_world.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -34,7 +39,12 @@ class SandboxPickups {
   static constexpr const char* kFindName = "水晶矿石";
   static constexpr int32_t kFindCategory = 40106;
 
-  SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxBag* bag, uint32_t seed = 20161108);
+  static constexpr std::chrono::seconds kMiningAnswer{60};
+
+  SandboxPickups(GameWorld& world, SandboxHouses* houses, SandboxBag* bag, uint32_t seed = 20161108,
+                 size_t maxScenes = 2000);
+  size_t sceneCount() const { return scenes_.size(); }
+  size_t miningCount() const { return mining_.size(); }
 
   // A mining spot of the scene nobody mines yet, or nothing.
   std::optional<std::string> miningSpot(int32_t scene) const;
@@ -70,9 +80,13 @@ class SandboxPickups {
   SandboxBag* bag_;
   std::mt19937 random_;
   int serial_ = 0;
-  std::map<int32_t, Scene> scenes_;
+  UserTable<Scene> scenes_;
+  struct Mining {
+    std::string key;
+    Clock::time_point since;
+  };
   // Miner -> the spot being mined.
-  std::map<int32_t, std::string> mining_;
+  std::map<int32_t, Mining> mining_;
 };
 
 }  // namespace lumivale::sandbox

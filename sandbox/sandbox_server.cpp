@@ -131,7 +131,9 @@ class WriterPool {
 
 struct SandboxServer::Impl {
   explicit Impl(Options o)
-      : options(std::move(o)), world(options.log, GameWorld::Settings{options.tokenMemory, options.maxUsers}) {}
+      : options(std::move(o)),
+        world(options.log, GameWorld::Settings{options.tokenMemory, options.maxUsers}),
+        ddz(std::random_device{}(), options.maxUsers) {}
 
   void log(const std::string& line) const {
     if (options.log) options.log(line);
@@ -157,7 +159,11 @@ struct SandboxServer::Impl {
   void takeTurns();
   // Asked from the web server's threads: the world lives on the server's thread, so the question
   // is put to it there.
+  // The world's answer to a question, or nothing when it does not come within 2 s.
+  template <class F>
+  auto onWorld(F question) -> decltype(question());
   std::optional<int32_t> userIdFor(const std::string& token);
+  bool knows(int32_t userId);
   // The simulated players of the scene a user is in, in the order they came (for the web's threads).
   std::vector<int32_t> sceneBots(int32_t userId);
 
@@ -198,32 +204,38 @@ struct SandboxServer::Impl {
   // The users' bags and houses: the web interface changes them, the world's mannequins stand in them.
   std::shared_ptr<SandboxBag> bag =
       std::make_shared<SandboxBag>(SandboxBagSettings{.maxUsers = options.maxUsers, .memory = options.tokenMemory});
-  std::shared_ptr<SandboxHouses> houses = std::make_shared<SandboxHouses>(*bag);
+  std::shared_ptr<SandboxHouses> houses =
+      std::make_shared<SandboxHouses>(*bag, UserMemory{options.maxUsers, options.tokenMemory});
   std::unique_ptr<SandboxPickups> pickups;
 };
 
-std::optional<int32_t> SandboxServer::Impl::userIdFor(const std::string& token) {
-  if (!running) return std::nullopt;
-  auto answer = std::make_shared<std::promise<std::optional<int32_t>>>();
+template <class F>
+auto SandboxServer::Impl::onWorld(F question) -> decltype(question()) {
+  using Answer = decltype(question());
+  if (!running) return Answer{};
+  auto answer = std::make_shared<std::promise<Answer>>();
   auto future = answer->get_future();
-  asio::post(io, [this, token, answer] { answer->set_value(world.userIdFor(token)); });
-  if (future.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return std::nullopt;
+  asio::post(io, [answer, question = std::move(question)] { answer->set_value(question()); });
+  if (future.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return Answer{};
   return future.get();
 }
 
+std::optional<int32_t> SandboxServer::Impl::userIdFor(const std::string& token) {
+  return onWorld([this, token] { return world.userIdFor(token); });
+}
+
+bool SandboxServer::Impl::knows(int32_t userId) {
+  return onWorld([this, userId] { return world.knows(userId); });
+}
+
 std::vector<int32_t> SandboxServer::Impl::sceneBots(int32_t userId) {
-  if (!running) return {};
-  auto answer = std::make_shared<std::promise<std::vector<int32_t>>>();
-  auto future = answer->get_future();
-  asio::post(io, [this, userId, answer] {
+  return onWorld([this, userId] {
     std::vector<int32_t> ids;
     if (const Player* p = world.onlinePlayer(userId); p && p->inScene)
       for (const Player* other : world.playersIn(p->scene))
         if (SandboxBots::simulated(*other)) ids.push_back(other->userId);
-    answer->set_value(std::move(ids));
+    return ids;
   });
-  if (future.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return {};
-  return future.get();
 }
 
 struct SandboxServer::Session : std::enable_shared_from_this<Session>, Peer {
@@ -637,6 +649,7 @@ std::optional<std::string> SandboxServer::start() {
   }
   if (s.options.writerThreads > 0) s.writers = std::make_unique<WriterPool>(s.options.writerThreads);
   s.pickups = std::make_unique<SandboxPickups>(s.world, s.houses.get(), s.bag.get());
+  s.houses->setKnownUser([&s](int32_t userId) { return s.knows(userId); });
   if (s.options.botsPerScene > 0) {
     s.bots = std::make_unique<SandboxBots>(s.world, s.options.botsPerScene);
     s.bots->miningSpot = [pickups = s.pickups.get()](int32_t scene) { return pickups->miningSpot(scene); };

@@ -10,11 +10,18 @@
 
 namespace lumivale::sandbox {
 
+const SandboxTurntable::Table* SandboxTurntable::table(int32_t owner, int32_t itemId) {
+  Tables* own = tables_.find(owner);
+  if (!own) return nullptr;
+  auto it = own->find(itemId);
+  return it == own->end() ? nullptr : &it->second;
+}
+
 std::optional<Json> SandboxTurntable::invoke(int32_t userId, const std::string& path, const Field& field) {
   if (path == "/invoke/item/find_items" && field("status") == "22") {
     std::lock_guard lock(mutex_);
-    auto it = tables_.find({userId, FormNumber(field("position"))});
-    return Json{{"item_list", it == tables_.end() ? Json::array() : it->second.prizes}};
+    const Table* t = table(userId, FormNumber(field("position")));
+    return Json{{"item_list", t ? t->prizes : Json::array()}};
   }
   if (path == "/invoke/item/wheel_commission") return commission(userId, field);
   return std::nullopt;
@@ -35,7 +42,7 @@ std::optional<Json> SandboxTurntable::commission(int32_t userId, const Field& fi
   if (wanted.size() > kMaxPrizes) return Json{{"error", "转盘最多只能设置12个物品！"}};
   if (std::find(wanted.begin(), wanted.end(), tableId) != wanted.end()) return Json{{"error", "转盘不能放进自己"}};
   std::lock_guard lock(mutex_);
-  Table& table = tables_[{userId, tableId}];
+  Table& table = tables_.at(userId)[tableId];
   std::map<int32_t, Json> kept;
   for (const Json& prize : table.prizes) kept.emplace(prize.value("id", 0), prize);
   for (int32_t id : wanted)
@@ -62,9 +69,11 @@ void SandboxTurntable::draw(GameWorld& world, int32_t target) {
   const Offer o = offer->second;
   offers_.erase(offer);
   Player* winner = world.onlinePlayer(target);
-  auto table = tables_.find({o.sender, o.itemId});
+  Tables* own = tables_.find(o.sender);
+  auto table = own ? own->find(o.itemId) : Tables::iterator{};
   if (!winner) return;
-  if (table == tables_.end() || table->second.prizes.empty()) return world.sendTo(*winner, "qz", Json{{"error", "转盘中已经没有奖品了"}});
+  if (!own || table == own->end() || table->second.prizes.empty())
+    return world.sendTo(*winner, "qz", Json{{"error", "转盘中已经没有奖品了"}});
   Json& prizes = table->second.prizes;
   const size_t at = std::uniform_int_distribution<size_t>(0, prizes.size() - 1)(random_);
   Json prize = std::move(prizes[at]);
@@ -88,15 +97,15 @@ void SandboxTurntable::attach(GameWorld& world) {
     Player* target = world.onlinePlayer(targetId);
     if (!target || targetId == p.userId) return world.sendTo(p, "qx", Json{{"error", "对方不在线"}});
     std::lock_guard lock(mutex_);
-    auto table = tables_.find({p.userId, itemId});
-    if (table == tables_.end() || table->second.prizes.empty())
+    const Table* table = this->table(p.userId, itemId);
+    if (!table || table->prizes.empty())
       return world.sendTo(p, "qx", Json{{"error", "转盘中还没有奖品，请先在背包中设置转盘"}});
     Offer offer{p.userId, itemId, std::nullopt};
     // Nobody answers for a simulated player: it starts the turntable itself, counted from now.
     if (SandboxBots::simulated(*target)) offer.simulatedStart = Clock::now() + simulatedStart;
     offers_[targetId] = offer;
     const Json shown{{"target_id", targetId},     {"target_nickname", target->nickname}, {"sender_id", p.userId},
-                     {"item_id", itemId},         {"scene_id", p.scene},                 {"item_list", table->second.prizes}};
+                     {"item_id", itemId},         {"scene_id", p.scene},                 {"item_list", table->prizes}};
     world.sendTo(p, "qx", shown);
     world.sendTo(*target, "qx", shown);
   });
@@ -119,6 +128,8 @@ void SandboxTurntable::attach(GameWorld& world) {
   });
   world.onTick([this, &world](Clock::time_point now) {
     std::lock_guard lock(mutex_);
+    // Nobody left to spin it.
+    std::erase_if(offers_, [&world](const auto& o) { return !world.onlinePlayer(o.first); });
     std::vector<int32_t> due;
     for (const auto& [target, offer] : offers_)
       if (offer.simulatedStart && now >= *offer.simulatedStart) due.push_back(target);

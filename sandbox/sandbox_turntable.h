@@ -4,6 +4,8 @@
 // at the turntable ("/invoke/item/find_items" with that status and position). Offered to another
 // player ("qx"), both hear the prizes; the target's "qz" draws one into the target's bag, both see
 // it; "qy" of either closes both panels. A simulated player offered one starts it after a moment.
+// The owners' turntables are kept as many as the users are (past the bound the owner asked for
+// longest ago loses theirs); an offer goes when its target is no longer online.
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 #include "game_world.h"
 #include "sandbox_bag.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -26,7 +29,7 @@ class SandboxTurntable {
   static constexpr size_t kMaxPrizes = 12;
   static inline std::chrono::milliseconds simulatedStart{2000};
 
-  explicit SandboxTurntable(SandboxBag& bag) : bag_(bag) {}
+  explicit SandboxTurntable(SandboxBag& bag, size_t maxOwners = 2000) : bag_(bag), tables_(UserMemory{maxOwners}) {}
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   void attach(GameWorld& world);
 
@@ -46,8 +49,11 @@ class SandboxTurntable {
 
   SandboxBag& bag_;
   std::mutex mutex_;
-  // (owner, turntable item id) -> its prizes.
-  std::map<std::pair<int32_t, int32_t>, Table> tables_;
+  // The owner's turntables, by item id.
+  using Tables = std::map<int32_t, Table>;
+  const Table* table(int32_t owner, int32_t itemId);
+  // Owner -> turntables; only the bound forgets one.
+  UserTable<Tables> tables_;
   // The offer each target has open.
   std::map<int32_t, Offer> offers_;
   std::mt19937 random_{std::random_device{}()};

@@ -16,7 +16,12 @@ int32_t secondsLeft(Clock::time_point until, Clock::time_point now) {
 
 }  // namespace
 
-SandboxWashing::SandboxWashing(UserMemory users) : reputation_(users) {
+SandboxWashing::SandboxWashing(UserMemory users) : workers_(users) {
+  workers_.onForget = [this](int32_t worker, Worker&) {
+    for (Order& o : orders_)
+      if (o.worker == worker && !ended(o)) o = Order{o.task_id, o.owner, o.nickname, o.gold, o.money};
+    std::erase_if(orders_, [worker](const Order& o) { return o.worker == worker; });
+  };
   // Other players' laundry: two pages and a bit.
   static constexpr const char* kOwners[] = {"阿花", "小明", "老王", "甜甜", "大壮", "小雪", "阿杰", "可可",
                                             "豆豆", "阿峰", "小美", "团团", "阿宝", "星星"};
@@ -38,12 +43,40 @@ Clock::duration SandboxWashing::wait() {
   return std::chrono::seconds(std::uniform_int_distribution<long long>(lo, hi)(random_));
 }
 
+size_t SandboxWashing::orderCount() {
+  std::lock_guard lock(mutex_);
+  return orders_.size();
+}
+
+void SandboxWashing::replace(const Order& o) {
+  Order next;
+  next.task_id = orders_.back().task_id + 1;
+  next.owner = 3000000 + next.task_id;
+  next.nickname = o.nickname;
+  next.gold = o.gold;
+  next.money = o.money;
+  orders_.push_back(next);
+}
+
+void SandboxWashing::trim(int32_t worker) {
+  size_t kept = 0;
+  // The newest are at the back.
+  for (auto it = orders_.rbegin(); it != orders_.rend(); ++it)
+    if (it->worker == worker && ended(*it) && ++kept > kEndedKept) it->worker = -1;
+  std::erase_if(orders_, [](const Order& o) { return o.worker == -1; });
+}
+
 void SandboxWashing::expire(Clock::time_point now) {
-  for (Order& o : orders_)
-    if (o.worker != 0 && o.status >= 1 && o.status <= 4 && o.deadline <= now) {
-      o.status = 101;
-      if (int32_t* reputation = reputation_.find(o.worker)) *reputation = std::max(0, *reputation - 1);
-    }
+  std::vector<int32_t> failed;
+  for (size_t i = 0; i < orders_.size(); ++i) {
+    Order& o = orders_[i];
+    if (o.worker == 0 || !atHand(o) || o.deadline > now) continue;
+    o.status = 101;
+    if (Worker* w = workers_.find(o.worker)) w->reputation = std::max(0, w->reputation - 1);
+    failed.push_back(o.worker);
+    replace(orders_[i]);
+  }
+  for (int32_t worker : failed) trim(worker);
 }
 
 Json SandboxWashing::entry(const Order& o, Clock::time_point now) const {
@@ -68,12 +101,9 @@ std::optional<Json> SandboxWashing::invoke(int32_t userId, const std::string& pa
   if (!path.starts_with("/invoke/task/")) return std::nullopt;
   std::lock_guard lock(mutex_);
   const auto now = Clock::now();
-  reputation_.forgetIdle();
-  bool fresh = false;
-  int32_t& kept = reputation_.at(userId, &fresh);
-  if (fresh) kept = kStartReputation;
   expire(now);
-  const int32_t reputation = kept;
+  workers_.forgetIdle();
+  const int32_t reputation = workers_.at(userId).reputation;
   const auto find = [&](int32_t id) {
     return std::find_if(orders_.begin(), orders_.end(), [id](const Order& o) { return o.task_id == id; });
   };
@@ -90,7 +120,7 @@ std::optional<Json> SandboxWashing::invoke(int32_t userId, const std::string& pa
     if (it == orders_.end()) return Json{{"error", "订单不存在"}};
     if (it->status != 0) return Json{{"error", "该订单已被接走"}};
     const bool busy = std::any_of(orders_.begin(), orders_.end(),
-                                  [&](const Order& o) { return o.worker == userId && o.status >= 1 && o.status <= 4; });
+                                  [&](const Order& o) { return o.worker == userId && atHand(o); });
     if (busy) return Json{{"error", "请先完成手上的订单"}};
     it->status = 4;
     it->worker = userId;
@@ -107,13 +137,13 @@ std::optional<Json> SandboxWashing::invoke(int32_t userId, const std::string& pa
   }
   if (path == "/invoke/task/getWashtask") {
     for (const Order& o : orders_)
-      if (o.worker == userId && o.status >= 1 && o.status <= 4) return work(o, now);
+      if (o.worker == userId && atHand(o)) return work(o, now);
     return Json::object();
   }
   if (path == "/invoke/task/opr_washtask") {
     auto it = find(FormNumber(field("taskid")));
     if (it == orders_.end() || it->worker != userId) return Json{{"error", "订单不存在"}};
-    if (it->status < 1 || it->status > 4) return Json{{"error", "订单已结束"}};
+    if (!atHand(*it)) return Json{{"error", "订单已结束"}};
     const int32_t opr = FormNumber(field("opr"));
     if (opr != it->nextstep) return Json{{"error", "操作错误，请按洗涤、漂洗、脱水的顺序进行"}};
     if (now < it->readyAt) return Json{{"error", "衣服还没准备好，请稍等"}};
@@ -136,16 +166,10 @@ std::optional<Json> SandboxWashing::invoke(int32_t userId, const std::string& pa
     if (it->status == 102) return Json{{"error", "报酬已经领过了"}};
     if (it->status != 100) return Json{{"error", "订单还没完成"}};
     it->status = 102;
-    // The board gets another order in its place.
-    Order next;
-    next.task_id = orders_.back().task_id + 1;
-    next.owner = 3000000 + next.task_id;
-    next.nickname = it->nickname;
-    next.gold = it->gold;
-    next.money = it->money;
     const int32_t gold = it->gold, money = it->money;
     Json reply{{"content", "领取成功，获得" + std::to_string(gold) + "金" + std::to_string(money) + "铜"}};
-    orders_.push_back(next);
+    replace(*it);
+    trim(userId);
     if (pay) pay(userId, gold, money);
     return reply;
   }

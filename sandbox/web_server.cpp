@@ -29,24 +29,24 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
     : options_(std::move(options)),
       lookup_(std::move(lookup)),
       bag_(bag ? std::move(bag) : std::make_shared<SandboxBag>(options_.bag)),
-      houses_(houses ? std::move(houses) : std::make_shared<SandboxHouses>(*bag_)),
+      houses_(houses ? std::move(houses) : std::make_shared<SandboxHouses>(*bag_, users())),
       family_(std::make_unique<SandboxFamily>(*bag_)),
       captcha_(std::make_unique<SandboxCaptcha>(users())),
       fishing_(std::make_unique<SandboxFishing>(users())),
       farm_(std::make_unique<SandboxFarm>(20, SandboxFarm::Clock{}, users())),
-      // Spins are counted a day: a wheel user is kept a day at least.
-      wheel_(std::make_unique<SandboxWheel>(UserMemory{users().maxUsers, std::max<std::chrono::seconds>(users().memory, std::chrono::hours(24))})),
+      wheel_(std::make_unique<SandboxWheel>(dayUsers())),
+      washing_(std::make_unique<SandboxWashing>(users())),
       social_(std::make_unique<SandboxSocial>(users())),
       profile_(std::make_unique<SandboxProfile>()),
       shops_(std::make_unique<SandboxShops>(*bag_, users())),
       selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)),
       designs_(std::make_unique<SandboxDesigns>(*shops_, *bag_, *selling_)),
-      turntable_(std::make_unique<SandboxTurntable>(*bag_)),
-      counters_(std::make_unique<SandboxCounters>(*bag_, *shops_,
-                                                  [houses = houses_](int32_t id) { return houses->counterOwner(id); })),
+      turntable_(std::make_unique<SandboxTurntable>(*bag_, users().maxUsers)),
+      counters_(std::make_unique<SandboxCounters>(
+          *bag_, *shops_, [houses = houses_](int32_t id) { return houses->counterOwner(id); }, users().maxUsers)),
       mannequins_(std::make_unique<SandboxMannequins>(
           *bag_, *shops_, [houses = houses_](int32_t id) { return houses->mannequinList(id); },
-          [houses = houses_](int32_t id) { houses->keepOutfit(id); })),
+          [houses = houses_](int32_t id) { houses->keepOutfit(id); }, users().maxUsers)),
       rewards_(std::make_unique<SandboxRewards>(*bag_, *shops_, users())) {
   washing_->pay = [shops = shops_.get()](int32_t userId, int32_t gold, int32_t money) { shops->reward(userId, gold, money); };
 }

@@ -4,6 +4,7 @@
 // token the game socket accepted (the same user id), and serves the static files (item pictures,
 // user pictures) from a folder.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,8 @@ class SandboxWebServer {
 
  private:
   UserMemory users() const { return {options_.bag.maxUsers, options_.bag.memory}; }
+  // For what counts a day: a user is kept a day at least.
+  UserMemory dayUsers() const { return {options_.bag.maxUsers, std::max<std::chrono::seconds>(options_.bag.memory, std::chrono::hours(24))}; }
   Json invoke(const std::string& path, const std::function<std::string(const std::string&)>& field) const;
 
   Options options_;
@@ -100,7 +103,7 @@ class SandboxWebServer {
   std::unique_ptr<SandboxFishing> fishing_;
   std::unique_ptr<SandboxFarm> farm_;
   std::unique_ptr<SandboxWheel> wheel_;
-  std::unique_ptr<SandboxWashing> washing_ = std::make_unique<SandboxWashing>(users());
+  std::unique_ptr<SandboxWashing> washing_;
   std::unique_ptr<SandboxRanking> ranking_ = std::make_unique<SandboxRanking>();
   std::unique_ptr<SandboxSocial> social_;
   std::unique_ptr<SandboxMarriage> marriage_ = std::make_unique<SandboxMarriage>(*captcha_, users());

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +22,21 @@
 #include "sandbox_bag.h"
 #include "sandbox_bots.h"
 #include "sandbox_captcha.h"
+#include "sandbox_counters.h"
 #include "sandbox_family.h"
 #include "sandbox_farm.h"
 #include "sandbox_fishing.h"
+#include "sandbox_houses.h"
+#include "sandbox_mannequins.h"
 #include "sandbox_marriage.h"
+#include "sandbox_pickups.h"
+#include "sandbox_rewards.h"
 #include "sandbox_server.h"
 #include "sandbox_shops.h"
 #include "sandbox_social.h"
+#include "sandbox_turntable.h"
+#include "sandbox_washing.h"
+#include "web_server.h"
 
 namespace lumivale::testing {
 namespace {
@@ -41,15 +51,27 @@ std::string png(int width, int height, uint8_t shade = 90) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+using Fields = std::map<std::string, std::string>;
+
+// A feature's web answer to a user's request with these form fields.
+template <class Feature>
+Json ask(Feature& feature, int32_t user, const std::string& path, Fields fields) {
+  return feature.invoke(user, path, [&](const std::string& name) { return fields[name]; }).value_or(Json());
+}
+
+// A change a user makes to what a feature keeps for it, and what shows it.
+struct KeptChange {
+  const char* what;
+  std::function<Json(int32_t user)> change;
+  std::function<Json(int32_t user)> probe;
+};
+
 struct BagUsers : ::testing::Test {
   sandbox::SandboxBag::Settings settings() {
     sandbox::SandboxBag::Settings s;
     s.maxUsers = 3;
     s.memory = 60s;
     return s;
-  }
-  Json ask(sandbox::SandboxBag& bag, int32_t user, const std::string& path, std::map<std::string, std::string> fields = {}) {
-    return bag.invoke(user, path, [&](const std::string& name) { return fields[name]; }).value_or(Json());
   }
   // The bag's props, by their kind.
   size_t props(sandbox::SandboxBag& bag, int32_t user) { return ask(bag, user, "/invoke/item/find_items", {{"status", "2"}})["prop_item_list"].size(); }
@@ -135,41 +157,32 @@ TEST(SandboxUsers, EveryFeatureKeepsItsUsersWithinTheBoundTheLatestKeepingTheirC
   sandbox::SandboxFishing fishing(three);
   sandbox::SandboxShops shops(bag, three);
   sandbox::SandboxSocial social(three);
-  using Fields = std::map<std::string, std::string>;
-  const auto ask = [](auto& feature, int32_t user, const std::string& path, Fields fields) {
-    return feature.invoke(user, path, [&](const std::string& name) { return fields[name]; }).value_or(Json());
-  };
   // What a user holds of each kind (item ids differ from user to user).
   const auto amounts = [](const Json& reply) {
     Json held = Json::object();
     for (const Json& item : reply.value("item_list", Json::array())) held[item.value("sp_id", "")] = item.value("amount", 0);
     return held;
   };
-  struct Case {
-    const char* what;
-    std::function<void(int32_t)> change;
-    std::function<Json(int32_t)> probe;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<KeptChange> cases = {
       {"the farm's store",
-       [&](int32_t u) { ask(farm, u, "/invoke/shop/buy", {{"product_id", "zz1"}, {"amount", "5"}}); },
+       [&](int32_t u) { return ask(farm, u, "/invoke/shop/buy", {{"product_id", "zz1"}, {"amount", "5"}}); },
        [&](int32_t u) { return amounts(ask(farm, u, "/invoke/item/find_items", {{"category_id", "40502"}, {"status", "2"}})); }},
       {"the fishing's baits",
-       [&](int32_t u) { ask(fishing, u, "/invoke/shop/buy", {{"product_id", "ey1"}, {"amount", "5"}}); },
+       [&](int32_t u) { return ask(fishing, u, "/invoke/shop/buy", {{"product_id", "ey1"}, {"amount", "5"}}); },
        [&](int32_t u) { return amounts(ask(fishing, u, "/invoke/item/find_fish_items", {{"category_id", "40505"}})); }},
       {"the shops' wallet",
-       [&](int32_t u) { ask(shops, u, "/invoke/itemshop/buy", {{"goods_id", "9"}}); },
+       [&](int32_t u) { return ask(shops, u, "/invoke/itemshop/buy", {{"goods_id", "9"}}); },
        [&](int32_t u) {
          Json info = Json::object();
          shops.showWallet(info, u);
          return info;
        }},
       {"the master's bond",
-       [&](int32_t u) { ask(social, u, "/invoke/master/offMaster", {}); },
+       [&](int32_t u) { return ask(social, u, "/invoke/master/offMaster", {}); },
        [&](int32_t u) { return ask(social, u, "/invoke/master/getMasterInfo", {}); }},
   };
   int32_t next = 2000001;
-  for (const Case& c : cases) {
+  for (const KeptChange& c : cases) {
     const int32_t a = next++, b = next++;
     c.change(a);
     const Json changed = c.probe(a), fresh = c.probe(next++);
@@ -182,6 +195,178 @@ TEST(SandboxUsers, EveryFeatureKeepsItsUsersWithinTheBoundTheLatestKeepingTheirC
     EXPECT_EQ(c.probe(a), changed) << c.what << ": a user seen lately keeps its change";
     EXPECT_EQ(c.probe(b), fresh) << c.what << ": the forgotten user starts afresh";
   }
+}
+
+// What the rooms keep per user or per object: past the bound the entry changed longest ago starts
+// afresh, the latest keep their changes.
+TEST(SandboxUsers, TheRoomsKeepTheirObjectsWithinTheBoundTheLatestKeepingTheirChanges) {
+  constexpr size_t kBound = 3;
+  constexpr int32_t kObject = 1000000;  // an object's id: its owner's plus this
+  sandbox::SandboxBag bag;
+  sandbox::SandboxShops shops(bag);
+  sandbox::SandboxHouses houses(bag, sandbox::UserMemory{kBound});
+  sandbox::SandboxCounters counters(bag, shops, [](int32_t id) { return std::optional<int32_t>(id - kObject); }, kBound);
+  sandbox::SandboxMannequins mannequins(
+      bag, shops,
+      [](int32_t id) {
+        return std::optional<Json>(Json{{"owner_id", id - kObject}, {"name", "模特"}, {"pose", 1}, {"items", Json::array()}});
+      },
+      nullptr, kBound);
+  sandbox::SandboxTurntable turntable(bag, kBound);
+  sandbox::SandboxWashing washing(sandbox::UserMemory{kBound});
+  sandbox::SandboxRewards rewards(bag, shops, sandbox::UserMemory{kBound});
+  const auto object = [](int32_t user) { return std::to_string(user + kObject); };
+  // An item of the user's bag to put somewhere.
+  const auto given = [&](int32_t user) {
+    const int32_t id = 700001;
+    bag.give(user, Json{{"id", id}, {"sp_id", "yh1"}, {"name", "烟花"}, {"amount", 1}});
+    return std::to_string(id);
+  };
+  const std::vector<KeptChange> cases = {
+      {"a house's repair",
+       [&](int32_t u) { return ask(houses, u, "/invoke/shop/repair", {{"house_id", std::to_string(u)}}); },
+       [&](int32_t u) { return ask(houses, u, "/invoke/shop/repair_price", {{"house_id", std::to_string(u)}}); }},
+      {"a counter's goods",
+       [&](int32_t u) {
+         return ask(counters, u, "/invoke/item/counter_commission",
+                    {{"counter_id", object(u)}, {"item_id", given(u)}, {"gold", "20"}, {"money", "20"}});
+       },
+       [&](int32_t u) { return ask(counters, u, "/invoke/item/counter_list", {{"counter_id", object(u)}})["items"]; }},
+      {"a mannequin's name",
+       [&](int32_t u) {
+         return ask(mannequins, u, "/invoke/model/model_save",
+                    {{"model_id", object(u)}, {"name", "我的模特"}, {"mode", "2"}, {"pose", "2"}, {"items", "[]"}});
+       },
+       [&](int32_t u) { return ask(mannequins, u, "/invoke/model/model_item_list", {{"model_id", object(u)}})["name"]; }},
+      {"a turntable's prizes",
+       [&](int32_t u) {
+         return ask(turntable, u, "/invoke/item/wheel_commission",
+                    {{"item_id", std::to_string(sandbox::SandboxBag::turntableId(u))}, {"name", "转盘"}, {"items_info", given(u)}});
+       },
+       [&](int32_t u) {
+         return ask(turntable, u, "/invoke/item/find_items",
+                    {{"status", "22"}, {"position", std::to_string(sandbox::SandboxBag::turntableId(u))}})["item_list"];
+       }},
+      {"a washer's orders",
+       [&](int32_t u) {
+         const Json board = ask(washing, u, "/invoke/task/washtask_list", {{"page", "1"}});
+         for (const Json& o : board["list"])
+           if (o["status"] == 0) return ask(washing, u, "/invoke/task/accept_washtask", {{"taskid", o["task_id"].dump()}});
+         return Json();
+       },
+       [&](int32_t u) { return ask(washing, u, "/invoke/task/washtask_myorderlist", {})["num"]; }},
+      {"a gift code redeemed",
+       [&](int32_t u) { return ask(rewards, u, "/invoke/card/getAward", {{"code", "A1"}}); },
+       [&](int32_t u) { return ask(rewards, u, "/invoke/card/getAward", {{"code", "A1"}}).contains("error"); }},
+  };
+  int32_t next = 2000001;
+  for (const KeptChange& c : cases) {
+    const Json fresh = c.probe(next++);
+    std::vector<int32_t> users;
+    for (size_t i = 0; i <= kBound; ++i) {
+      users.push_back(next++);
+      const Json reply = c.change(users.back());
+      ASSERT_FALSE(reply.is_null() || reply.contains("error")) << c.what << ": " << reply.dump();
+    }
+    const Json changed = c.probe(users.back());
+    ASSERT_NE(changed, fresh) << c.what << ": the change does not show";
+    for (size_t i = 1; i < users.size(); ++i) EXPECT_EQ(c.probe(users[i]), changed) << c.what << ": a latest one keeps its change";
+    EXPECT_EQ(c.probe(users.front()), fresh) << c.what << ": the one changed longest ago starts afresh";
+  }
+  EXPECT_LE(houses.houseCount(), kBound);
+  EXPECT_LE(washing.orderCount(), 14u + kBound) << "a forgotten washer's order is back on the board, no more";
+}
+
+// Any scene id can be entered: the pick-ups of scenes nobody is in are forgotten after their life,
+// and no more than the bound are kept; a mining nobody answers is forgotten too.
+TEST(SandboxUsers, PickUpsOfEmptyScenesAndUnansweredMiningsAreForgotten) {
+  struct Quiet : sandbox::Peer {
+    void sendFrame(const sandbox::Frame&) override {}
+    void close() override {}
+  } peer;
+  sandbox::GameWorld world;
+  sandbox::SandboxPickups pickups(world, nullptr, nullptr, 7, 3);
+  auto now = Clock::now();
+  world.tick(now);
+  world.connected(peer);
+  world.receive(peer, "bz", Json{{"uuid", "hopper"}});
+  const auto enter = [&](int32_t scene) {
+    world.receive(peer, "bc", Json{{"scene_id", scene}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+    world.receive(peer, "hd", Json::object());
+  };
+  enter(1);
+  const auto spot = pickups.miningSpot(1);
+  ASSERT_TRUE(spot);
+  world.receive(peer, "hs", Json{{"rand_str", *spot}});
+  EXPECT_EQ(pickups.miningCount(), 1u);
+  for (int32_t scene = 2; scene <= 50; ++scene) {
+    world.tick(now += 100ms);
+    enter(scene);
+    ASSERT_LE(pickups.sceneCount(), 3u) << scene;
+  }
+  EXPECT_TRUE(pickups.miningSpot(50)) << "the scene the player is in is kept";
+  world.tick(now += sandbox::SandboxPickups::kMiningAnswer);
+  EXPECT_EQ(pickups.miningCount(), 0u);
+  world.tick(now += sandbox::SandboxPickups::kLife);
+  EXPECT_EQ(pickups.sceneCount(), 1u) << "only the scene somebody is in";
+  EXPECT_TRUE(pickups.miningSpot(50));
+}
+
+// A house's layout can be fetched without a token: only a known user's house is kept for it, and
+// each token keeps no more than its own house, within the bound.
+TEST(SandboxUsers, FetchingHousesOfUnknownUsersKeepsNothingAndTokensKeepOneHouseEachWithinTheBound) {
+  sandbox::SandboxWebServer::Options options;
+  options.port = 0;
+  options.bag.maxUsers = 3;
+  auto bag = std::make_shared<sandbox::SandboxBag>(options.bag);
+  auto houses = std::make_shared<sandbox::SandboxHouses>(*bag, sandbox::UserMemory{3});
+  constexpr int32_t kKnown = 2000007;
+  houses->setKnownUser([](int32_t id) { return id == kKnown; });
+  // "user-N" is the user 2000000 + N.
+  sandbox::SandboxWebServer web(
+      options, [](const std::string& token) -> std::optional<int32_t> {
+        if (!token.starts_with("user-")) return std::nullopt;
+        return 2000000 + std::stoi(token.substr(5));
+      },
+      bag, houses);
+  ASSERT_EQ(web.start(), std::nullopt);
+  httplib::Client client("127.0.0.1", web.port());
+  const auto layout = [&](int32_t id) {
+    auto r = client.Get("/resources/house/" + std::to_string(id / 1000) + "/" + std::to_string(id) + ".set");
+    return r && r->status == 200 ? r->body : std::string();
+  };
+  const auto post = [&](const std::string& token, const std::string& path, httplib::Params fields) {
+    fields.emplace("Token", token);
+    auto r = client.Post(path, fields);
+    if (!r) return Json();
+    auto reply = platform::parseJsonTree(r->body);
+    return reply ? *reply : Json();
+  };
+  for (int32_t id = 3000000; id < 3000050; ++id) ASSERT_FALSE(layout(id).empty()) << "every house can be looked at";
+  EXPECT_EQ(houses->houseCount(), 0u);
+  EXPECT_TRUE(post("user-1", "/invoke/shop/repair_price", {{"house_id", "3000001"}}).contains("gold"));
+  EXPECT_EQ(houses->houseCount(), 0u) << "a price asked keeps nothing";
+
+  // A known user's house is kept once fetched: a visitor sees its mannequin.
+  const std::string known = layout(kKnown);
+  ASSERT_FALSE(known.empty());
+  EXPECT_EQ(houses->houseCount(), 1u);
+  const auto decoded = sandbox::SandboxHouses::decodeLayout(known);
+  ASSERT_TRUE(decoded);
+  const Json objects = Json::parse(*decoded)["roomobjs"];
+  int32_t mannequin = 0;
+  for (const Json& o : objects)
+    if (o["fma_id"] == 5012) mannequin = o["item_id"];
+  EXPECT_EQ(post("user-1", "/invoke/model/model_item_list", {{"model_id", std::to_string(mannequin)}})["owner_id"], kKnown);
+
+  for (int n = 1; n <= 20; ++n) {
+    const std::string token = "user-" + std::to_string(n);
+    EXPECT_EQ(post(token, "/invoke/item/find_items", {{"category_id", "2"}, {"status", "2"}})["item_list"].size(), 4u)
+        << "a user's own house gives its spare pieces";
+    post(token, "/invoke/item/find_items", {{"position", "42"}, {"status", "13"}});
+    ASSERT_LE(houses->houseCount(), 3u) << n;
+  }
+  web.stop();
 }
 
 // Every fresh token's bag holds a founding prop: the families founded are kept as the users are,
