@@ -3,53 +3,23 @@
 // goes to the entry as the executable hands it over, and one frame runs after each input. Checked: no
 // handed-over line is longer than the cap or holds a line break. Seeds and names: host_lines.dict.
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "booted_client.h"
 #include "core/host/host_entry.h"
-#include "app/boot/client_boot.h"
-#include "core/state/base_data.h"
-#include "engine/application.h"
-#include "engine/debug_log.h"
-#include "engine/engine.h"
 
 namespace {
 
 using namespace lumivale;
 
-struct Client {
-  engine::LogCapture quiet;
-  engine::Engine engine;
-
-  Client() {
-    char folder[] = "/tmp/lumivale_fuzz_host_XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
-    ClientSettings settings;
-    // Nothing listens on port 1: the client's connections fail at once and it runs on.
-    settings.socketPort = 1;
-    settings.webPort = 1;
-    settings.resHost = "127.0.0.1:1";
-    settings.dataFolder = folder;
-    settings.logLevel = "nolog";
-    (void)settings.applyLogLevel();
-    engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
-    ClientBoot::boot(engine, settings);
-    HostEntry::Call(BaseData::kObjectName, "ReceiveUuidFromAndroid", "fuzz-token");
-    engine.step(1.0 / 60);
-  }
+struct Client : fuzzing::BootedClient {
+  Client() : BootedClient("host", engine::RuntimePlatform::Desktop, 1) {}
 };
 
-Client& client() {
-  static Client* c = new Client();  // never destroyed: the fuzzer exits from anywhere
-  return *c;
-}
+Client& client() { return fuzzing::theClient<Client>(); }
 
 void check(bool holds) {
   if (!holds) __builtin_trap();

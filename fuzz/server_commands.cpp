@@ -7,8 +7,6 @@
 // work. The first input byte chooses how many commands; each command takes its code, then its
 // members, from the bytes that follow.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -21,15 +19,10 @@
 #include <nlohmann/json.hpp>
 
 #include "body_members.h"
+#include "booted_client.h"
 #include "commands/socket_base_model.h"
-#include "app/boot/client_boot.h"
 #include "core/bus/message_dispatcher.h"
-#include "core/host/host_entry.h"
 #include "core/net/network_manager.h"
-#include "core/state/base_data.h"
-#include "engine/application.h"
-#include "engine/debug_log.h"
-#include "engine/engine.h"
 #include "platform/frame_codec.h"
 
 namespace {
@@ -130,26 +123,10 @@ struct Arrived {
   }
 };
 
-struct Client {
-  engine::LogCapture quiet;
-  engine::Engine engine;
+struct Client : fuzzing::BootedClient {
   std::vector<std::string> codes;
 
-  Client() {
-    char folder[] = "/tmp/lumivale_fuzz_commands_XXXXXX";
-    if (!::mkdtemp(folder)) std::abort();
-    ClientSettings settings;
-    // Nothing listens on port 1: the client's connections fail at once and it runs on.
-    settings.socketPort = 1;
-    settings.webPort = 1;
-    settings.resHost = "127.0.0.1:1";
-    settings.dataFolder = folder;
-    settings.logLevel = "nolog";
-    (void)settings.applyLogLevel();
-    engine::Application::setPlatform(engine::RuntimePlatform::Android);
-    ClientBoot::boot(engine, settings);
-    HostEntry::Call(BaseData::kObjectName, "ReceiveUuidFromAndroid", "fuzz-token");
-    for (int i = 0; i < 3; ++i) engine.step(1.0 / 60);
+  Client() : BootedClient("commands", engine::RuntimePlatform::Android, 3) {
     // Every command of an input in one receive step.
     NetworkManager::receiveBudget = std::chrono::seconds(10);
     codes = registeredCodes();
@@ -157,10 +134,7 @@ struct Client {
   }
 };
 
-Client& client() {
-  static Client* c = new Client();  // never destroyed: the fuzzer exits from anywhere
-  return *c;
-}
+Client& client() { return fuzzing::theClient<Client>(); }
 
 }  // namespace
 

@@ -13,6 +13,12 @@ void Bottom::Awake() {
   Instance = this;
 }
 
+void Bottom::showMicOrNot(int32_t mode, engine::Behaviour* opener) {
+  if (opener)
+    if (auto* ui = opener->gameObject().GetComponent<UIShowController>()) return ui->showMicOrNot(mode);
+  showMicOrNot(mode);
+}
+
 void Bottom::showMicOrNot(int32_t mode) {
   if (Bottom* bar = Instance.get())
     if (auto* ui = bar->gameObject().GetComponent<UIShowController>()) ui->showMicOrNot(mode);

@@ -15,6 +15,8 @@ class Bottom : public engine::Behaviour {
 
   // UIShowController::showMicOrNot on the bar's controller; nothing without a bar or controller.
   static void showMicOrNot(int32_t mode);
+  // The same through a room object's opener: its own controller when it has one, else the bar's.
+  static void showMicOrNot(int32_t mode, engine::Behaviour* opener);
 
  protected:
   void Awake() override;

@@ -13,7 +13,6 @@
 #include "core/web/global_vars.h"
 #include "core/web/http_helper.h"
 #include "core/web/web_posts.h"
-#include "core/widgets/ui_show_controller.h"
 #include "inventory/items/item_data.h"
 #include "inventory/rooms/storage_bag_item_grid.h"
 #include "inventory/rooms/storage_inv_item_grid.h"
@@ -30,13 +29,7 @@ void StorageOpener::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
 }
 
-void StorageOpener::showRoomInterface(int32_t mode) {
-  UIShowController* ui = nullptr;
-  if (StorageOpener* opener = Instance.get()) ui = opener->gameObject().GetComponent<UIShowController>();
-  if (!ui)
-    if (Bottom* bottom = Bottom::Instance.get()) ui = bottom->gameObject().GetComponent<UIShowController>();
-  if (ui) ui->showMicOrNot(mode);
-}
+void StorageOpener::showRoomInterface(int32_t mode) { Bottom::showMicOrNot(mode, Instance.get()); }
 
 void StorageOpener::openModel(engine::GameObject& target) {
   const auto* record = target.GetComponent<ObjProperty>();

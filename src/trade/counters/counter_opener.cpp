@@ -8,7 +8,6 @@
 #include "core/records/obj_property.h"
 #include "core/state/base_data.h"
 #include "core/state/user.h"
-#include "core/widgets/ui_show_controller.h"
 #include "scene/menus/room_view.h"
 #include "trade/counters/counter_buy_setting.h"
 #include "trade/counters/counter_setting.h"
@@ -25,12 +24,7 @@ void CounterOpener::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
 }
 
-void CounterOpener::showRoomInterface(int32_t mode) {
-  UIShowController* ui = nullptr;
-  if (CounterOpener* opener = Instance.get()) ui = opener->gameObject().GetComponent<UIShowController>();
-  if (ui) ui->showMicOrNot(mode);
-  else Bottom::showMicOrNot(mode);
-}
+void CounterOpener::showRoomInterface(int32_t mode) { Bottom::showMicOrNot(mode, Instance.get()); }
 
 void CounterOpener::openModel(engine::GameObject& tapped) {
   // A counter built from a packaged model is hit on the model, under the object with the record.

@@ -10,7 +10,6 @@
 #include "core/state/base_data.h"
 #include "core/state/user.h"
 #include "core/web/http_helper.h"
-#include "core/widgets/ui_show_controller.h"
 #include "inventory/items/item_data.h"
 #include "scene/menus/room_view.h"
 #include "trade/mannequins/model_buy_setting.h"
@@ -58,12 +57,7 @@ void ModelOpener::findObjects() {
   if (!mainCamera.get()) mainCamera = engine::Camera::main();
 }
 
-void ModelOpener::showRoomInterface(int32_t mode) {
-  UIShowController* ui = nullptr;
-  if (ModelOpener* opener = Instance.get()) ui = opener->gameObject().GetComponent<UIShowController>();
-  if (ui) ui->showMicOrNot(mode);
-  else Bottom::showMicOrNot(mode);
-}
+void ModelOpener::showRoomInterface(int32_t mode) { Bottom::showMicOrNot(mode, Instance.get()); }
 
 void ModelOpener::openModel(engine::GameObject& tapped) {
   const auto* record = tapped.GetComponentInParent<ObjProperty>();
