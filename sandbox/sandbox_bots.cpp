@@ -1,5 +1,6 @@
 #include "sandbox_bots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -43,6 +44,7 @@ SandboxBots::SandboxBots(GameWorld& world, int perScene, uint32_t seed)
     : world_(world), perScene_(perScene), random_(seed) {
   world_.onSceneEntry([this](int32_t scene) { populate(scene); });
   world_.onTick([this](Clock::time_point now) {
+    forgetEmptyScenes(now);
     for (auto& bot : bots_)
       if (!bot->closed && now >= bot->next) {
         step(*bot);
@@ -117,8 +119,44 @@ double SandboxBots::uniform(double low, double high) { return std::uniform_real_
 
 void SandboxBots::say(Bot& bot, const std::string& cmd, const Json& body) { world_.receive(bot, cmd, body); }
 
+void SandboxBots::forgetEmptyScenes(Clock::time_point now) {
+  std::vector<int32_t> left;
+  for (auto& [scene, seen] : populated_) {
+    const auto present = world_.playersIn(scene);
+    if (std::any_of(present.begin(), present.end(), [](const Player* p) { return !simulated(*p); })) seen = now;
+    else if (now - seen >= kEmptyFor) left.push_back(scene);
+  }
+  for (int32_t scene : left) depopulate(scene);
+}
+
+void SandboxBots::depopulate(int32_t scene) {
+  for (auto it = bots_.begin(); it != bots_.end();) {
+    if ((*it)->scene != scene) {
+      ++it;
+      continue;
+    }
+    if (const Player* p = world_.player(**it)) married_.erase(p->userId);
+    world_.disconnected(**it);
+    it = bots_.erase(it);
+  }
+  std::erase_if(picks_, [scene](const auto& p) { return p.first == scene; });
+  std::erase_if(weddings_, [scene](const auto& w) { return w.first == scene; });
+  populated_.erase(scene);
+  world_.log("bots: the simulated players of scene " + std::to_string(scene) + " left");
+}
+
 void SandboxBots::populate(int32_t scene) {
-  if (scene < 1 || perScene_ <= 0 || !populated_.insert(scene).second) return;
+  if (scene < 1 || perScene_ <= 0) return;
+  if (auto known = populated_.find(scene); known != populated_.end()) {
+    known->second = world_.now();
+    return;
+  }
+  if (populated_.size() >= kMaxScenes) {
+    const auto oldest = std::min_element(populated_.begin(), populated_.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    depopulate(oldest->first);
+  }
+  populated_.emplace(scene, world_.now());
   for (int i = 0; i < perScene_; ++i) {
     auto bot = std::make_unique<Bot>();
     bot->scene = scene;

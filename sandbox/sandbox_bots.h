@@ -7,9 +7,14 @@
 // who agrees. They act through the same commands a real client sends (and the world answers
 // them the same way), so every other client sees them in the scene reply, hears them arrive and
 // follows their moves. Driven by the world's tick, on the server's thread.
+//
+// Any scene id can be entered: a scene no client was in for `kEmptyFor` loses its simulated
+// players (a client coming later brings new ones), and at most `kMaxScenes` are populated at once,
+// the one a client left longest ago giving up its players first.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <memory>
@@ -29,7 +34,11 @@ class SandboxBots {
   SandboxBots(const SandboxBots&) = delete;
   SandboxBots& operator=(const SandboxBots&) = delete;
 
+  static constexpr std::chrono::minutes kEmptyFor{10};
+  static constexpr size_t kMaxScenes = 64;
+
   size_t count() const { return bots_.size(); }
+  size_t populatedScenes() const { return populated_.size(); }
   // Whether a player is one of these (they log in with tokens of their own).
   static bool simulated(const Player& player) { return player.token.starts_with(kTokenPrefix); }
   static constexpr std::string_view kTokenPrefix = "sandbox-bot-";
@@ -39,6 +48,10 @@ class SandboxBots {
  private:
   struct Bot;
   void populate(int32_t scene);
+  // Its simulated players leave the scene and the game.
+  void depopulate(int32_t scene);
+  // Scenes a client is in are seen now; those left too long ago lose their players.
+  void forgetEmptyScenes(Clock::time_point now);
   void step(Bot& bot);
   void walk(Bot& bot);
   void sit(Bot& bot);
@@ -61,7 +74,8 @@ class SandboxBots {
   GameWorld& world_;
   int perScene_;
   std::mt19937 random_;
-  std::set<int32_t> populated_;
+  // Populated scene -> when a client was last seen in it.
+  std::map<int32_t, Clock::time_point> populated_;
   std::vector<std::unique_ptr<Bot>> bots_;
   static constexpr std::chrono::seconds kGiftEvery{10};
   std::mt19937 giftRandom_{35};

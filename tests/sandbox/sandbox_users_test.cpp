@@ -312,6 +312,37 @@ TEST(SandboxUsers, PickUpsOfEmptyScenesAndUnansweredMiningsAreForgotten) {
   EXPECT_TRUE(pickups.miningSpot(50));
 }
 
+// Simulated players come into every scene a client enters: they leave a scene no client was in for
+// a while, and only so many scenes have them at once.
+TEST(SandboxUsers, SimulatedPlayersLeaveScenesNoClientWasInAndPopulateNoMoreThanTheBound) {
+  struct Quiet : sandbox::Peer {
+    void sendFrame(const sandbox::Frame&) override {}
+    void close() override {}
+  } peer;
+  sandbox::GameWorld world;
+  sandbox::SandboxBots bots(world, 2);
+  auto now = Clock::now();
+  world.tick(now);
+  world.connected(peer);
+  world.receive(peer, "bz", Json{{"uuid", "hopper"}});
+  const int32_t last = 1 + static_cast<int32_t>(sandbox::SandboxBots::kMaxScenes) + 10;
+  for (int32_t scene = 1; scene <= last; ++scene) {
+    world.tick(now += 100ms);
+    world.receive(peer, "bc", Json{{"scene_id", scene}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+    ASSERT_LE(bots.populatedScenes(), sandbox::SandboxBots::kMaxScenes) << scene;
+  }
+  EXPECT_EQ(bots.count(), 2 * bots.populatedScenes());
+  EXPECT_EQ(world.playersIn(last).size(), 3u) << "the client's scene keeps its players";
+  world.tick(now += sandbox::SandboxBots::kEmptyFor);
+  EXPECT_EQ(bots.populatedScenes(), 1u);
+  EXPECT_EQ(bots.count(), 2u);
+  EXPECT_EQ(world.playersIn(last).size(), 3u);
+  EXPECT_TRUE(world.playersIn(1).empty());
+  // Back in a scene whose players left: new ones come.
+  world.receive(peer, "bc", Json{{"scene_id", 1}, {"pos_x", "0"}, {"pos_y", "0"}, {"pos_z", "0"}});
+  EXPECT_EQ(world.playersIn(1).size(), 3u);
+}
+
 // A house's layout can be fetched without a token: only a known user's house is kept for it, and
 // each token keeps no more than its own house, within the bound.
 TEST(SandboxUsers, FetchingHousesOfUnknownUsersKeepsNothingAndTokensKeepOneHouseEachWithinTheBound) {
