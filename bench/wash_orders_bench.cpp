@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/frame_loop.h"
 #include "bench/ratio_main.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -37,14 +38,12 @@ struct OrdersList {
 };
 
 void BM_OrdersFrame(benchmark::State& state) {
-  OrdersList list(static_cast<int>(state.range(0)));
-  for (auto _ : state) list.engine.step(1.0 / 60);
+  bench::FramesOf<OrdersList>(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_OrdersFrame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
-  OrdersList list(0);
-  for (auto _ : state) list.engine.step(1.0 / 60);
+  bench::FramesOf<OrdersList>(state, 0);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 

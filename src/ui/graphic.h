@@ -53,7 +53,9 @@ class Graphic : public engine::Behaviour {
 
  protected:
   void Awake() override;
-  void Update() override;
+  // Steps a running fade; a graphic that is not fading sleeps, so a screen of still texts and
+  // pictures costs the frame nothing.
+  void LateUpdate() override;
 
  private:
   struct Fade {

@@ -337,6 +337,8 @@ std::optional<std::string> WebNetworkManager::whyNotKept(const DownloadHandle& h
 std::shared_ptr<DownloadHandle> WebNetworkManager::GetCachedWWW(const std::string& url,
                                                                 const std::optional<std::string>& make_date) {
   // The folder is made when a copy is first written into it, not asked for on every request.
+  // The newest there is: a fetch of the same URL shares it instead of racing it.
+  if (auto running = downloading_.find(url); running != downloading_.end()) return running->second;
   const fs::path folder = engine::Application::persistentDataPath();
   const fs::path path = cachePath(folder, url);
   fs::file_time_type written{};
@@ -360,6 +362,7 @@ std::shared_ptr<DownloadHandle> WebNetworkManager::GetCachedWWW(const std::strin
   } else {
     if (!fresh && haveCopy) removeCopy(path);
     handle = DownloadHandle::Start(url);
+    downloading_.insert_or_assign(url, handle);
   }
   StartCoroutine(DoLoad(handle, path, fromWeb));
   return handle;
@@ -367,6 +370,10 @@ std::shared_ptr<DownloadHandle> WebNetworkManager::GetCachedWWW(const std::strin
 
 engine::Task WebNetworkManager::DoLoad(std::shared_ptr<DownloadHandle> handle, fs::path path, bool fromWeb) {
   co_await handle->wait();
+  if (fromWeb)
+    if (WebNetworkManager* self = instance.get())
+      if (auto it = self->downloading_.find(handle->url()); it != self->downloading_.end() && it->second == handle)
+        self->downloading_.erase(it);
   if (handle->hasError()) {
     if (!fromWeb) removeCopy(path);
     engine::Debug::LogWarning("WWW ERROR " + handle->error());

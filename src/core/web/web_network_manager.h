@@ -12,6 +12,9 @@
 // Only a whole picture (or sound) is a copy to keep: a reply with status 200 and a body. A reply
 // that did not say how long it is may have been cut short by a closed connection; it is kept only
 // when it decodes as the picture it should hold.
+//
+// Fetches of a URL that is being downloaded share that download: its handle is answered again, so
+// a picture asked for by several cells at once costs one transfer and one write of its copy.
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/web/download_handle.h"
 #include "engine/component.h"
@@ -32,7 +36,8 @@ class WebNetworkManager : public engine::Behaviour {
   static WebNetworkManager* Instance();
 
   // A started download of `url` through the cache. A null or empty make_date means any copy is
-  // fresh; otherwise the copy must have been written at or after make_date (local time).
+  // fresh; otherwise the copy must have been written at or after make_date (local time). While
+  // `url` is downloaded from the web, its handle is the answer whatever the make_date.
   std::shared_ptr<DownloadHandle> GetCachedWWW(const std::string& url, const std::optional<std::string>& make_date);
 
   static int64_t GetInt64HashCode(std::string_view text);
@@ -54,6 +59,8 @@ class WebNetworkManager : public engine::Behaviour {
 
  private:
   static inline engine::Ref<WebNetworkManager> instance;
+  // The downloads from the web under way, by URL, until their completion task ran.
+  std::unordered_map<std::string, std::shared_ptr<DownloadHandle>> downloading_;
 };
 
 }  // namespace lumivale

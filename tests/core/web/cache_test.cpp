@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/debug_log.h"
@@ -318,6 +319,30 @@ TEST_F(CacheTest, OnlyAWhole200ReplyIsKept) {
     for (const auto& entry : fs::directory_iterator(root_ / "cache", ec))
       EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
+}
+
+// Cells and their list asking for one picture at once: one transfer serves them all, whatever
+// make date each names, and the copy it leaves serves the next fetch.
+TEST_F(CacheTest, FetchesOfAUrlBeingDownloadedShareThatDownload) {
+  testing::WebTestServer server;
+  server.serveFile("/resources/item_user/0/1/1234.htm", picture(40));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/resources/item_user/0/1/1234.htm";
+  WebNetworkManager* cache = WebNetworkManager::Instance();
+  const std::vector<std::shared_ptr<DownloadHandle>> handles = {
+      cache->GetCachedWWW(url, std::nullopt), cache->GetCachedWWW(url, "2016-11-08 10:00:00"), cache->GetCachedWWW(url, "")};
+  for (const auto& h : handles) finish(*h);
+  for (const auto& h : handles) {
+    EXPECT_FALSE(h->hasError()) << h->error();
+    EXPECT_EQ(h->bytes(), picture(40));
+    ASSERT_TRUE(h->texture());
+  }
+  engine_.stepFrames(2);
+  EXPECT_EQ(server.count("/resources/item_user/0/1/1234.htm"), 1u);
+  EXPECT_EQ(read(copyOf(url)), picture(40));
+  auto later = fetch(url, "2016-11-08 10:00:00");
+  EXPECT_TRUE(later->url().starts_with("file://")) << later->url();
+  EXPECT_EQ(later->bytes(), picture(40));
+  EXPECT_EQ(server.count("/resources/item_user/0/1/1234.htm"), 1u);
 }
 
 TEST_F(CacheTest, TemporaryFilesOfWritersThatNoLongerRunAreRemoved) {
