@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <sstream>
@@ -63,8 +64,10 @@ std::vector<Json> SandboxDesigns::sampleItems(int32_t first, int32_t sex) {
   return items;
 }
 
-SandboxDesigns::SandboxDesigns(SandboxShops& shops, SandboxBag& bag, SandboxSelling& selling, std::function<Clock::time_point()> clock)
-    : shops_(shops), bag_(bag), selling_(selling), clock_(std::move(clock)) {
+SandboxDesigns::SandboxDesigns(SandboxShops& shops, SandboxBag& bag, SandboxSelling& selling, std::function<Clock::time_point()> clock,
+                               UserMemory users)
+    : shops_(shops), bag_(bag), selling_(selling), clock_(std::move(clock)), users_(users, clock_) {
+  users_.onForget = [this](int32_t userId, Activity&) { forget(userId); };
   const auto now = clock_();
   const std::time_t wall = std::time(nullptr);
   const auto add = [&](Design d) {
@@ -85,15 +88,60 @@ SandboxDesigns::SandboxDesigns(SandboxShops& shops, SandboxBag& bag, SandboxSell
   summer.scale = R"([{"amount":5,"scale":90},{"amount":10,"scale":80}])";
   summer.atTime = textAt(wall - 600);
   add(summer);
+  // Released on a whole minute, as a maker's release time is written.
+  const std::time_t release = (wall + kFirstRelease.count()) / 60 * 60 + 60;
   Design autumn = spring;
-  autumn.name = "Autumn", autumn.state = State::Announced, autumn.atTime = textAt(wall + 2 * 86400);
+  autumn.name = "Autumn", autumn.state = State::Announced, autumn.atTime = textAt(release);
+  autumn.releaseAt = now + std::chrono::seconds(release - wall);
   add(autumn);
   Design winter = summer;
   winter.name = "Winter", winter.state = State::Review, winter.atTime = textAt(wall + 3 * 86400);
+  winter.releaseAt = now + std::chrono::days(3);
   add(winter);
   Design snow = spring;
   snow.name = "Snow", snow.state = State::Review, snow.atTime = textAt(wall + 4 * 86400);
+  snow.releaseAt = now + std::chrono::days(4);
   add(snow);
+}
+
+void SandboxDesigns::begin(int32_t userId, bool acts) {
+  users_.forgetIdle();
+  if (acts) users_.at(userId);
+  else users_.touch(userId);
+  const auto now = clock_();
+  for (auto& [id, d] : designs_)
+    if (d.state == State::Announced && now >= d.releaseAt) {
+      d.state = State::OnSale;
+      d.onSaleSince = d.releaseAt;
+    }
+}
+
+void SandboxDesigns::forget(int32_t userId) {
+  std::set<int32_t> gone;
+  for (auto it = designs_.begin(); it != designs_.end();) {
+    if (it->second.maker == userId) {
+      gone.insert(it->first);
+      it = designs_.erase(it);
+    } else {
+      it->second.enrolled.erase(userId);
+      it->second.reporters.erase(userId);
+      ++it;
+    }
+  }
+  std::erase_if(reports_, [&](const Report& r) { return r.userId == userId || gone.contains(r.clothId); });
+}
+
+size_t SandboxDesigns::userCount() const {
+  std::lock_guard lock(mutex_);
+  return users_.size();
+}
+size_t SandboxDesigns::designCount() const {
+  std::lock_guard lock(mutex_);
+  return designs_.size();
+}
+size_t SandboxDesigns::reportCount() const {
+  std::lock_guard lock(mutex_);
+  return reports_.size();
 }
 
 Json SandboxDesigns::entry(const Design& d, int32_t userId, bool withSaleKeys, bool withReport) const {
@@ -118,7 +166,13 @@ std::optional<Json> SandboxDesigns::invoke(int32_t userId, const std::string& pa
   if (path == "/invoke/item/find_sale_cloth_items") return Json{{"item_list", selling_.ownClothes(userId)}};
   if (path == "/invoke/upload/publish_cloth") return publish(userId, field);
   if (path == "/invoke/itemshop/cloth_buy") return buy(userId, field);
+  static const std::set<std::string> kAnswered = {"/invoke/itemshop/get_cloth_sale", "/invoke/itemshop/get_cloth_foreshow",
+                                               "/invoke/itemshop/get_cloth_for_check", "/invoke/itemshop/get_cloth_report_list",
+                                               "/invoke/itemshop/check_cloth_publish", "/invoke/itemshop/delete_cloth"};
+  const bool keeps = path == "/invoke/itemshop/cloth_enroll" || path == "/invoke/upload/report_cloth";
+  if (!keeps && !kAnswered.contains(path)) return std::nullopt;
   std::lock_guard lock(mutex_);
+  begin(userId, keeps);
   if (path == "/invoke/itemshop/get_cloth_sale") {
     const int32_t type = FormNumber(field("type"));
     Json list = Json::array();
@@ -147,6 +201,10 @@ std::optional<Json> SandboxDesigns::invoke(int32_t userId, const std::string& pa
   }
   if (path == "/invoke/upload/report_cloth") {
     if (design == designs_.end()) return refusal("作品不存在");
+    // A user's oldest report makes room past the few kept.
+    while (static_cast<size_t>(std::count_if(reports_.begin(), reports_.end(), [&](const Report& o) { return o.userId == userId; })) >=
+           kReportsPerUser)
+      reports_.erase(std::find_if(reports_.begin(), reports_.end(), [&](const Report& o) { return o.userId == userId; }));
     Report r;
     r.id = nextReport_++;
     r.clothId = design->first;
@@ -239,7 +297,18 @@ std::optional<Json> SandboxDesigns::publish(int32_t userId, const Field& field) 
   d.gold = gold;
   d.money = money;
   d.sex = d.items.front().value("dress_sex", 1);
+  d.releaseAt = clock_() + std::chrono::seconds(static_cast<int64_t>(std::difftime(*at, std::time(nullptr))));
   std::lock_guard lock(mutex_);
+  begin(userId, true);
+  // A user's oldest design makes room past the few kept, its reports with it.
+  const auto mine = [&] {
+    return static_cast<size_t>(std::count_if(designs_.begin(), designs_.end(), [&](const auto& e) { return e.second.maker == userId; }));
+  };
+  while (mine() >= kDesignsPerUser) {
+    auto oldest = std::find_if(designs_.begin(), designs_.end(), [&](const auto& e) { return e.second.maker == userId; });
+    std::erase_if(reports_, [id = oldest->first](const Report& r) { return r.clothId == id; });
+    designs_.erase(oldest);
+  }
   d.id = nextDesign_++;
   designs_[d.id] = std::move(d);
   return Json{{"result", "ok"}};
@@ -251,6 +320,7 @@ std::optional<Json> SandboxDesigns::buy(int32_t userId, const Field& field) {
   Design d;
   {
     std::lock_guard lock(mutex_);
+    begin(userId, false);
     auto it = designs_.find(FormNumber(field("id")));
     if (it == designs_.end() || it->second.state != State::OnSale) return refusal("作品不存在");
     if (it->second.type == 1 && !it->second.enrolled.contains(userId)) return refusal("请先报名");

@@ -109,17 +109,6 @@ void SandboxMannequins::tellScene(int32_t modelId, const Mannequin& m) {
 }
 
 std::optional<Json> SandboxMannequins::invoke(int32_t userId, const std::string& path, const Field& field) {
-  if (path == "/invoke/item/find_diy_items") {
-    if (field("status") != "2") return refusal("参数错误");
-    const auto bag = bag_.invoke(userId, "/invoke/item/find_items", [](const std::string& name) {
-      return name == "status" ? std::string("2") : std::string();
-    });
-    Json clothes = Json::array();
-    if (bag && bag->contains("item_list"))
-      for (const Json& item : (*bag)["item_list"])
-        if (isClothes(item)) clothes.push_back(item);
-    return Json{{"item_list", clothes}};
-  }
   if (path == "/invoke/model/model_item_list") {
     std::lock_guard lock(mutex_);
     const Mannequin* m = mannequin(FormNumber(field("model_id")));
@@ -149,8 +138,11 @@ std::optional<Json> SandboxMannequins::save(int32_t userId, const Field& field) 
   Json items = Json::array();
   std::vector<Json> taken;
   std::set<int32_t> ids;
+  const auto putBack = [&](Json item) {
+    if (!own_.give || !own_.give(userId, item)) bag_.give(userId, std::move(item));
+  };
   const auto giveBack = [&] {
-    for (Json& t : taken) bag_.give(userId, std::move(t));
+    for (Json& t : taken) putBack(std::move(t));
   };
   for (const Json& w : wanted) {
     const int32_t id = w.is_object() ? w.value("item_id", 0) : 0;
@@ -162,6 +154,9 @@ std::optional<Json> SandboxMannequins::save(int32_t userId, const Field& field) 
     Json item;
     if (auto on = findItem(m->items, id); on != m->items.end()) {
       item = *on;
+    } else if (auto mine = own_.take ? own_.take(userId, id) : std::nullopt) {
+      taken.push_back(*mine);
+      item = std::move(*mine);
     } else if (auto entry = bag_.takeEntry(userId, id); entry && isClothes(*entry)) {
       taken.push_back(*entry);
       item = std::move(*entry);
@@ -178,7 +173,7 @@ std::optional<Json> SandboxMannequins::save(int32_t userId, const Field& field) 
     if (!ids.contains(old.value("id", 0))) {
       old.erase("price_gold");
       old.erase("price_money");
-      bag_.give(userId, std::move(old));
+      putBack(std::move(old));
     }
   m->items = std::move(items);
   m->name = field("name");

@@ -3,7 +3,7 @@
 // pose, mode (1 sale, 2 display) and the items on them at their owners' prices. The first room's
 // mannequin 43 is a shopkeeper's, dressed and priced from the start; a house's mannequin is its
 // owner's and starts dressed as the house has it; from then on it changes only here. The owner dresses it with
-// clothes of the bag (items taken off go back into the bag) and exports the outfit as a suit into
+// own clothes or clothes of the bag (items taken off go back where they came from) and exports the outfit as a suit into
 // the bag; anybody else buys an item (it leaves the mannequin) or the whole outfit (copies of its
 // items): the goods go into the buyer's bag and the price to the owner's wallet. A change of a
 // house's mannequin is heard by everybody in the house ("ho").
@@ -47,9 +47,17 @@ class SandboxMannequins {
                     size_t maxMannequins = 2000)
       : bag_(bag), shops_(shops), house_(std::move(house)), kept_hook_(std::move(kept)), kept_(UserMemory{maxMannequins}) {}
   void setScenePush(ScenePush push) { push_ = std::move(push); }
+  // The users' own DIY clothes where another part keeps them (it lists them, with the bag's
+  // clothes, for find_diy_items): a mannequin is dressed from them and gives them back there; other
+  // clothes come from the bag and go back into it.
+  struct OwnClothes {
+    std::function<std::optional<Json>(int32_t userId, int32_t itemId)> take;
+    std::function<bool(int32_t userId, Json item)> give;
+  };
+  void setOwnClothes(OwnClothes own) { own_ = std::move(own); }
 
-  // "/invoke/model/model_item_list", "model_save", "item_buy", "item_buy_all" and
-  // "/invoke/item/find_diy_items"; nothing for other paths.
+  // "/invoke/model/model_item_list", "model_save", "item_buy" and "item_buy_all"; nothing for
+  // other paths.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // "/invoke/upload/export_cloth_suit": the form's fields and its PNG picture.
   Json exportSuit(int32_t userId, const Field& field, const std::string& picture);
@@ -77,6 +85,7 @@ class SandboxMannequins {
   HouseMannequin house_;
   Kept kept_hook_;
   ScenePush push_;
+  OwnClothes own_;
   std::mutex mutex_;
   // By model id; only the bound forgets one.
   UserTable<Mannequin> kept_;

@@ -48,6 +48,11 @@ int32_t codeOf(int32_t category) {
   }
 }
 
+bool isClothes(const Json& item) {
+  const int32_t c = item.value("category_id", 0);
+  return c >= 100 && c <= 110;
+}
+
 std::optional<std::vector<int32_t>> idsOf(const std::string& text) {
   std::vector<int32_t> ids;
   std::stringstream in(text);
@@ -63,14 +68,35 @@ std::optional<std::vector<int32_t>> idsOf(const std::string& text) {
 
 }  // namespace
 
+SandboxSelling::SandboxSelling(SandboxShops& shops, SandboxBag& bag, std::function<Clock::time_point()> clock, UserMemory users)
+    : shops_(shops), bag_(bag), clock_(std::move(clock)), own_(users, clock_) {
+  // A forgotten maker's products leave the mall.
+  own_.onForget = [this](int32_t userId, Own&) {
+    for (auto it = products_.begin(); it != products_.end();)
+      if (it->second.maker == userId) {
+        productItems_.erase(it->first);
+        it = products_.erase(it);
+      } else {
+        ++it;
+      }
+  };
+}
+
+bool SandboxSelling::ownId(int32_t userId, int32_t itemId) {
+  const int64_t first = kOwnFirstId + int64_t{userId - GameWorld::kFirstUserId} * 100;
+  return itemId >= first && itemId < first + kOwnClothes;
+}
+
 SandboxSelling::Own& SandboxSelling::own(int32_t userId) {
-  auto [it, fresh] = own_.try_emplace(userId);
+  own_.forgetIdle();
+  bool fresh = false;
+  Own& mine = own_.at(userId, &fresh);
   if (fresh)
     for (int32_t i = 0; i < kOwnClothes; ++i) {
       const Garment& g = kGarments[i % std::size(kGarments)];
       // Both sexes, each kind more than once; every fifth one of three units.
       const int32_t sex = (i / std::size(kGarments)) % 2 + 1;
-      it->second.clothes.push_back(Json{{"id", kOwnFirstId + (userId - GameWorld::kFirstUserId) * 100 + i},
+      mine.clothes.push_back(Json{{"id", kOwnFirstId + (userId - GameWorld::kFirstUserId) * 100 + i},
                                         {"fma_id", 0},
                                         {"fm_id", 0},
                                         {"sp_id", g.sp_id},
@@ -89,7 +115,7 @@ SandboxSelling::Own& SandboxSelling::own(int32_t userId) {
                                         {"level_required", 1},
                                         {"make_date", kMadeOn}});
     }
-  return it->second;
+  return mine;
 }
 
 int32_t SandboxSelling::buyers(const Product& p, Clock::time_point now) const {
@@ -105,12 +131,47 @@ Json SandboxSelling::ownClothes(int32_t userId) {
   return list;
 }
 
+std::optional<Json> SandboxSelling::takeOwn(int32_t userId, int32_t itemId) {
+  std::lock_guard lock(mutex_);
+  auto& clothes = own(userId).clothes;
+  auto it = std::find_if(clothes.begin(), clothes.end(), [itemId](const Json& c) { return c["id"].get<int32_t>() == itemId; });
+  if (it == clothes.end()) return std::nullopt;
+  Json item = std::move(*it);
+  clothes.erase(it);
+  return item;
+}
+
+bool SandboxSelling::giveOwn(int32_t userId, Json item) {
+  const int32_t id = item.value("id", 0);
+  if (!ownId(userId, id)) return false;
+  std::lock_guard lock(mutex_);
+  auto& clothes = own(userId).clothes;
+  if (std::none_of(clothes.begin(), clothes.end(), [id](const Json& c) { return c["id"].get<int32_t>() == id; }))
+    clothes.push_back(std::move(item));
+  return true;
+}
+
+size_t SandboxSelling::userCount() const {
+  std::lock_guard lock(mutex_);
+  return own_.size();
+}
+
 std::optional<Json> SandboxSelling::invoke(int32_t userId, const std::string& path, const Field& field) {
-  if (path == "/invoke/item/find_diy_items") return Json{{"item_list", ownClothes(userId)}};
+  if (path == "/invoke/item/find_diy_items") {
+    // The own clothes lying in the bag: the own DIY clothes, then the bag's clothes and suits.
+    Json list = ownClothes(userId);
+    const auto bag = bag_.invoke(userId, "/invoke/item/find_items", [](const std::string& name) { return name == "status" ? "2" : ""; });
+    if (bag && bag->contains("item_list"))
+      for (const Json& item : (*bag)["item_list"])
+        if (isClothes(item)) list.push_back(item);
+    return Json{{"item_list", list}};
+  }
   if (path == "/invoke/upload/diy_clothing_item") return sell(userId, field);
   if (path == "/invoke/itemshop/get_clothing_items" || path == "/invoke/itemshop/get_clothing_sale_record") {
     const bool records = path == "/invoke/itemshop/get_clothing_sale_record";
     std::lock_guard lock(mutex_);
+    own_.forgetIdle();
+    own_.touch(userId);
     const auto now = clock_();
     Json list = Json::array();
     for (const auto& [id, p] : products_) {
@@ -130,11 +191,15 @@ std::optional<Json> SandboxSelling::invoke(int32_t userId, const std::string& pa
   }
   if (path == "/invoke/itemshop/clothing_take_off") {
     std::lock_guard lock(mutex_);
+    // First: finding the own clothes may forget idle users' products.
+    auto& clothes = own(userId).clothes;
     auto it = products_.find(FormNumber(field("id")));
     if (it == products_.end() || it->second.maker != userId) return refusal("商品不存在");
-    // The pack's items are the maker's own clothes again.
-    auto& clothes = own(userId).clothes;
-    for (Json& item : productItems_[it->first]) clothes.push_back(std::move(item));
+    // The pack's items are where they were again: the own clothes, or the bag.
+    for (Json& item : productItems_[it->first]) {
+      if (ownId(userId, item.value("id", 0))) clothes.push_back(std::move(item));
+      else bag_.give(userId, std::move(item));
+    }
     productItems_.erase(it->first);
     products_.erase(it);
     return Json{{"result", "ok"}};
@@ -165,8 +230,10 @@ std::optional<Json> SandboxSelling::sell(int32_t userId, const Field& field) {
   std::set<int32_t> seen;
   for (int32_t id : *ids) {
     auto it = std::find_if(clothes.begin(), clothes.end(), [id](const Json& c) { return c["id"].get<int32_t>() == id; });
-    if (it == clothes.end() || !seen.insert(id).second) return refusal("物品不存在");
-    items.push_back(*it);
+    std::optional<Json> fromBag;
+    if (it == clothes.end()) fromBag = bag_.entry(userId, id);
+    if ((it == clothes.end() && !(fromBag && isClothes(*fromBag))) || !seen.insert(id).second) return refusal("物品不存在");
+    items.push_back(fromBag ? *fromBag : *it);
   }
   const int32_t category = items.front()["category_id"].get<int32_t>(), sex = items.front()["dress_sex"].get<int32_t>();
   for (const Json& item : items) {
@@ -174,9 +241,11 @@ std::optional<Json> SandboxSelling::sell(int32_t userId, const Field& field) {
     if (c < 101 || c > 107 || c != category || item["dress_sex"].get<int32_t>() != sex) return refusal("物品类别不一致");
   }
   if (code != codeOf(category)) return refusal("类别错误");
-  for (int32_t id : *ids)
-    clothes.erase(std::remove_if(clothes.begin(), clothes.end(), [id](const Json& c) { return c["id"].get<int32_t>() == id; }),
-                  clothes.end());
+  for (int32_t id : *ids) {
+    const auto gone = std::remove_if(clothes.begin(), clothes.end(), [id](const Json& c) { return c["id"].get<int32_t>() == id; });
+    if (gone == clothes.end()) bag_.takeEntry(userId, id);
+    clothes.erase(gone, clothes.end());
+  }
   Product p;
   p.id = nextProduct_++;
   p.maker = userId;

@@ -1,9 +1,12 @@
 #pragma once
-// The sandbox's side of selling own clothes: every user has DIY clothes of their own
-// (find_diy_items); a pack of them put up for sale (diy_clothing_item) is a product that waits for
+// The sandbox's side of selling own clothes: every user has DIY clothes of their own, which
+// find_diy_items lists before the clothes of the bag (the sell panel and the mannequins read that
+// one list); a pack of them put up for sale (diy_clothing_item) is a product that waits for
 // review ("未审核", status 0) and that a sandbox reviewer puts on sale (status 3) 30 s later,
 // into the clothing mall; simulated buyers then buy it now and then (the sale records). The maker
-// takes a product off the mall, which gives its items back.
+// takes a product off the mall, which gives its items back. A user's own clothes and products are
+// kept as the bag keeps its users: those of the users unseen longest are forgotten past the bound,
+// their products leaving the mall with them.
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "game_world.h"
 #include "sandbox_bag.h"
 #include "sandbox_shops.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -30,14 +34,20 @@ class SandboxSelling {
   static constexpr int32_t kBuyersAtMost = 5;
   static constexpr int32_t kOwnClothes = 30;
 
-  SandboxSelling(SandboxShops& shops, SandboxBag& bag, std::function<Clock::time_point()> clock = Clock::now)
-      : shops_(shops), bag_(bag), clock_(std::move(clock)) {}
+  SandboxSelling(SandboxShops& shops, SandboxBag& bag, std::function<Clock::time_point()> clock = Clock::now,
+                 UserMemory users = {});
 
   // Answers the selling requests, and the mall's pages and purchases of the users' products;
   // nothing for other paths.
   std::optional<Json> invoke(int32_t userId, const std::string& path, const Field& field);
   // The user's own DIY clothes that are in no product.
   Json ownClothes(int32_t userId);
+  // An own DIY garment leaving the own clothes for somewhere else the server keeps (a mannequin), and
+  // coming back: `giveOwn` takes only a garment of the user's own clothes, false for any other.
+  std::optional<Json> takeOwn(int32_t userId, int32_t itemId);
+  bool giveOwn(int32_t userId, Json item);
+  // Users whose own clothes are kept.
+  size_t userCount() const;
 
  private:
   struct Product {
@@ -55,7 +65,10 @@ class SandboxSelling {
   struct Own {
     std::vector<Json> clothes;  // the DIY clothes not in a product
   };
+  // Made with the user's first request that needs them; the caller holds the lock.
   Own& own(int32_t userId);
+  // The ids of the user's own clothes.
+  static bool ownId(int32_t userId, int32_t itemId);
   bool onSale(const Product& p, Clock::time_point now) const { return now - p.made >= kReview; }
   // Sales by simulated buyers so far.
   int32_t buyers(const Product& p, Clock::time_point now) const;
@@ -67,8 +80,8 @@ class SandboxSelling {
   SandboxShops& shops_;
   SandboxBag& bag_;
   std::function<Clock::time_point()> clock_;
-  std::mutex mutex_;
-  std::map<int32_t, Own> own_;
+  mutable std::mutex mutex_;
+  UserTable<Own> own_;
   std::map<int32_t, Product> products_;
   // The items of each product, as they were in the maker's own clothes.
   std::map<int32_t, std::vector<Json>> productItems_;

@@ -55,6 +55,15 @@ class UserTable {
     return e.value;
   }
 
+  // The user's entry if kept, counted as a request of the user; nothing is made for one not kept.
+  T* touch(int32_t userId) {
+    auto it = users_.find(userId);
+    if (it == users_.end()) return nullptr;
+    it->second.lastSeen = clock_();
+    order_.splice(order_.begin(), order_, it->second.inOrder);
+    return &it->second.value;
+  }
+
   // The user's entry if kept, without making it or counting a request.
   T* find(int32_t userId) {
     auto it = users_.find(userId);

@@ -39,8 +39,11 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
       social_(std::make_unique<SandboxSocial>(users())),
       profile_(std::make_unique<SandboxProfile>()),
       shops_(std::make_unique<SandboxShops>(*bag_, users())),
-      selling_(std::make_unique<SandboxSelling>(*shops_, *bag_)),
-      designs_(std::make_unique<SandboxDesigns>(*shops_, *bag_, *selling_)),
+      selling_(std::make_unique<SandboxSelling>(*shops_, *bag_, SandboxSelling::Clock::now, users())),
+      // A design is announced a day ahead at least and on sale a day: its maker is kept three.
+      designs_(std::make_unique<SandboxDesigns>(
+          *shops_, *bag_, *selling_, SandboxDesigns::Clock::now,
+          UserMemory{users().maxUsers, std::max<std::chrono::seconds>(users().memory, std::chrono::hours(72))})),
       turntable_(std::make_unique<SandboxTurntable>(*bag_, users().maxUsers)),
       counters_(std::make_unique<SandboxCounters>(
           *bag_, *shops_, [houses = houses_](int32_t id) { return houses->counterOwner(id); }, users().maxUsers)),
@@ -49,6 +52,10 @@ SandboxWebServer::SandboxWebServer(Options options, TokenLookup lookup, std::sha
           [houses = houses_](int32_t id) { houses->keepOutfit(id); }, users().maxUsers)),
       rewards_(std::make_unique<SandboxRewards>(*bag_, *shops_, users())) {
   washing_->pay = [shops = shops_.get()](int32_t userId, int32_t gold, int32_t money) { shops->reward(userId, gold, money); };
+  // One list of own clothes serves the sell panel and the mannequins.
+  SandboxSelling& selling = *selling_;
+  mannequins_->setOwnClothes({[&selling](int32_t userId, int32_t itemId) { return selling.takeOwn(userId, itemId); },
+                              [&selling](int32_t userId, Json item) { return selling.giveOwn(userId, std::move(item)); }});
 }
 
 void SandboxWebServer::setScenePush(SandboxMannequins::ScenePush push) { mannequins_->setScenePush(std::move(push)); }

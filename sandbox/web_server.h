@@ -87,6 +87,8 @@ class SandboxWebServer {
   SandboxTurntable& turntable() { return *turntable_; }
   // The games ranking, which the world's tables report into.
   SandboxRanking& ranking() { return *ranking_; }
+  SandboxSelling& selling() { return *selling_; }
+  SandboxDesigns& designs() { return *designs_; }
 
  private:
   UserMemory users() const { return {options_.bag.maxUsers, options_.bag.memory}; }

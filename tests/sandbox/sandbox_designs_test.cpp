@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <string>
@@ -46,10 +47,17 @@ class SandboxDesignsTest : public ::testing::Test {
     return w["gold"].get<int64_t>();
   }
 
+  std::map<std::string, std::string> publishForm(const std::string& name, double hoursAhead) {
+    const Json own = call(kMaker, "/invoke/item/find_sale_cloth_items", {{"status", "2"}})["item_list"];
+    return {{"name", name},   {"gold", ""},   {"money", "100"}, {"type", "1"},          {"category_id", "套装"}, {"color", "红"},
+            {"at_time", in(hoursAhead)}, {"amount", "10"}, {"itemIds", std::to_string(own[0]["id"].get<int>())}};
+  }
+
+  sandbox::SandboxDesigns::Clock::time_point now = sandbox::SandboxDesigns::Clock::now();
   sandbox::SandboxBag bag;
   sandbox::SandboxShops shops{bag};
-  sandbox::SandboxSelling selling{shops, bag};
-  sandbox::SandboxDesigns designs{shops, bag, selling};
+  sandbox::SandboxSelling selling{shops, bag, [this] { return now; }};
+  sandbox::SandboxDesigns designs{shops, bag, selling, [this] { return now; }, sandbox::UserMemory{100, std::chrono::hours(72)}};
 };
 
 TEST_F(SandboxDesignsTest, ReleasesAreEnrolledForAndBoughtAtTheirTier) {
@@ -108,6 +116,39 @@ TEST_F(SandboxDesignsTest, APublishedDesignIsReviewedByAnotherUserThenWithdrawnB
   EXPECT_EQ(call(kReviewer, "/invoke/itemshop/delete_cloth", {{"id", id}}), (Json{{"error", "只能撤回自己的作品"}}));
   EXPECT_EQ(call(kMaker, "/invoke/itemshop/delete_cloth", {{"id", id}}), (Json{{"result", "ok"}}));
   EXPECT_FALSE(find(call(kMaker, "/invoke/itemshop/get_cloth_foreshow")["list"], "Mine").is_object());
+}
+
+// An announced release goes on sale at its time: the makers' "Autumn" a few minutes after the
+// start, a user's design passed in review when its day comes; its sale counts down from then.
+TEST_F(SandboxDesignsTest, AnAnnouncedReleaseIsOnSaleFromItsReleaseTime) {
+  using namespace std::chrono_literals;
+  const auto onSale = [&](const std::string& name) { return find(call(kReviewer, "/invoke/itemshop/get_cloth_sale", {{"type", "1"}})["list"], name); };
+  const auto announced = [&](const std::string& name) { return find(call(kReviewer, "/invoke/itemshop/get_cloth_foreshow")["list"], name).is_object(); };
+  ASSERT_EQ(call(kMaker, "/invoke/upload/publish_cloth", publishForm("Mine", 25)), (Json{{"result", "ok"}}));
+  const std::string mine = std::to_string(find(call(kReviewer, "/invoke/itemshop/get_cloth_for_check")["list"], "Mine")["id"].get<int>());
+  ASSERT_EQ(call(kReviewer, "/invoke/itemshop/check_cloth_publish", {{"id", mine}, {"pass", "1"}}), (Json{{"result", "ok"}}));
+  EXPECT_TRUE(announced("Autumn"));
+  EXPECT_TRUE(announced("Mine"));
+
+  now += sandbox::SandboxDesigns::kFirstRelease - 1s;
+  EXPECT_TRUE(announced("Autumn")) << "not before its time";
+  EXPECT_FALSE(onSale("Autumn").is_object());
+  now += 62s;
+  EXPECT_FALSE(announced("Autumn"));
+  const Json autumn = onSale("Autumn");
+  ASSERT_TRUE(autumn.is_object());
+  EXPECT_EQ(autumn["is_enroll"], 0);
+  const int left = autumn["leave_time"].get<int>();
+  EXPECT_LE(left, 86400);
+  EXPECT_GT(left, 86400 - 62);
+  now += 10s;
+  EXPECT_EQ(onSale("Autumn")["leave_time"].get<int>(), left - 10) << "counting down from the release";
+  EXPECT_EQ(call(kReviewer, "/invoke/itemshop/cloth_enroll", {{"id", std::to_string(autumn["id"].get<int>())}}), (Json{{"result", "ok"}}));
+
+  EXPECT_TRUE(announced("Mine"));
+  now += 25h;
+  EXPECT_FALSE(announced("Mine"));
+  EXPECT_TRUE(onSale("Mine").is_object());
 }
 
 }  // namespace

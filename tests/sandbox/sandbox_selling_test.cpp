@@ -63,10 +63,10 @@ class SandboxSellingTest : public ::testing::Test {
 };
 
 TEST_F(SandboxSellingTest, APackIsReviewedIntoTheMallThenBoughtAndItsRecordsGrow) {
-  ASSERT_EQ(own().size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
+  ASSERT_EQ(selling.ownClothes(kMaker).size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
   const std::string ids = pick(104, 1, 2);
   ASSERT_EQ(sell(ids, "3"), (Json{{"result", "ok"}}));
-  EXPECT_EQ(own().size(), static_cast<size_t>(SandboxSelling::kOwnClothes) - 2);
+  EXPECT_EQ(selling.ownClothes(kMaker).size(), static_cast<size_t>(SandboxSelling::kOwnClothes) - 2);
   Json products = call(kMaker, "/invoke/itemshop/get_clothing_items")["list"];
   ASSERT_EQ(products.size(), 1u);
   const int32_t id = products[0]["id"];
@@ -96,7 +96,7 @@ TEST_F(SandboxSellingTest, APackIsReviewedIntoTheMallThenBoughtAndItsRecordsGrow
   EXPECT_EQ(call(kBuyer, "/invoke/itemshop/clothing_take_off", {{"id", std::to_string(id)}}), (Json{{"error", "商品不存在"}}));
   EXPECT_EQ(call(kMaker, "/invoke/itemshop/clothing_take_off", {{"id", std::to_string(id)}}), (Json{{"result", "ok"}}));
   EXPECT_FALSE(holds(mall(3, 1), id));
-  EXPECT_EQ(own().size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
+  EXPECT_EQ(selling.ownClothes(kMaker).size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
 }
 
 TEST_F(SandboxSellingTest, APackThatIsNotOneKindOrNotOwnedIsRefused) {
@@ -113,8 +113,28 @@ TEST_F(SandboxSellingTest, APackThatIsNotOneKindOrNotOwnedIsRefused) {
                         {hair + ",", "0", "1", "1", "请添加需要出售的物品!"},
                         {hair, "0", "-1", "1", "物品价格不能小于0!"}};
   for (const Case& c : cases) EXPECT_EQ(sell(c.ids, c.code, c.gold, c.money), (Json{{"error", c.error}})) << c.ids << " " << c.code;
-  EXPECT_EQ(own().size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
+  EXPECT_EQ(selling.ownClothes(kMaker).size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
   EXPECT_TRUE(call(kMaker, "/invoke/itemshop/get_clothing_items")["list"].empty());
+}
+
+// The own clothes lying in the bag are the DIY ones, then the bag's: a garment of the bag sold in a
+// pack leaves the bag and is back in it when the pack is taken off.
+TEST_F(SandboxSellingTest, AGarmentOfTheBagIsListedAfterTheOwnOnesAndComesBackToTheBag) {
+  const Json list = own();
+  ASSERT_GT(list.size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
+  const Json garment = list[SandboxSelling::kOwnClothes];
+  const std::string id = std::to_string(garment["id"].get<int32_t>());
+  const auto inBag = [&] { return call(kMaker, "/invoke/item/find_items", {{"status", "2"}}).dump().find("\"id\":" + id + ",") != std::string::npos; };
+  ASSERT_TRUE(inBag());
+  const int32_t category = garment["category_id"];
+  const std::string code = category == 101 ? "0" : category <= 103 ? "2" : category == 104 ? "3" : category == 105 ? "4" : "1";
+  ASSERT_EQ(sell(id, code), (Json{{"result", "ok"}})) << garment.dump();
+  EXPECT_FALSE(inBag());
+  EXPECT_EQ(own().size(), list.size() - 1);
+  const std::string product = std::to_string(call(kMaker, "/invoke/itemshop/get_clothing_items")["list"][0]["id"].get<int32_t>());
+  EXPECT_EQ(call(kMaker, "/invoke/itemshop/clothing_take_off", {{"id", product}}), (Json{{"result", "ok"}}));
+  EXPECT_TRUE(inBag());
+  EXPECT_EQ(selling.ownClothes(kMaker).size(), static_cast<size_t>(SandboxSelling::kOwnClothes));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sandbox_bag.h"
 #include "sandbox_counters.h"
 #include "sandbox_mannequins.h"
+#include "sandbox_selling.h"
 #include "sandbox_shops.h"
 
 namespace lumivale::sandbox {
@@ -143,6 +144,39 @@ TEST_F(SandboxTradeStallsTest, TheOwnerDressesAndSavesTheMannequinTheRoomHearsIt
   for (const Json& e : bag(kOwner)) suit = suit || (e.value("category_id", 0) == 100 && e.value("name", "") == "S");
   EXPECT_TRUE(suit);
   EXPECT_TRUE(call(mannequins, kBuyer, "/invoke/model/model_item_list", {{"model_id", "88"}})["items"].empty());
+}
+
+// Own DIY clothes dress a mannequin out of the list the sell panel shows, and come back to it.
+TEST_F(SandboxTradeStallsTest, OwnClothesLeaveTheOwnListForTheMannequinAndComeBackToIt) {
+  SandboxSelling selling(shops, bagStore);
+  mannequins.setOwnClothes({[&](int32_t u, int32_t id) { return selling.takeOwn(u, id); },
+                            [&](int32_t u, Json item) { return selling.giveOwn(u, std::move(item)); }});
+  const auto own = [&] { return selling.invoke(kOwner, "/invoke/item/find_diy_items", fields({{"status", "2"}})).value()["item_list"]; };
+  const int32_t mine = own()[0]["id"], fromBag = firstCloth(kOwner);
+  const auto dress = [&](const std::vector<int32_t>& ids) {
+    std::string items = "[";
+    for (int32_t id : ids) items += std::string(items.size() > 1 ? "," : "") + R"({"item_id":)" + std::to_string(id) + R"(,"money":1,"gold":1})";
+    return call(mannequins, kOwner, "/invoke/model/model_save",
+                {{"model_id", "88"}, {"name", "n"}, {"gold", "100"}, {"money", "100"}, {"mode", "1"}, {"items", items + "]"}});
+  };
+  const auto listed = [&](int32_t id) {
+    const Json list = own();
+    return std::any_of(list.begin(), list.end(), [id](const Json& e) { return e["id"] == id; });
+  };
+  ASSERT_EQ(own()[0], selling.ownClothes(kOwner)[0]) << "the own DIY clothes come first";
+  const size_t before = own().size() - selling.ownClothes(kOwner).size();
+  EXPECT_TRUE(listed(fromBag));
+  ASSERT_EQ(dress({9001, mine, fromBag}), (Json{{"result", "ok"}}));
+  EXPECT_FALSE(listed(mine));
+  EXPECT_FALSE(inBag(kOwner, fromBag));
+  EXPECT_FALSE(listed(fromBag)) << "the bag's clothes are listed after the own ones while in the bag";
+  // Taken off: each goes back where it came from.
+  ASSERT_EQ(dress({9001}), (Json{{"result", "ok"}}));
+  EXPECT_TRUE(listed(mine));
+  EXPECT_FALSE(inBag(kOwner, mine));
+  EXPECT_TRUE(inBag(kOwner, fromBag));
+  EXPECT_TRUE(listed(fromBag));
+  EXPECT_EQ(own().size(), selling.ownClothes(kOwner).size() + before);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "sandbox_bots.h"
 #include "sandbox_captcha.h"
 #include "sandbox_counters.h"
+#include "sandbox_designs.h"
 #include "sandbox_family.h"
 #include "sandbox_farm.h"
 #include "sandbox_fishing.h"
@@ -31,6 +32,7 @@
 #include "sandbox_marriage.h"
 #include "sandbox_pickups.h"
 #include "sandbox_rewards.h"
+#include "sandbox_selling.h"
 #include "sandbox_server.h"
 #include "sandbox_shops.h"
 #include "sandbox_social.h"
@@ -455,6 +457,130 @@ TEST(SandboxUsers, FamiliesFoundedPastTheBoundForgetTheOneSeenLongestAgoAndEmble
   EXPECT_EQ(family.uploadLogo(2000003, std::to_string(third), emblem), Json::object());
   EXPECT_LE(family.emblemBytes(), settings.pictureBudget);
   EXPECT_GE(family.emblemBytes(), 2 * emblem.size());
+}
+
+// Selling and the publishing centre keep their users as the bag does: the products, designs,
+// enrolments and reports of the user unseen longest go with the user, and a user's designs and
+// reports are a few at most.
+TEST(SandboxUsers, SellingAndDesignsForgetWhatTheUserUnseenLongestMadeAndKeepAFewOfEachUsers) {
+  const sandbox::UserMemory two{2, std::chrono::seconds(60)};
+  auto now = Clock::now();
+  const auto clock = [&now] { return now; };
+  sandbox::SandboxBag bag;
+  sandbox::SandboxShops shops(bag);
+  sandbox::SandboxSelling selling(shops, bag, clock, two);
+  sandbox::SandboxDesigns designs(shops, bag, selling, clock, two);
+  using Fields = std::map<std::string, std::string>;
+  const auto ask = [](auto& feature, int32_t user, const std::string& path, Fields fields = {}) {
+    return feature.invoke(user, path, [&](const std::string& name) { return fields[name]; }).value_or(Json());
+  };
+  const auto idOf = [](const Json& list, const std::string& name) {
+    for (const Json& e : list)
+      if (e.value("name", "") == name) return std::to_string(e["id"].get<int>());
+    return std::string();
+  };
+  const std::string spring = idOf(ask(designs, 2000009, "/invoke/itemshop/get_cloth_sale", {{"type", "1"}})["list"], "Spring");
+  const std::time_t t = std::time(nullptr) + 25 * 3600;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char later[32];
+  std::strftime(later, sizeof later, "%Y-%m-%d %H:%M", &tm);
+  // Everything a user can leave behind: a product, a design, an enrolment and a report.
+  const auto act = [&](int32_t user) {
+    const Json own = ask(selling, user, "/invoke/item/find_diy_items", {{"status", "2"}})["item_list"];
+    const std::string first = std::to_string(own[0]["id"].get<int>()), second = std::to_string(own[1]["id"].get<int>());
+    ASSERT_EQ(ask(selling, user, "/invoke/upload/diy_clothing_item",
+                  {{"name", "P" + std::to_string(user)}, {"category_id", "0"}, {"money", "5"}, {"gold", "1"}, {"itemIds", first}}),
+              (Json{{"result", "ok"}}));
+    ASSERT_EQ(ask(designs, user, "/invoke/upload/publish_cloth",
+                  {{"name", "D" + std::to_string(user)}, {"money", "100"}, {"type", "1"}, {"at_time", later}, {"amount", "5"}, {"itemIds", second}}),
+              (Json{{"result", "ok"}}));
+    ASSERT_EQ(ask(designs, user, "/invoke/itemshop/cloth_enroll", {{"id", spring}}), (Json{{"result", "ok"}}));
+    ASSERT_EQ(ask(designs, user, "/invoke/upload/report_cloth", {{"id", spring}, {"content", "R" + std::to_string(user)}}), (Json{{"result", "ok"}}));
+  };
+  const auto kept = [&](int32_t user) {
+    const std::string u = std::to_string(user);
+    const bool product = !idOf(ask(selling, user, "/invoke/itemshop/get_clothing_items")["list"], "P" + u).empty();
+    const bool design = !idOf(ask(designs, 2000009, "/invoke/itemshop/get_cloth_for_check")["list"], "D" + u).empty();
+    const bool report = ask(designs, 2000009, "/invoke/itemshop/get_cloth_report_list", {{"id", spring}}).dump().find("R" + u) != std::string::npos;
+    const Json sale = ask(designs, user, "/invoke/itemshop/get_cloth_sale", {{"type", "1"}})["list"];
+    const bool enrolled = std::any_of(sale.begin(), sale.end(), [](const Json& e) { return e["name"] == "Spring" && e["is_enroll"] == 1; });
+    return std::vector<bool>{product, design, report, enrolled};
+  };
+  const std::vector<bool> all(4, true), none(4, false);
+  act(2000001);
+  now += 1s;
+  act(2000002);
+  now += 1s;
+  EXPECT_EQ(kept(2000001), all) << "a read counts the user as seen";
+  act(2000003);
+  EXPECT_EQ(kept(2000001), all) << "seen lately";
+  EXPECT_EQ(kept(2000003), all);
+  EXPECT_EQ(kept(2000002), none) << "the one unseen longest is forgotten with what it made";
+  EXPECT_LE(selling.userCount(), 2u);
+  EXPECT_LE(designs.userCount(), 2u);
+
+  // One user's designs and reports past the few kept: the oldest make room.
+  for (size_t i = 0; i < sandbox::SandboxDesigns::kDesignsPerUser + 3; ++i) {
+    const std::string own = ask(selling, 2000003, "/invoke/item/find_diy_items", {{"status", "2"}})["item_list"][2]["id"].dump();
+    ASSERT_EQ(ask(designs, 2000003, "/invoke/upload/publish_cloth",
+                  {{"name", "E" + std::to_string(i)}, {"money", "100"}, {"type", "1"}, {"at_time", later}, {"amount", "5"}, {"itemIds", own}}),
+              (Json{{"result", "ok"}}));
+    ASSERT_EQ(ask(designs, 2000003, "/invoke/upload/report_cloth", {{"id", spring}, {"content", "S" + std::to_string(i)}}), (Json{{"result", "ok"}}));
+  }
+  const Json review = ask(designs, 2000001, "/invoke/itemshop/get_cloth_for_check")["list"];
+  const std::string reports = ask(designs, 2000001, "/invoke/itemshop/get_cloth_report_list", {{"id", spring}}).dump();
+  EXPECT_EQ(std::count_if(review.begin(), review.end(), [](const Json& e) { return e["maker_id"] == 2000003; }),
+            static_cast<std::ptrdiff_t>(sandbox::SandboxDesigns::kDesignsPerUser));
+  EXPECT_TRUE(idOf(review, "D2000003").empty()) << "the oldest design went first";
+  EXPECT_FALSE(idOf(review, "E22").empty());
+  EXPECT_EQ(reports.find("\"R2000003\""), std::string::npos) << "the oldest report went first";
+  EXPECT_NE(reports.find("\"S22\""), std::string::npos);
+  EXPECT_LE(designs.reportCount(), 2 + sandbox::SandboxDesigns::kReportsPerUser);
+}
+
+// A request without a valid token keeps nothing of anybody; a valid user's own clothes are one list.
+TEST(SandboxUsers, RequestsWithoutAValidTokenMakeNothingInSellingAndDesignsAndAUserHasOneListOfOwnClothes) {
+  sandbox::SandboxWebServer::Options options;
+  options.port = 0;
+  sandbox::SandboxWebServer web(options, [](const std::string& token) -> std::optional<int32_t> {
+    if (token == "known") return 2000001;
+    return std::nullopt;
+  });
+  ASSERT_EQ(web.start(), std::nullopt);
+  const std::string base = "http://127.0.0.1:" + std::to_string(web.port());
+  const size_t designs = web.designs().designCount();
+  const std::vector<std::pair<std::string, platform::FormFields>> requests = {
+      {"/invoke/item/find_diy_items", {{"status", "2"}}},
+      {"/invoke/item/find_sale_cloth_items", {{"status", "2"}}},
+      {"/invoke/itemshop/get_clothing_items", {}},
+      {"/invoke/itemshop/cloth_enroll", {{"id", "5001"}}},
+      {"/invoke/upload/report_cloth", {{"id", "5001"}, {"content", "x"}}},
+      {"/invoke/upload/publish_cloth", {{"type", "1"}}},
+  };
+  for (const std::string token : {"", "refused:no", "unknown"})
+    for (auto [path, fields] : requests) {
+      fields.insert(fields.begin(), {"Token", token});
+      const auto r = platform::postForm(base + path, fields, 5);
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_NE(r.body.find("error"), std::string::npos) << path << " " << r.body;
+    }
+  EXPECT_EQ(web.selling().userCount(), 0u);
+  EXPECT_EQ(web.designs().userCount(), 0u);
+  EXPECT_EQ(web.designs().designCount(), designs);
+  EXPECT_EQ(web.designs().reportCount(), 0u);
+  // A reading user is counted only once it keeps something.
+  EXPECT_TRUE(platform::postForm(base + "/invoke/itemshop/get_cloth_sale", {{"Token", "known"}, {"type", "1"}}, 5).ok);
+  EXPECT_EQ(web.designs().userCount(), 0u);
+  EXPECT_TRUE(platform::postForm(base + "/invoke/itemshop/cloth_enroll", {{"Token", "known"}, {"id", "5001"}}, 5).ok);
+  EXPECT_EQ(web.designs().userCount(), 1u);
+  // One list of own clothes answers the sell panel and the mannequins alike.
+  const auto own = platform::parseJsonTree(
+      platform::postForm(base + "/invoke/item/find_diy_items", {{"Token", "known"}, {"status", "2"}}, 5).body);
+  ASSERT_TRUE(own && own->contains("item_list"));
+  ASSERT_GT((*own)["item_list"].size(), static_cast<size_t>(sandbox::SandboxSelling::kOwnClothes));
+  EXPECT_EQ((*own)["item_list"][0], web.selling().ownClothes(2000001)[0]);
+  web.stop();
 }
 
 // A peer without a socket, for driving the world directly.
