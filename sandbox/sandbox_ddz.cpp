@@ -168,10 +168,8 @@ Json SandboxDdz::userInfo(const Table& t, int32_t seat) const {
 }
 
 void SandboxDdz::join(GameWorld& world, Player& p, const std::string& seatText) {
-  // "backup_fma_id-item_id-kind": the desk is the first two parts.
-  const size_t last = seatText.rfind('-');
-  const std::string desk = last == std::string::npos ? std::string() : seatText.substr(0, last);
-  if (desk.empty() || desk.find('-') == std::string::npos) return world.sendTo(p, "ka", Json{{"error", "没有这张牌桌"}});
+  const std::string desk = deskOfSeat(seatText);
+  if (desk.empty()) return world.sendTo(p, "ka", Json{{"error", "没有这张牌桌"}});
   if (tableOf(p.userId)) return world.sendTo(p, "ka", Json{{"error", "您已经在牌桌上了"}});
   Table& t = tables_[{p.scene, desk}];
   t.scene = p.scene;
@@ -500,12 +498,7 @@ void SandboxDdz::attach(GameWorld& world, SandboxTables& tables) {
     if (Table* t = tableOf(p.userId, &seat)) leave(world, *t, seat);
   });
   world.onTick([this, &world](Clock::time_point now) {
-    for (auto it = tables_.begin(); it != tables_.end();) {
-      step(world, it->second, now);
-      bool anyone = false;
-      for (const Seat& s : it->second.seats) anyone = anyone || s.userId > 0;
-      it = anyone ? std::next(it) : tables_.erase(it);
-    }
+    stepTables(tables_, [&](Table& t) { step(world, t, now); });
   });
 }
 

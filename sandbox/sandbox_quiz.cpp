@@ -72,9 +72,8 @@ Json SandboxQuiz::seatInfo(const Table& t, int32_t seat) const {
 }
 
 void SandboxQuiz::join(GameWorld& world, Player& p, const std::string& seatText) {
-  const size_t lastDash = seatText.rfind('-');
-  const std::string desk = lastDash == std::string::npos ? std::string() : seatText.substr(0, lastDash);
-  if (desk.empty() || desk.find('-') == std::string::npos) return world.sendTo(p, "xa", Json{{"error", "没有这张桌子"}});
+  const std::string desk = deskOfSeat(seatText);
+  if (desk.empty()) return world.sendTo(p, "xa", Json{{"error", "没有这张桌子"}});
   if (tableOf(p.userId)) return world.sendTo(p, "xa", Json{{"error", "您已经在桌上了"}});
   Table& t = tables_[{p.scene, desk}];
   t.scene = p.scene;
@@ -304,12 +303,7 @@ void SandboxQuiz::attach(GameWorld& world, SandboxTables& tables) {
     if (Table* t = tableOf(p.userId, &seat)) leave(world, *t, seat);
   });
   world.onTick([this, &world](Clock::time_point now) {
-    for (auto it = tables_.begin(); it != tables_.end();) {
-      step(world, it->second, now);
-      bool anyone = false;
-      for (const Seat& s : it->second.seats) anyone = anyone || s.userId > 0;
-      it = anyone ? std::next(it) : tables_.erase(it);
-    }
+    stepTables(tables_, [&](Table& t) { step(world, t, now); });
   });
 }
 

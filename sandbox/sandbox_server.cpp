@@ -28,6 +28,7 @@
 #include "sandbox_ddz.h"
 #include "sandbox_dice.h"
 #include "sandbox_quiz.h"
+#include "sandbox_mahjong.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -176,6 +177,7 @@ struct SandboxServer::Impl {
   SandboxDice dice;
   SandboxQuiz quiz;
   SandboxFinger finger;
+  SandboxMahjong mahjong;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   bool acceptPaused = false;
@@ -659,6 +661,7 @@ std::optional<std::string> SandboxServer::start() {
   s.dice.attach(s.world, s.tables);
   s.quiz.attach(s.world, s.tables);
   s.finger.attach(s.world);
+  s.mahjong.attach(s.world, s.tables);
   s.accept();
   s.tick();
   s.running = true;

@@ -2,11 +2,18 @@
 
 namespace lumivale::sandbox {
 
+std::string deskOfSeat(const std::string& seatText) {
+  const size_t last = seatText.rfind('-');
+  const std::string desk = last == std::string::npos ? std::string() : seatText.substr(0, last);
+  return desk.find('-') == std::string::npos ? std::string() : desk;
+}
+
 const std::vector<SandboxTables::Seed>& SandboxTables::firstRoomTables() {
   static const std::vector<Seed> seeds{
       {"3001-41", TableGame::Dice},
       {"3005-45", TableGame::Ddz},
       {"3008-48", TableGame::Quiz},
+      {"3006-46", TableGame::Mahjong},
   };
   return seeds;
 }

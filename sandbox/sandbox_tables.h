@@ -61,4 +61,19 @@ class SandboxTables {
   std::map<int32_t, std::vector<Table>> scenes_;
 };
 
+// The desk id in a seat text "backup_fma_id-item_id-kind" (its first two parts), or "" when the
+// text names no desk.
+std::string deskOfSeat(const std::string& seatText);
+
+// Steps every table of a game and forgets those where nobody sits (user id 0 in every seat).
+template <class Tables, class Step>
+void stepTables(Tables& tables, Step&& step) {
+  for (auto it = tables.begin(); it != tables.end();) {
+    step(it->second);
+    bool anyone = false;
+    for (const auto& seat : it->second.seats) anyone = anyone || seat.userId > 0;
+    it = anyone ? std::next(it) : tables.erase(it);
+  }
+}
+
 }  // namespace lumivale::sandbox

@@ -5,26 +5,14 @@ the jokers, which take suit 1), the back "Poker/CardBack", the marks "Identity/F
 "Identity/Landlord", and short tones for every "Fight/" and "Chat/" sound the table plays.
 Small committed files; re-running gives the same bytes."""
 import math
-import os
-import struct
-import wave
-import zlib
+
+from picture_kit import DIGITS, blank, png, tone
 
 W, H = 102, 144
 RES = 'assets/Resources'
 
 # 5 x 7 glyphs.
-GLYPHS = {
-    '0': ['01110', '10001', '10011', '10101', '11001', '10001', '01110'],
-    '1': ['00100', '01100', '00100', '00100', '00100', '00100', '01110'],
-    '2': ['01110', '10001', '00001', '00010', '00100', '01000', '11111'],
-    '3': ['11110', '00001', '00001', '01110', '00001', '00001', '11110'],
-    '4': ['00010', '00110', '01010', '10010', '11111', '00010', '00010'],
-    '5': ['11111', '10000', '11110', '00001', '00001', '10001', '01110'],
-    '6': ['00110', '01000', '10000', '11110', '10001', '10001', '01110'],
-    '7': ['11111', '00001', '00010', '00100', '01000', '01000', '01000'],
-    '8': ['01110', '10001', '10001', '01110', '10001', '10001', '01110'],
-    '9': ['01110', '10001', '10001', '01111', '00001', '00010', '01100'],
+GLYPHS = dict(DIGITS, **{
     'J': ['00111', '00010', '00010', '00010', '00010', '10010', '01100'],
     'Q': ['01110', '10001', '10001', '10001', '10101', '10010', '01101'],
     'K': ['10001', '10010', '10100', '11000', '10100', '10010', '10001'],
@@ -32,26 +20,14 @@ GLYPHS = {
     'O': ['01110', '10001', '10001', '10001', '10001', '10001', '01110'],
     'E': ['11111', '10000', '10000', '11110', '10000', '10000', '11111'],
     'R': ['11110', '10001', '10001', '11110', '10100', '10010', '10001'],
-}
+})
 RANK_TEXT = {3: '3', 4: '4', 5: '5', 6: '6', 7: '7', 8: '8', 9: '9', 10: '10', 11: 'J', 12: 'Q', 13: 'K', 14: 'A',
              17: '2'}
 RED, BLACK = (200, 30, 30, 255), (25, 25, 25, 255)
 
 
-def png(path, pixels):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    h, w = len(pixels), len(pixels[0])
-    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
-def blank(w, h, color):
-    return [[color for _ in range(w)] for _ in range(h)]
 
 
 def text(img, s, x0, y0, scale, color):
@@ -164,20 +140,6 @@ def identity(landlord):
     return img
 
 
-def tone(path, freqs, seconds):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    rate = 8000
-    n = int(rate * seconds)
-    frames = bytearray()
-    for i in range(n):
-        f = freqs[min(len(freqs) - 1, i * len(freqs) // n)]
-        env = min(1.0, i / 80, (n - i) / 200)
-        frames.append(int(128 + 90 * env * math.sin(2 * math.pi * f * i / rate)))
-    with wave.open(path, 'wb') as w:
-        w.setnchannels(1)
-        w.setsampwidth(1)
-        w.setframerate(rate)
-        w.writeframes(bytes(frames))
 
 
 def main():

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Places the activities' openers (and the outdoor scene's fishing spots, laundry owner, gift-pack
-character and money tree), the Dou Di Zhu table's openers (and its table in the first room), and
-finger guessing's and the games ranking's openers (and the ranking's character outdoors) in the
-packaged room scenes. Re-runnable: it replaces the objects it placed before. Run from the
+character and money tree), the Dou Di Zhu and mahjong tables' openers (and their tables in the
+first room), and finger guessing's and the games ranking's openers (and the ranking's character
+outdoors) in the packaged room scenes. Re-runnable: it replaces the objects it placed before. Run from the
 checkout's root."""
 from scene_objects import place
 
@@ -54,6 +54,10 @@ QUIZ_TABLE = game_table("AnswerGameTable", "AnswerGameTable", [-1.9, 0, 1.8], 50
 DICE_OPENERS = {"name": "DiceOpeners", "components": [{"type": "DiceGameOpener"}]}
 QUIZ_OPENERS = {"name": "AnswerOpeners", "components": [{"type": t} for t in [
     "AnswerGameOpener", "AnswerPanelOpener", "AnswerScoreOpener"]]}
+# The mahjong table's openers in every room, and its table (desk id 3006-46) in "shinei", straight
+# ahead of where the user enters.
+MJ_OPENERS = {"name": "MJOpeners", "components": [{"type": "MaJiangGameOpener"}, {"type": "MaJiangBaseOpener"}]}
+MJ_TABLE = game_table("MJGameTable", "MJGameTable", [0, 0, 4.5], 5003, 3006, 46, "mj_table")
 # The laundry's owner, who hands out the washing jobs.
 WASH_NPC = {"name": "WashNPC", "tag": "WashNPC", "position": [-6, 0, -2], "rotation": [0, 120, 0],
             "model": "Models/outScene/wash_npc",
@@ -76,8 +80,9 @@ SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2
                       tapped("JBNPC", "JBNPC", [4.5, 0, 3.5], "Models/outScene/ranking_npc", [2.6, 2.0, 0.8])],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
-         "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE]}
+         "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE, MJ_TABLE]}
 OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC",
-       "LBNPC", "MoneyTree", "DiceTable", "AnswerGameTable", "DiceOpeners", "AnswerOpeners", "GameCommonOpeners", "JBNPC"}
+       "LBNPC", "MoneyTree", "DiceTable", "AnswerGameTable", "DiceOpeners", "AnswerOpeners", "GameCommonOpeners", "JBNPC",
+       "MJOpeners", "MJGameTable"}
 
-place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS, GAME_OPENERS])
+place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS, GAME_OPENERS, MJ_OPENERS])

@@ -22,19 +22,6 @@ using InventorySystem::GameData;
 
 MaJiangManager* table() { return MaJiangManager::live(); }
 
-// Tile texts joined by ","; an empty text holds none.
-std::vector<std::string> tileTexts(const std::string& text) {
-  std::vector<std::string> out;
-  if (text.empty()) return out;
-  size_t at = 0;
-  while (at <= text.size()) {
-    const size_t comma = std::min(text.find(',', at), text.size());
-    out.push_back(text.substr(at, comma - at));
-    at = comma + 1;
-  }
-  return out;
-}
-
 // "not_enough_money" in a reply: the toast, then the table is left.
 bool leftForMoney(const BodyReader& m) {
   if (!m.has("not_enough_money")) return false;
@@ -142,7 +129,7 @@ void SocketBaseModel::OnReceivemg(const std::string& type, const std::any& param
   guarded(type, [&] {
     const Message* body = dealJson(param);
     if (!body) return;
-    const std::vector<std::string> cards = tileTexts(BodyReader(*body).asText("cards"));
+    const std::vector<std::string> cards = splitCodes(BodyReader(*body).asText("cards"));
     if (MaJiangManager* t = table()) t->ShowMahJong(cards);
   });
 }
@@ -242,8 +229,8 @@ void SocketBaseModel::OnReceivemj(const std::string& type, const std::any& param
         const BodyReader c(entry);
         UserShowCardData d;
         d.seatId = c.asInt("seat_id");
-        d.mgCardList = tileTexts(c.asText("ag_cards"));
-        d.leftCardList = tileTexts(c.asText("cards"));
+        d.mgCardList = splitCodes(c.asText("ag_cards"));
+        d.leftCardList = splitCodes(c.asText("cards"));
         d.winCard = c.asInt("card");
         shown->push_back(std::move(d));
       }

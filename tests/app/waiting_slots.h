@@ -13,8 +13,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
       {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
-      {"ConfirmEventSlots.quitMaJGame",                    "games/mahjong"},
-      {"TapOpeners.enterMaJiangTable",                     "games/mahjong: MaJiangGameOpener"},
       {"TugOfWarSlots.openPanel",                          "games/tug: TugOfWarGameManager"},
       {"TugOfWarSlots.showFan",                            "games/tug: TugOfWarGameManager"},
       {"TugOfWarSlots.openSelectBase",                     "games/tug: TugOfWarGameManager"},

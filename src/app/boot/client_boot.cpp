@@ -43,6 +43,7 @@
 #include "games/ddz/register_ddz.h"
 #include "games/dice/register_dice.h"
 #include "games/quiz/register_quiz.h"
+#include "games/mahjong/register_mahjong.h"
 #include "social/social_register.h"
 #include "social/marriage/marriage_register.h"
 #include "scene/avatars/animation_manager.h"
@@ -132,6 +133,7 @@ void ClientBoot::registerSceneComponents() {
   registerRooms();
   registerSelling();
   registerDDZ();
+  registerMahjong();
   registerGameCommon();
   registerDice();
   registerQuiz();

@@ -40,8 +40,10 @@ namespace lumivale::MahJong {
 class UserNode;
 class UserNodeMaJiangInfo;
 class ChiPanelManager;
+class TileRow;
 
-class MaJiangManager : public engine::Behaviour {
+// Made with its panel, never copied with it.
+class MaJiangManager : public engine::Behaviour, public engine::NotCopied {
  public:
   static constexpr const char* kPanel = "Prefabs/MaJiangGamePanel";
   static constexpr const char* kSpriteFolder = "MaJiang/MJCard";
@@ -150,6 +152,16 @@ class MaJiangManager : public engine::Behaviour {
   UserNode* nodeOf(int32_t seat) const;
   UserNodeMaJiangInfo* panelOf(int32_t seat) const;
   int32_t myPostion() const { return gameInfo->myPostion; }
+  // The tile in the drawn-tile holder, or nullptr.
+  engine::GameObject* drawnTile() const;
+
+  // What a meld takes: its tiles shown, the tiles leaving the user's hand, and the face-down tiles
+  // leaving another seat's hand. `ownTiles`: the seat melds from its own hand.
+  struct Meld {
+    std::vector<int32_t> tiles, leaving;
+    int hidden = 0;
+  };
+  static Meld meldOf(int32_t kind, int32_t card, int32_t shang, bool ownTiles);
 
  protected:
   void Awake() override;
@@ -165,10 +177,15 @@ class MaJiangManager : public engine::Behaviour {
   void lowerRaised();
   void fillSeat(const InventorySystem::GameData& user);
   void mapSeats();
-  engine::GameObject* makeHandTile(engine::Transform& parent, int32_t card);
+  TileRow* ownRow() const;
+  engine::GameObject* makeHandTile(TileRow& row, int32_t card);
+  void bindHandTile(engine::GameObject& tile);
   void setHandTile(engine::GameObject& tile, int32_t card);
+  void destroyDrawnTile();
 
+  engine::Ref<engine::GameObject> drawn_;
   bool shown_ = false;
+  bool left_ = false;
   uint64_t dealSerial_ = 0;
 };
 

@@ -47,6 +47,12 @@ class MaJiangBase : public SingleInstance<MaJiangBase> {
 
  protected:
   void Update() override;
+
+ private:
+  bool closed_ = false;
 };
+
+// The packaged templates of the table (the game panel, the stake chooser, the tiles).
+void RegisterMahjongTemplates();
 
 }  // namespace lumivale

@@ -44,4 +44,7 @@ struct JiesuanScoreData {
   int32_t total_score = 0;
 };
 
+// Codes joined by "," as the server sends hands and seats; an empty text holds none.
+std::vector<std::string> splitCodes(const std::string& text);
+
 }  // namespace lumivale
