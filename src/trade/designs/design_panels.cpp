@@ -176,8 +176,14 @@ void buildPublishPanel(engine::GameObject* publish, ui::RectTransform* canvas) {
   // The pick list, over the form, with its tooltip.
   engine::GameObject* pick = ui::Widgets::Object(publish, "UploadPanel", {1000, 340}, {0, 60});
   pick->AddComponent<ui::Image>()->setColor({0.85f, 0.9f, 1, 1});
-  ui::ScrollRect* scroll = ui::Widgets::MakeScrollView(pick, "Scroll View", {960, 240}, {960, 225}, {0, -20});
+  // Seven cells wide, its left edge on the view's. The list sizes a longer content itself and
+  // places it by its centre, hence the centred anchors and pivot.
+  const float seven = 7 * 225 + 7 * 8 + 8;
+  ui::ScrollRect* scroll = ui::Widgets::MakeScrollView(pick, "Scroll View", {960, 240}, {seven, 225}, {0, -20});
   scroll->vertical = false;
+  scroll->content->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  scroll->content->setPivot({0.5f, 0.5f});
+  scroll->content->setAnchoredPosition({seven / 2 - 480, 6});
   auto* list = pick->AddComponent<PulishUploadlManager>();
   list->content = scroll->content;
   list->cellPrefab = kPickCell;
@@ -442,7 +448,12 @@ void RegisterDesignPanels() {
       {PublishClothManager::kPanel, buildCentre},
       {kReleaseRow, buildReleaseRow},
       {kCell, [](engine::GameObject& r) { buildCell(r, {100, 100}, 0); }},
-      {kPickCell, [](engine::GameObject& r) { buildCell(r, {225, 225}, 2); }},
+      {kPickCell,
+       [](engine::GameObject& r) {
+         buildCell(r, {225, 225}, 2);
+         // The list lays its cells out from the content's top-left corner.
+         ui::RectTransform::Of(r).setAnchors({0, 1}, {0, 1});
+       }},
       {kReportRow, buildReportRow},
   };
   for (const auto& [name, factory] : panels)

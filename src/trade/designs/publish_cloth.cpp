@@ -254,7 +254,7 @@ void PulishUploadlManager::initItem() {
   if (form->dataList.size() > 7) {
     const float width = n * 225 + n * 8 + 8;
     c->setSizeDelta({width, 225});
-    c->setAnchoredPosition({width / 2 - 225, 6});
+    c->transform().setLocalPosition({width / 2 - 225, 6, 0});
   }
 }
 

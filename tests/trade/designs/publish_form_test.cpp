@@ -1,6 +1,7 @@
 // The publish form: the pick list and the 18 slots, the host's picture, the checks of both
 // sub-tabs and the publication as the server receives it.
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "design_fixture.h"
 #include "core/lists/date_picker_date.h"
+#include "ui/rect_transform_utility.h"
 
 namespace lumivale::testing {
 namespace {
@@ -206,6 +208,58 @@ TEST_F(PublishFormTest, ClosingTheCentreClosesAnOpenTimeWheelIntoTheLabel) {
   EXPECT_EQ(f->timeTxt->text(), "17:08");
   EXPECT_FALSE(f->choiceTimeObj->activeSelf());
 }
+
+// What the user sees of the pick list: the cells that fit show in its view from the first on and
+// take taps, and dragging the list brings the last one in.
+class PickListTest : public PublishFormTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Whether the whole cell shows through the list's view on the screen.
+  static bool inView(engine::GameObject& cell, const ui::RectTransform& view) {
+    const ui::Canvas* canvas = cell.GetComponentInParent<ui::Canvas>();
+    const engine::Camera* camera = canvas ? canvas->eventCamera() : nullptr;
+    const glm::vec2 centre = uitest::ScreenCenter(cell);
+    for (const glm::vec3& corner : ui::RectTransform::Of(cell).GetWorldCorners()) {
+      const glm::vec2 at = ui::RectTransformUtility::WorldToScreenPoint(camera, corner);
+      if (!view.ContainsScreenPoint(at + (centre - at) * 0.01f)) return false;  // a hair inside the corner
+    }
+    return true;
+  }
+  void dragLeft(const ui::RectTransform& view) {
+    ui::EventSystem* events = ui::EventSystem::current();
+    const glm::vec2 at = uitest::ScreenCenter(view.gameObject());
+    events->PointerDown(at);
+    for (int k = 1; k <= 10; ++k) {
+      events->PointerMove(at - glm::vec2(40.0f * static_cast<float>(k), 0));
+      settle(1.0 / 60);
+    }
+    events->PointerUp(at - glm::vec2(400, 0));
+    settle(1);
+  }
+};
+
+TEST_P(PickListTest, ItsCellsShowInItsViewAndADragBringsTheLastIn) {
+  const int n = GetParam();
+  openForm(n);
+  settle(1);  // the list has come to rest
+  PulishUploadlManager* list = PulishUploadlManager::Instance.get();
+  ASSERT_EQ(list->_itemList.size(), static_cast<size_t>(n));
+  const ui::RectTransform& view = ui::RectTransform::Of(list->content->transform().parent()->gameObject());
+  const std::string title = "PublishPanel/PublishClothToolTip/Title";
+  for (int i = 0; i < std::min(n, 4); ++i) {  // four cells of 233 in a view of 960
+    engine::GameObject& cell = list->_itemList[static_cast<size_t>(i)]->gameObject();
+    EXPECT_TRUE(inView(cell, view)) << i;
+    ASSERT_TRUE(uitest::Tap(&cell)) << i;
+    EXPECT_EQ(uitest::Read(path(title)), "上衣" + std::to_string(100 + i));
+    PublishClothToolTipSetting::Instance->Hide();  // as the room's tap outside does: it covers the next cell
+  }
+  engine::GameObject& last = list->_itemList.back()->gameObject();
+  for (int drag = 0; drag < 20 && !inView(last, view); ++drag) dragLeft(view);
+  ASSERT_TRUE(inView(last, view));
+  ASSERT_TRUE(uitest::Tap(&last));
+  EXPECT_EQ(uitest::Read(path(title)), "上衣" + std::to_string(100 + n - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PickListTest, ::testing::Values(3, 7, 20));
 
 }  // namespace
 }  // namespace lumivale::testing
