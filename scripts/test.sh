@@ -6,11 +6,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-for preset in default asan; do
+# The three builds take about 20 GB together. Where the disk has less than that to spare (a CI
+# machine), each build is removed once its tests have passed, so that only one is ever on disk.
+free_gb=$(( $(df -Pk . | awk 'NR == 2 { print $4 }') / 1024 / 1024 ))
+keep_builds=1
+if (( free_gb < 30 )); then
+  keep_builds=0
+  echo "test.sh: ${free_gb} GB free, so each build is removed after its tests pass"
+fi
+for preset in default asan tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  if (( ! keep_builds )); then
+    rm -rf "build/$preset"
+  fi
 done
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs"

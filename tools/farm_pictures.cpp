@@ -357,7 +357,7 @@ std::vector<FarmPicture> DrawFarmPictures() {
   put("Farm/Plant/grass", weeds());
   for (const Crop& crop : kCrops)
     for (int stage = 1; stage <= 5; ++stage) {
-      char leafName[8];
+      char leafName[12];  // room for any int, which the format check asks for
       std::snprintf(leafName, sizeof leafName, "%02d", stage);
       put(std::string("Farm/Plant/") + crop.folder + "/" + leafName, plantStage(crop, stage));
     }

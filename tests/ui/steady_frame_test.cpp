@@ -21,7 +21,11 @@ std::atomic<long> g_allocations{0};
 }  // namespace
 
 // Every form is replaced, so that whatever allocates (this code, the library, a sanitizer's
-// runtime) frees through the matching form of the same allocator.
+// runtime) frees through the matching form of the same allocator. Once these are inlined GCC sees
+// operator new's pointer reach free() and calls it a mismatch; here new is malloc, so it is not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 void* counted(std::size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);

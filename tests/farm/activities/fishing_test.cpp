@@ -368,7 +368,7 @@ TEST_F(FishingTest, TheResultClosesTheReelAndACatchShowsItsFishAndQuittingIdlesT
 TEST_F(FishingTest, TheHandbookLocksKindsNeverCaughtAndClaimsTheReward) {
   Json list = Json::array();
   for (int i = 1; i <= 12; ++i) {
-    char sp[8];
+    char sp[16];
     std::snprintf(sp, sizeof sp, "fish%02d", i);
     list.push_back(bait(sp, i == 1 ? "鲤鱼" : "鱼", i == 1 ? 0 : i));
   }
