@@ -23,6 +23,7 @@
 #include "sandbox_bag.h"
 #include "sandbox_houses.h"
 #include "sandbox_server.h"
+#include "support/sandbox_scene_fixture.h"
 #include "support/wire_peer.h"
 
 namespace lumivale::testing {
@@ -94,18 +95,11 @@ class SandboxHousesTest : public ::testing::Test {
     return j ? *j : Json();
   }
 
-  // The code the sandbox logged for the user's last captcha.
   std::string capturedCode(int32_t userId) {
-    const std::string prefix = "captcha of user " + std::to_string(userId) + ": ";
-    for (int tries = 0; tries < 100; ++tries) {
-      {
-        std::lock_guard lock(logMutex);
-        for (auto it = log.rbegin(); it != log.rend(); ++it)
-          if (it->rfind(prefix, 0) == 0) return it->substr(prefix.size());
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return {};
+    return loggedCaptchaCode([this] {
+      std::lock_guard lock(logMutex);
+      return log;
+    }, userId);
   }
   std::mutex logMutex;
   std::vector<std::string> log;

@@ -20,13 +20,6 @@ using namespace std::chrono_literals;
 class SandboxMarriageTest : public SandboxSceneFixture {
  protected:
   // The user's last captcha code, from the sandbox's log line.
-  std::string lastCode(int32_t userId) {
-    const std::string prefix = "captcha of user " + std::to_string(userId) + ": ";
-    std::string code;
-    for (const std::string& l : lines())
-      if (auto at = l.find(prefix); at != std::string::npos) code = l.substr(at + prefix.size(), 4);
-    return code;
-  }
   Json selfInfo(const std::string& token) {
     httplib::Client web("127.0.0.1", server->webPort());
     auto res = web.Post("/invoke/user/get_self_info", "Token=" + token, "application/x-www-form-urlencoded");
@@ -126,7 +119,7 @@ TEST_F(SandboxMarriageTest, ThrownEnvelopesGoToTheSceneAndTheRightCodeClaimsOne)
   // Bo's code is drawn with his captcha picture.
   httplib::Client web("127.0.0.1", server->webPort());
   ASSERT_TRUE(web.Get("/invoke/main/captcha?Token=bo"));
-  const std::string code = lastCode(boId);
+  const std::string code = captchaCode(boId);
   ASSERT_EQ(code.size(), 4u);
   bo.send("hb", Json{{"Token", "bo"}, {"captcha", code == "0000" ? "1111" : "0000"}, {"rand_str", key}});
   auto wrong = bo.expect("hb");

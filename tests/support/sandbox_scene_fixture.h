@@ -4,16 +4,33 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "sandbox_server.h"
 #include "support/wire_peer.h"
 
 namespace lumivale::testing {
+
+// The code the sandbox logged for the user's last captcha. The line reaches the log on the server's
+// thread after the picture was served, so it is waited for (two seconds at most; empty if none).
+inline std::string loggedCaptchaCode(const std::function<std::vector<std::string>()>& lines, int32_t userId) {
+  const std::string prefix = "captcha of user " + std::to_string(userId) + ": ";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  do {
+    const std::vector<std::string> now = lines();
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+      if (auto at = it->find(prefix); at != std::string::npos) return it->substr(at + prefix.size(), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < until);
+  return {};
+}
 
 class SandboxSceneFixture : public ::testing::Test {
  protected:
@@ -53,6 +70,9 @@ class SandboxSceneFixture : public ::testing::Test {
   std::vector<std::string> lines() {
     std::lock_guard lock(mutex_);
     return lines_;
+  }
+  std::string captchaCode(int32_t userId) {
+    return loggedCaptchaCode([this] { return lines(); }, userId);
   }
 
   sandbox::SandboxServer::Options options;
