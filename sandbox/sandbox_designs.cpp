@@ -7,6 +7,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "core/records/local_time.h"
 #include "form_fields.h"
 #include "swatch.h"
 
@@ -15,24 +16,6 @@ namespace lumivale::sandbox {
 namespace {
 
 Json refusal(const std::string& text) { return Json{{"error", text}}; }
-
-// "yyyy-MM-dd HH:mm" as a local time.
-std::optional<std::time_t> releaseTime(const std::string& text) {
-  std::tm tm{};
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &y, &mo, &d, &h, &mi, &tail) != 5) return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return std::nullopt;
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  if (t == -1) return std::nullopt;
-  return t;
-}
 
 std::string textAt(std::time_t t) {
   std::tm tm{};
@@ -248,7 +231,7 @@ std::optional<Json> SandboxDesigns::invoke(int32_t userId, const std::string& pa
 std::optional<Json> SandboxDesigns::publish(int32_t userId, const Field& field) {
   const int32_t type = FormNumber(field("type"));
   if (type != 1 && type != 2) return refusal("参数错误");
-  const auto at = releaseTime(field("at_time"));
+  const auto at = ReadLocalMinute(field("at_time"));
   if (!at) return refusal("发布时间格式不正确！");
   if (std::difftime(*at, std::time(nullptr)) < 86400) return refusal("时间必须大于24小时！");
   const std::string name = field("name");

@@ -11,6 +11,7 @@
 #include "core/host/host_message.h"
 #include "core/lists/date_picker_group.h"
 #include "core/log/log4u.h"
+#include "core/records/local_time.h"
 #include "core/state/base_data.h"
 #include "core/web/download_handle.h"
 #include "core/web/global_vars.h"
@@ -45,24 +46,6 @@ bool sameEntry(const ItemData& a, const ItemData& b) {
 void eraseFirst(std::vector<ItemData>& list, const ItemData& entry) {
   auto it = std::find_if(list.begin(), list.end(), [&](const ItemData& e) { return sameEntry(e, entry); });
   if (it != list.end()) list.erase(it);
-}
-
-// "yyyy-MM-dd HH:mm" as a local time; nothing for any other text.
-std::optional<std::time_t> readLocalTime(const std::string& text) {
-  std::tm tm{};
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &y, &mo, &d, &h, &mi, &tail) != 5) return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59) return std::nullopt;
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  if (t == -1 || tm.tm_mday != d) return std::nullopt;  // a day the month lacks
-  return t;
 }
 
 }  // namespace
@@ -359,7 +342,7 @@ void PublishFormBase::toggleDateWheel() {
 
 std::optional<std::string> PublishFormBase::releaseTime() {
   const std::string at = textOf(dateInput) + " " + (timeTxt.get() ? timeTxt->text() : std::string());
-  const auto t = readLocalTime(at);
+  const auto t = ReadLocalMinute(at);
   if (!t) {
     toast(kNoTime);  // said, rather than ending without a word
     return std::nullopt;

@@ -26,16 +26,8 @@ void BuyInventoryControoler::OnDestroy() {
 
 void BuyInventoryControoler::initData(int32_t id, const std::string& name, int32_t unitGold, int32_t unitMoney,
                                       int32_t num, int32_t most, const std::vector<ProdutItemPtr>& items) {
-  // The product first: the amount field's change event reads the bound and the prices.
-  itemid = id;
-  maxNum = most;
-  gold = unitGold;
   proItems = items;
-  money = unitMoney;
-  putLabel(text_name, name);
-  putLabel(text_price, priceText(unitGold, unitMoney));
-  setFieldCount(input_buynum, num);
-  putLabel(text_needPay, priceText(int64_t{unitGold} * num, int64_t{unitMoney} * num));
+  showProduct(id, name, unitGold, unitMoney, num, most, text_name, text_price);
   // The dialog holds one product: the items of one opened before go.
   if (BuyItemGrid* list = BuyItemGrid::Instance.get()) list->AllItemData().clear();
   for (const auto& item : items) {
@@ -52,25 +44,6 @@ void BuyInventoryControoler::initData(int32_t id, const std::string& name, int32
       list->Refresh();
     }
   }
-}
-
-void BuyInventoryControoler::reMindNum() {
-  AmountDown(input_buynum);
-  if (auto n = fieldAmount(input_buynum)) setNeedPayNum(*n);
-}
-
-void BuyInventoryControoler::addNum() {
-  AmountUp(input_buynum, maxNum);
-  if (auto n = fieldAmount(input_buynum)) setNeedPayNum(*n);
-}
-
-void BuyInventoryControoler::onValuaChange() {
-  AmountTyped(input_buynum, maxNum, true);
-  if (auto n = fieldAmount(input_buynum)) setNeedPayNum(*n);
-}
-
-void BuyInventoryControoler::setNeedPayNum(int32_t num) {
-  putLabel(text_needPay, priceText(int64_t{gold} * num, int64_t{money} * num));
 }
 
 void BuyInventoryControoler::editBuyNum() {
@@ -134,8 +107,8 @@ void BuyInventoryControoler::Register() {
     tooltip->property = ui::Widgets::Label(tipPanel, "Property", {}, {400, 30}, {0, -40});
     tooltip->describe = ui::Widgets::Label(tipPanel, "Describe", {}, {400, 80}, {0, -110});
     tipPanel->SetActive(false);
-    d->input_buynum = MakeAmountRow(root, d, -110, &BuyInventoryControoler::reMindNum, &BuyInventoryControoler::addNum,
-                                    &BuyInventoryControoler::onValuaChange, &BuyInventoryControoler::editBuyNum);
+    d->input_buynum = MakeAmountRow(root, static_cast<ProductAmountDialog*>(d), -110, &ProductAmountDialog::reMindNum,
+                                    &ProductAmountDialog::addNum, &ProductAmountDialog::onValuaChange, &ProductAmountDialog::editAmount);
     d->text_needPay = ui::Widgets::Label(&root, "NeedPay", {}, {600, 50}, {0, -190});
     OnDialogClick(ui::Widgets::MakeButton(&root, "BtnOk", "确定购买", {220, 80}, {-140, -340}), d, &BuyInventoryControoler::btnOkBuy);
     OnDialogClick(ui::Widgets::MakeButton(&root, "BtnClose", "关闭", {220, 80}, {140, -340}), d, &BuyInventoryControoler::close);

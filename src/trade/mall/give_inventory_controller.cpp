@@ -27,34 +27,7 @@ void GiveInventoryController::OnDestroy() {
 
 void GiveInventoryController::initData(int32_t id, const std::string& name, int32_t unitGold, int32_t unitMoney,
                                        int32_t num, int32_t most) {
-  // The product first: the amount field's change event reads the bound and the prices.
-  itemid = id;
-  maxNum = most;
-  gold = unitGold;
-  money = unitMoney;
-  putLabel(give_proName, name);
-  putLabel(give_proPrice, priceText(unitGold, unitMoney));
-  setFieldCount(give_num, num);
-  putLabel(give_needPay, priceText(int64_t{unitGold} * num, int64_t{unitMoney} * num));
-}
-
-void GiveInventoryController::showTotal() {
-  if (auto n = fieldAmount(give_num)) putLabel(give_needPay, priceText(int64_t{gold} * *n, int64_t{money} * *n));
-}
-
-void GiveInventoryController::reMindNum() {
-  AmountDown(give_num);
-  showTotal();
-}
-
-void GiveInventoryController::addNum() {
-  AmountUp(give_num, maxNum);
-  showTotal();
-}
-
-void GiveInventoryController::onValuaChange() {
-  AmountTyped(give_num, maxNum, false);
-  showTotal();
+  showProduct(id, name, unitGold, unitMoney, num, most, give_proName, give_proPrice);
 }
 
 void GiveInventoryController::editGiveUserid() {
@@ -103,8 +76,8 @@ void GiveInventoryController::Register() {
     receiver->setContentType(ui::InputField::ContentType::IntegerNumber);
     OnDialogClick(receiver->gameObject().AddComponent<ui::Button>(), d, &GiveInventoryController::editGiveUserid);
     d->give_userid = receiver;
-    d->give_num = MakeAmountRow(root, d, 30, &GiveInventoryController::reMindNum, &GiveInventoryController::addNum,
-                                &GiveInventoryController::onValuaChange, &GiveInventoryController::editGiveNum);
+    d->give_num = MakeAmountRow(root, static_cast<ProductAmountDialog*>(d), 30, &ProductAmountDialog::reMindNum,
+                                &ProductAmountDialog::addNum, &ProductAmountDialog::onValuaChange, &ProductAmountDialog::editAmount);
     d->give_needPay = ui::Widgets::Label(&root, "NeedPay", {}, {600, 50}, {0, -50});
     d->label_tip = ui::Widgets::Label(&root, "Tip", {}, {700, 50}, {0, -120});
     OnDialogClick(ui::Widgets::MakeButton(&root, "BtnOk", "确定赠送", {220, 80}, {-140, -250}), d, &GiveInventoryController::btnOkSend);

@@ -6,32 +6,26 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/component.h"
 #include "engine/object.h"
+#include "trade/mall/product_amount_dialog.h"
 #include "ui/input_field.h"
 #include "ui/text.h"
 
 namespace lumivale {
 
-class GiveInventoryController : public engine::Behaviour {
+class GiveInventoryController : public ProductAmountDialog {
  public:
   static constexpr const char* kPanel = "Prefabs/GiveInventoryPanel";
   static constexpr const char* kNoReply = "网络异常，赠送结果未知，请稍后再试";
   static inline engine::Ref<GiveInventoryController> Instance;
 
-  int32_t itemid = 0;
-  int32_t maxNum = 0;
-  int32_t gold = 0;
-  int32_t money = 0;
   engine::Ref<ui::Text> give_proName, give_proPrice, give_needPay, label_tip;
   engine::Ref<ui::InputField> give_userid, give_num;
 
   void initData(int32_t itemid, const std::string& name, int32_t gold, int32_t money, int32_t num, int32_t maxNum);
-  void reMindNum();
-  void addNum();
-  void onValuaChange();
   void editGiveUserid();
   void editGiveNum();
+  void editAmount() override { editGiveNum(); }
   void btnOkSend();
   void close();
 
@@ -40,9 +34,8 @@ class GiveInventoryController : public engine::Behaviour {
  protected:
   void Awake() override;
   void OnDestroy() override;
-
- private:
-  void showTotal();
+  const engine::Ref<ui::InputField>& amountField() const override { return give_num; }
+  const engine::Ref<ui::Text>& totalLabel() const override { return give_needPay; }
 };
 
 }  // namespace lumivale
