@@ -10,6 +10,7 @@
 #include "core/state/base_data.h"
 #include "engine/time.h"
 #include "games/common/game_table_status.h"
+#include "games/mahjong/mj_manager.h"
 
 namespace lumivale {
 
@@ -124,5 +125,19 @@ LUMIVALE_TABLE_PUSH(OnReceiveld, "DiceGameTable")
 LUMIVALE_TABLE_PUSH(OnReceiverd, "BHGame")
 
 #undef LUMIVALE_TABLE_PUSH
+
+// The mahjong table's status, and its stake for the open table once the table's plate is set.
+void SocketBaseModel::OnReceivemt(const std::string& type, const std::any& param) {
+  guarded(type, [&] {
+    const Message* body = dealJson(param);
+    if (!body) return;
+    const BodyReader m(*body);
+    const TablePush push = readPush(m);
+    m.optInt("game_status", 0);
+    if (!applyTableStatus("MJGameTable", push.desk, push.status) || !m.has("fan")) return;
+    const int32_t fan = m.asInt("fan");
+    if (MahJong::MaJiangManager* table = MahJong::MaJiangManager::live()) table->showFan(fan);
+  });
+}
 
 }  // namespace lumivale

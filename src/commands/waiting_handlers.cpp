@@ -14,9 +14,6 @@ namespace lumivale {
 #define LUMIVALE_WAITING_EVENT(method) \
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
-// Game table status
-LUMIVALE_WAITING(OnReceivemt)
-
 // Draw-and-guess
 LUMIVALE_WAITING(OnReceiveOa) LUMIVALE_WAITING(OnReceiveOb) LUMIVALE_WAITING(OnReceiveOc)
 LUMIVALE_WAITING(OnReceiveOd) LUMIVALE_WAITING(OnReceiveOf) LUMIVALE_WAITING(OnReceiveOg)

@@ -13,6 +13,7 @@
 #include "engine/component_registry.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "games/common/game_table_status.h"
 #include "games/mahjong/mj_claims.h"
 #include "games/mahjong/mj_manager.h"
 #include "games/mahjong/mj_opener.h"
@@ -28,6 +29,7 @@
 #include "ui/sprite_frame_animation.h"
 #include "ui/prefabs.h"
 #include "ui/text.h"
+#include "ui/ui_label.h"
 
 namespace lumivale {
 namespace {
@@ -620,6 +622,49 @@ TEST_F(MahjongTableTest, ADoubleClickPutsTheTileInTheSentStripAndStartsOver) {
   EXPECT_EQ(MahJong::DoubleClickListener::count, 0);
   ASSERT_EQ(strip->childCount(), 1u);
   EXPECT_FLOAT_EQ(ui::RectTransform::Of(*strip->child(0)).anchoredPosition().x, -247.5f);
+}
+
+TEST_F(MahjongTableTest, TheTableStatusSetsThePlateAndTheOpenTablesStakeOnlyWhenItsPlateIsFound) {
+  auto* plate = table->AddComponent<GameTableStatus>();
+  engine.step(kFrame);
+  auto status = [](int32_t value, const std::string& desk) {
+    return Json{{"game_status_client", value}, {"action", 6}, {"desk_id", desk}, {"game_status", value}};
+  };
+  auto plateText = [&] {
+    engine::GameObject* shown = plate->statusObj.get();
+    return shown && shown->activeInHierarchy() ? plate->textLabel->text() : std::string("hidden");
+  };
+  // No table open: the plate alone.
+  Json first = status(3, "3006-46");
+  first["fan"] = 2;
+  push("mt", first);
+  EXPECT_EQ(plateText(), "准备2");
+
+  ASSERT_NO_FATAL_FAILURE(sit(1, Json{{"first", 1}}));
+  EXPECT_EQ(m()->gameInfo->gameFanshu, "");
+  Json stake = status(100, "3006-46");
+  stake["fan"] = 5;
+  push("mt", stake);
+  EXPECT_EQ(plateText(), "已开始");
+  EXPECT_EQ(m()->fanText->text(), "5");
+  EXPECT_EQ(m()->gameInfo->gameFanshu, "5");
+  // Without "fan" the stake stays; another desk's status, or a table without its plate, shows none.
+  push("mt", status(2, "3006-46"));
+  EXPECT_EQ(plateText(), "准备1");
+  EXPECT_EQ(m()->fanText->text(), "5");
+  for (const char* desk : {"3006-47", "3006-46-1"}) {
+    Json other = status(100, desk);
+    other["fan"] = 10;
+    push("mt", other);
+    EXPECT_EQ(plateText(), "准备1") << desk;
+    EXPECT_EQ(m()->fanText->text(), "5") << desk;
+  }
+  engine::GameObject::Destroy(plate);
+  engine.step(kFrame);
+  Json unplated = status(100, "3006-46");
+  unplated["fan"] = 10;
+  push("mt", unplated);
+  EXPECT_EQ(m()->fanText->text(), "5") << "the stake follows the plate";
 }
 
 }  // namespace
