@@ -78,14 +78,11 @@ int32_t SandboxDice::nextSeated(const Table& t, int32_t seat) const {
 }
 
 void SandboxDice::toTable(GameWorld& world, const Table& t, std::string_view cmd, const Json& body, int32_t exceptUser) {
-  for (const Seat& s : t.seats)
-    if (s.userId > 0 && !s.bot && s.userId != exceptUser)
-      if (Player* p = world.onlinePlayer(s.userId)) world.sendTo(*p, cmd, body);
+  sendToSeated(world, t.seats, cmd, body, exceptUser);
 }
 
 void SandboxDice::status(GameWorld& world, const Table& t, int32_t action) {
-  int ready = 0;
-  for (const Seat& s : t.seats) ready += s.userId > 0 && s.ready ? 1 : 0;
+  const int ready = readySeats(t.seats);
   const int32_t value = t.phase == Phase::Waiting ? 1 + ready : 100;
   if (roomTables_) roomTables_->report(world, t.scene, t.desk, TableGame::Dice, value, action);
 }

@@ -52,14 +52,11 @@ SandboxQuiz::Table* SandboxQuiz::tableOf(int32_t userId, int32_t* seat) {
 }
 
 void SandboxQuiz::toTable(GameWorld& world, const Table& t, std::string_view cmd, const Json& body, int32_t exceptUser) {
-  for (const Seat& s : t.seats)
-    if (s.userId > 0 && !s.bot && s.userId != exceptUser)
-      if (Player* p = world.onlinePlayer(s.userId)) world.sendTo(*p, cmd, body);
+  sendToSeated(world, t.seats, cmd, body, exceptUser);
 }
 
 void SandboxQuiz::status(GameWorld& world, const Table& t, int32_t action) {
-  int ready = 0;
-  for (const Seat& s : t.seats) ready += s.userId > 0 && s.ready ? 1 : 0;
+  const int ready = readySeats(t.seats);
   const int32_t value = t.phase == Phase::Waiting ? 1 + ready : 100;
   if (roomTables_) roomTables_->report(world, t.scene, t.desk, TableGame::Quiz, value, action);
 }

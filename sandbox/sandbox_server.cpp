@@ -29,6 +29,7 @@
 #include "sandbox_dice.h"
 #include "sandbox_quiz.h"
 #include "sandbox_mahjong.h"
+#include "sandbox_tug.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -176,6 +177,7 @@ struct SandboxServer::Impl {
   SandboxDdz ddz;
   SandboxDice dice;
   SandboxQuiz quiz;
+  SandboxTug tug;
   SandboxFinger finger;
   SandboxMahjong mahjong;
   tcp::acceptor acceptor{io};
@@ -660,6 +662,7 @@ std::optional<std::string> SandboxServer::start() {
   s.ddz.attach(s.world, s.tables);
   s.dice.attach(s.world, s.tables);
   s.quiz.attach(s.world, s.tables);
+  s.tug.attach(s.world, s.tables);
   s.finger.attach(s.world);
   s.mahjong.attach(s.world, s.tables);
   s.accept();
@@ -713,6 +716,9 @@ std::optional<std::string> SandboxServer::start() {
     asio::post(s.io, [&s, &ranking = s.web->ranking()] {
       s.ddz.onResult = [&ranking](int32_t userId, const std::string& nickname, int32_t score, bool won) {
         ranking.record(SandboxRanking::kDdz, userId, nickname, score, won);
+      };
+      s.tug.onResult = [&ranking](int32_t userId, const std::string& nickname, int32_t change, bool won) {
+        ranking.record(SandboxRanking::kTugOfWar, userId, nickname, change, won);
       };
     });
   }

@@ -14,6 +14,8 @@ const std::vector<SandboxTables::Seed>& SandboxTables::firstRoomTables() {
       {"3005-45", TableGame::Ddz},
       {"3008-48", TableGame::Quiz},
       {"3006-46", TableGame::Mahjong},
+      {"3009-49", TableGame::Tug},
+      {"3009-50", TableGame::Tug},
   };
   return seeds;
 }

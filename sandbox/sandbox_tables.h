@@ -10,12 +10,29 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "game_world.h"
 
 namespace lumivale::sandbox {
+
+// Sends to the users seated in `seats` (not the simulated players), but `exceptUser`.
+template <class Seats>
+void sendToSeated(GameWorld& world, const Seats& seats, std::string_view cmd, const Json& body, int32_t exceptUser = 0) {
+  for (const auto& s : seats)
+    if (s.userId > 0 && !s.bot && s.userId != exceptUser)
+      if (Player* p = world.onlinePlayer(s.userId)) world.sendTo(*p, cmd, body);
+}
+
+// The taken seats whose players are ready.
+template <class Seats>
+int readySeats(const Seats& seats) {
+  int ready = 0;
+  for (const auto& s : seats) ready += s.userId > 0 && s.ready ? 1 : 0;
+  return ready;
+}
 
 enum class TableGame { Draw, Quiz, Dice, Ddz, Mahjong, Tug };
 

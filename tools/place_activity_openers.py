@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Places the activities' openers (and the outdoor scene's fishing spots, laundry owner, gift-pack
-character and money tree), the Dou Di Zhu and mahjong tables' openers (and their tables in the
-first room), and finger guessing's and the games ranking's openers (and the ranking's character
-outdoors) in the packaged room scenes. Re-runnable: it replaces the objects it placed before. Run from the
+character and money tree), the table games' openers (and their tables in the first room), and
+finger guessing's and the games ranking's openers (and the ranking's character outdoors) in the
+packaged room scenes. Re-runnable: it replaces the objects it placed before. Run from the
 checkout's root."""
 from scene_objects import place
 
@@ -51,6 +51,14 @@ DDZ_TABLE = game_table("DDZGameTable", "DDZGameTable", [-2, 0, 4], 5002, 3005, 4
 # openers in every room.
 DICE_TABLE = game_table("DiceTable", "DiceGameTable", [1.9, 0, 2.2], 5001, 3001, 41, "dice_table")
 QUIZ_TABLE = game_table("AnswerGameTable", "AnswerGameTable", [-1.9, 0, 1.8], 5008, 3008, 48, "answer_table")
+# The tug-of-war tables in "shinei": the one users join (desk id 3009-49) and the one the sandbox's
+# simulated players play at, for watching (3009-50); the tug of war's openers in every room.
+TUG_TABLE = dict(game_table("BHGame", "BHGame", [2.2, 0, 5.6], 5009, 3009, 49, "tug_table"), model="Models/shinei/tug_rope")
+TUG_WATCHED = dict(game_table("BHGameWatched", "BHGame", [-1.3, 0, 7.2], 5009, 3009, 50, "tug_table"), model="Models/shinei/tug_rope")
+for table in (TUG_TABLE, TUG_WATCHED):
+    table["components"][0] = {"type": "BoxCollider", "size": [2.6, 1.0, 0.8], "center": [0, 0.5, 0]}
+TUG_OPENERS = {"name": "TugOfWarOpeners", "components": [{"type": t} for t in [
+    "TugOfWarGameOpener", "TugOfWarSelectBaseOpener", "TugOfWarTipsOpener"]]}
 DICE_OPENERS = {"name": "DiceOpeners", "components": [{"type": "DiceGameOpener"}]}
 QUIZ_OPENERS = {"name": "AnswerOpeners", "components": [{"type": t} for t in [
     "AnswerGameOpener", "AnswerPanelOpener", "AnswerScoreOpener"]]}
@@ -80,9 +88,9 @@ SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2
                       tapped("JBNPC", "JBNPC", [4.5, 0, 3.5], "Models/outScene/ranking_npc", [2.6, 2.0, 0.8])],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
-         "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE, MJ_TABLE]}
+         "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE, MJ_TABLE, TUG_TABLE, TUG_WATCHED]}
 OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC",
        "LBNPC", "MoneyTree", "DiceTable", "AnswerGameTable", "DiceOpeners", "AnswerOpeners", "GameCommonOpeners", "JBNPC",
-       "MJOpeners", "MJGameTable"}
+       "MJOpeners", "MJGameTable", "BHGame", "BHGameWatched", "TugOfWarOpeners"}
 
-place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS, GAME_OPENERS, MJ_OPENERS])
+place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS, GAME_OPENERS, MJ_OPENERS, TUG_OPENERS])

@@ -54,6 +54,7 @@ void SocketBaseModel::quitAnswerGame(const std::string&, const std::any& p) { ru
 void SocketBaseModel::quitDiceGame(const std::string&, const std::any& p) { run(ConfirmEventSlots::slots().quitDiceGame, p); }
 void SocketBaseModel::quitDrawGame(const std::string&, const std::any& p) { run(ConfirmEventSlots::slots().quitDrawGame, p); }
 void SocketBaseModel::quitMaJGame(const std::string&, const std::any& p) { run(ConfirmEventSlots::slots().quitMaJGame, p); }
+void SocketBaseModel::quitTugGame(const std::string&, const std::any& p) { run(ConfirmEventSlots::slots().quitTugGame, p); }
 
 void SocketBaseModel::lookTugOfWar(const std::string&, const std::any& param) {
   Json desk;

@@ -19,6 +19,7 @@ struct ConfirmEventSlots {
   Action quitDiceGame;     // DiceGameManager::quitDiceGame
   Action quitDrawGame;     // DrawGuessOpener::confirmQuite
   Action quitMaJGame;      // MahJong::MaJiangManager::leaveGame
+  Action quitTugGame;      // TugOfWarGameManager::quitTugOfWarGame
   // The family panel (FamilyManager): whether it is open, and its three requests.
   std::function<bool()> familyOpen;
   std::function<void()> dismissGang;

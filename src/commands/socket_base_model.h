@@ -89,6 +89,7 @@ inline constexpr std::string_view kHouseKindMember = "\x73pec";
   X(EModelMessage::QUIT_DICE_GAME, quitDiceGame) \
   X(EModelMessage::QUIT_DRAW_GAME, quitDrawGame) \
   X(EModelMessage::QUIT_MJ_GAME, quitMaJGame) \
+  X(EModelMessage::QUIT_TUG_GAME, quitTugGame) \
   X(EModelMessage::OPEN_BG_GRID, openGrid) \
   X(EModelMessage::LOOK_TUGOFGAME, lookTugOfWar) \
   X(EModelMessage::DISMISS_GANG, disMissGang) \

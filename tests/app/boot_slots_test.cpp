@@ -205,6 +205,7 @@ std::vector<Slot> catalog() {
       SLOT(ConfirmEventSlots, quitDiceGame),
       SLOT(ConfirmEventSlots, quitDrawGame),
       SLOT(ConfirmEventSlots, quitMaJGame),
+      SLOT(ConfirmEventSlots, quitTugGame),
       SLOT(ConfirmEventSlots, familyOpen),
       SLOT(ConfirmEventSlots, dismissGang),
       SLOT(ConfirmEventSlots, quitGangHttp),

@@ -13,20 +13,6 @@ inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
       {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
-      {"TugOfWarSlots.openPanel",                          "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.showFan",                            "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.openSelectBase",                     "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.showItems",                          "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.addItem",                            "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.quitTugOfWarGame",                   "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.refreshPlayerItems",                 "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.already",                            "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.userSeated",                         "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.gameStart",                          "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.removeItem",                         "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.updateScore",                        "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.jiesuan",                            "games/tug: TugOfWarGameManager"},
-      {"TugOfWarSlots.showLookPlayerItems",                "games/tug: TugOfWarGameManager"},
   };
   return table;
 }

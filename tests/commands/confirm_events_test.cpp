@@ -65,6 +65,7 @@ TEST_F(ConfirmEventsTest, TheEventsOfLaterPanelsReachTheirPanelWithTheParameterO
       {EModelMessage::QUIT_DICE_GAME, &ConfirmEventSlots::quitDiceGame},
       {EModelMessage::QUIT_DRAW_GAME, &ConfirmEventSlots::quitDrawGame},
       {EModelMessage::QUIT_MJ_GAME, &ConfirmEventSlots::quitMaJGame},
+      {EModelMessage::QUIT_TUG_GAME, &ConfirmEventSlots::quitTugGame},
   };
   for (const auto& row : rows) {
     std::vector<std::string> calls;

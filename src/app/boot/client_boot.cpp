@@ -44,6 +44,7 @@
 #include "games/dice/register_dice.h"
 #include "games/quiz/register_quiz.h"
 #include "games/mahjong/register_mahjong.h"
+#include "games/tug/register_tug.h"
 #include "social/social_register.h"
 #include "social/marriage/marriage_register.h"
 #include "scene/avatars/animation_manager.h"
@@ -137,6 +138,7 @@ void ClientBoot::registerSceneComponents() {
   registerGameCommon();
   registerDice();
   registerQuiz();
+  registerTug();
   registerDesigns();
   registerCounters();
   registerMannequins();

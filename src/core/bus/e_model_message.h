@@ -12,6 +12,7 @@ struct EModelMessage {
   static constexpr const char* QUIT_ANSWER_GAME = "qanswer";
   static constexpr const char* QUIT_DRAW_GAME = "qdraw";
   static constexpr const char* QUIT_MJ_GAME = "qmj";
+  static constexpr const char* QUIT_TUG_GAME = "qtug";
   static constexpr const char* MONEYTREE_GET = "moneytreeget";
   static constexpr const char* MD_QESTROY_CLOTH_PKG = "md_destroy_cloth_pkg";
   static constexpr const char* BG_QESTROY_CLOTH_PKG = "bg_destroy_cloth_pkg";
