@@ -35,6 +35,7 @@ class RoomItem : public ItemBase {
   int32_t _index = -1;
   engine::Ref<RoomItemGrid> _scroller;
 
+  using ItemBase::SetItem;
   void SetItem(const RoomItemData& data);
   // The picture only, once it has come.
   void SetPicture(const std::shared_ptr<ui::Sprite>& picture);

@@ -23,6 +23,7 @@ class StorageItem : public ListedItemCell {
 
   engine::Ref<StorageInvItemGrid> _scroller;
 
+  using ItemBase::SetItem;
   // A bag row of this record.
   void SetItem(const ProdutItemPtr& it);
   void OnPointerClick(ui::PointerEventData& eventData) override;

@@ -55,6 +55,7 @@ class MarryListItem : public ItemBase {
   int32_t sex = 0;
   engine::Ref<MarryListGrid> owner;
 
+  using ItemBase::SetItem;
   void SetItem(const MarryItemData& data);
   void sendMarry();
   void viewInfo();

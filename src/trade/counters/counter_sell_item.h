@@ -17,6 +17,7 @@ class CounterSellItem : public ListedItemCell {
 
   engine::Ref<CounterInvItemGrid> scroller;
 
+  using ItemBase::SetItem;
   // A stock row of this record: priced with the item's own gold and copper.
   void SetItem(const ProdutItemPtr& it);
 

@@ -24,6 +24,7 @@ class ModelSellItem : public ListedItemCell {
 
   engine::Ref<CanSellItemGrid> _scroller;
 
+  using ItemBase::SetItem;
   // A row of the own clothes: priced with the item's own gold and copper, with its make date.
   void SetItem(const ProdutItemPtr& it);
   void OnPointerClick(ui::PointerEventData& eventData) override;

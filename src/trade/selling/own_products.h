@@ -67,6 +67,7 @@ class RecRow : public ItemBase {
   int32_t FixedGridIndex() const { return gridIndex; }
   bool IsNull() const;
 
+  using ItemBase::SetItem;
   void SetItem(const RecItemData& data);
   void SetNull();
   // The picture, when it comes for the record the row still shows.
