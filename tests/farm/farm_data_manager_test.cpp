@@ -36,7 +36,7 @@ class FarmDataManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     testing::resetClientStatics();
-    GlobalVars::apply(ClientSettings{});
+    GlobalVars::apply(testing::offlineSettings());
   }
   size_t toasts(const std::string& text) const {
     size_t n = 0;

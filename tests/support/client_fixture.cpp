@@ -18,6 +18,7 @@
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "support/client_statics.h"
+#include "support/offline.h"
 
 namespace lumivale::testing {
 namespace {
@@ -49,8 +50,8 @@ void ClientFixture::TearDown() {
 }
 
 ClientSettings ClientFixture::settings() const {
-  ClientSettings s;
-  s.socketHost = "127.0.0.1";
+  // The web and file addresses refuse unless a fixture points them at a server of its own.
+  ClientSettings s = offlineSettings();
   s.socketPort = server.port();
   s.dataFolder = dataFolder().string();
   return s;

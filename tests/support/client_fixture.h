@@ -37,7 +37,8 @@ class ClientFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The settings the executable would read, pointing at the scripted server.
+  // The settings the executable would read, pointing at the scripted server; the web interface and
+  // the files at a port that refuses.
   virtual ClientSettings settings() const;
   // Boots the client; the first frames then create the services and start connecting.
   void startClient();
