@@ -288,6 +288,16 @@ double cpuSeconds(pid_t pid) {
   return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// How many descriptors a process has open.
+size_t openDescriptors(pid_t pid) {
+  std::error_code ec;
+  size_t n = 0;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && it != end;
+       it.increment(ec))
+    ++n;
+  return n;
+}
+
 TEST(SandboxAbuseTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinningAndSaysSoOnce) {
   // The server runs in a child process limited to 128 descriptors; its log lines come up a pipe.
   int ports[2], lines[2];
@@ -329,8 +339,17 @@ TEST(SandboxAbuseTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinningAndSaysSoO
   // One connection that comes and goes first: the undefined-behaviour sanitizer checks a type the
   // first time it meets it through a pipe of its own, which it cannot open once the descriptors
   // are gone, and then takes sound objects for broken ones.
-  ::close(connectTo(port));
-  std::this_thread::sleep_for(200ms);
+  // The crowd comes only once the server has closed it too: closed amid the crowd, it would free a
+  // descriptor, and the server would rightly resume and then say again that it cannot accept.
+  const size_t idle = openDescriptors(child);
+  const int first = connectTo(port);
+  const auto waitFor = [&](auto done) {
+    for (const auto until = Clock::now() + 10s; Clock::now() < until && !done();) std::this_thread::sleep_for(5ms);
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return openDescriptors(child) > idle; })) << "the first connection was never accepted";
+  ::close(first);
+  ASSERT_TRUE(waitFor([&] { return openDescriptors(child) <= idle; })) << "the first connection was never closed";
   std::vector<int> crowd;
   for (int i = 0; i < 200; ++i) {
     const int fd = connectTo(port);
@@ -343,20 +362,33 @@ TEST(SandboxAbuseTest, OutOfDescriptorsTheServerWaitsInsteadOfSpinningAndSaysSoO
   // Spinning would use the whole 2 s.
   EXPECT_LT(cpuSeconds(child) - cpuBefore, 0.4);
 
-  for (int fd : crowd) ::close(fd);
+  // The log lines come up the pipe: all that have come, then more until `awaited` has or `until`.
   std::string log;
-  const auto until = Clock::now() + 5s;
-  while (Clock::now() < until && log.find("accepting connections again") == std::string::npos) {
-    pollfd p{lines[0], POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    char chunk[4096];
-    const ssize_t n = ::read(lines[0], chunk, sizeof chunk);
-    if (n <= 0) break;
-    log.append(chunk, static_cast<size_t>(n));
-  }
+  const auto readLog = [&](Clock::time_point until, std::string_view awaited) {
+    for (;;) {
+      pollfd p{lines[0], POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0) {
+        char chunk[4096];
+        const ssize_t n = ::read(lines[0], chunk, sizeof chunk);
+        if (n <= 0) return;
+        log.append(chunk, static_cast<size_t>(n));
+      } else if (Clock::now() >= until) {
+        return;
+      }
+      if (!awaited.empty() && log.find(awaited) != std::string::npos) return;
+    }
+  };
+  readLog(Clock::now(), {});
   size_t said = 0;
   for (size_t at = log.find("cannot accept"); at != std::string::npos; at = log.find("cannot accept", at + 1)) ++said;
+  // Said once for the whole wait, not at each retry.
   EXPECT_EQ(said, 1u) << log;
+  EXPECT_EQ(log.find("accepting connections again"), std::string::npos) << log;
+
+  // Once the crowd has gone it accepts again; it may run short once more while the sessions
+  // closing free their descriptors one by one.
+  for (int fd : crowd) ::close(fd);
+  readLog(Clock::now() + 5s, "accepting connections again");
   EXPECT_NE(log.find("accepting connections again"), std::string::npos) << log;
   ::close(ports[0]);
   ::close(lines[0]);

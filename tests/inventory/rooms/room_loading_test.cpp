@@ -57,6 +57,8 @@ TEST_F(RoomLoadingTest, TheOwnersHouseAsksItsPriceFetchesItsFilesAndBuildsOneObj
   EXPECT_TRUE(BaseData::isloadFinish);
   EXPECT_TRUE(BaseData::obs.empty());
 
+  // The price is asked in the background: on a busy machine it may reach the server after the files.
+  ASSERT_TRUE(runUntilAnswered([&] { return web.count("/invoke/shop/repair_price") >= 1; }));
   ASSERT_EQ(web.count("/invoke/shop/repair_price"), 1u);
   EXPECT_EQ(formOf(web.requestsTo("/invoke/shop/repair_price")[0]),
             (std::vector<std::string>{std::string("Token=") + kToken, "house_id=12345"}));
