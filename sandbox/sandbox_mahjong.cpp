@@ -134,7 +134,7 @@ void SandboxMahjong::status(GameWorld& world, const Table& t, int32_t action) {
 
 Json SandboxMahjong::userInfo(const Table& t, int32_t seat) {
   const Seat& s = t.seats[static_cast<size_t>(seat)];
-  return Json{{"seat_id", seat + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", records_[s.userId].total},
+  return Json{{"seat_id", seat + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", records_.at(s.userId).total},
               {"sex", s.sex},        {"is_ready", s.ready ? 1 : 0}};
 }
 
@@ -168,13 +168,13 @@ void SandboxMahjong::join(GameWorld& world, Player& p, const std::string& seatTe
   Json infos = Json::array();
   for (int32_t i = 0; i < 4; ++i)
     if (i != seat && t.seats[static_cast<size_t>(i)].userId > 0) infos.push_back(userInfo(t, i));
-  Json reply{{"seat_id", seat + 1}, {"score", records_[p.userId].total}, {"user_infos", infos}};
+  Json reply{{"seat_id", seat + 1}, {"score", records_.at(p.userId).total}, {"user_infos", infos}};
   if (first) reply["first"] = 1;
   else reply["fan"] = t.fan;
   world.sendTo(p, "ma", reply);
   Json arrived = userInfo(t, seat);
   arrived["action"] = 1;
-  arrived["money"] = records_[p.userId].money;
+  arrived["money"] = records_.at(p.userId).money;
   for (int32_t i = 0; i < 4; ++i)
     if (i != seat) toSeat(world, t, i, "mc", arrived);
   t.botsPending = true;
@@ -206,7 +206,7 @@ void SandboxMahjong::leave(GameWorld& world, Table& t, int32_t seat) {
 void SandboxMahjong::ready(GameWorld& world, Table& t, int32_t seat) {
   Seat& s = t.seats[static_cast<size_t>(seat)];
   if (t.phase != Phase::Waiting || s.userId == 0 || s.ready) return;
-  if (!s.bot && records_[s.userId].money < 20 * std::max(t.fan, 1))
+  if (!s.bot && records_.at(s.userId).money < 20 * std::max(t.fan, 1))
     return toSeat(world, t, seat, "mb", Json{{"not_enough_money", "铜币不足，不能开始游戏"}});
   s.ready = true;
   if (!s.bot) toSeat(world, t, seat, "mb", Json::object());
@@ -467,7 +467,7 @@ void SandboxMahjong::finish(GameWorld& world, Table& t, int32_t kind, std::vecto
     for (const Meld& m : s.melds)
       if (m.kind == 32) concealed.insert(concealed.end(), 4, m.tile);
     shown.push_back(Json{{"seat_id", i + 1}, {"ag_cards", joined(concealed)}, {"cards", joined(left)}, {"card", winCard}});
-    Record& r = records_[s.userId];
+    Record& r = records_.at(s.userId);
     const int32_t points = score[static_cast<size_t>(i)];
     r.total += points;
     r.money += points * stake * 10;
@@ -475,6 +475,7 @@ void SandboxMahjong::finish(GameWorld& world, Table& t, int32_t kind, std::vecto
                         {"mg", s.exposedKongs}, {"ag", s.concealedKongs}, {"cg", 0}, {"hf", hf[static_cast<size_t>(i)]},
                         {"fp", i == loser ? 1 : 0}, {"score", points}, {"money", points * stake * 10},
                         {"winner", won ? 1 : i == fled ? -1 : 0}, {"total_score", r.total}});
+    if (onResult) onResult(s.userId, s.nickname, points, won);
   }
   Json body{{"kind", kind}, {"cards_show", shown}, {"score_stat", rows}};
   if (!winnerText.empty()) body["winner"] = winnerText;
@@ -535,7 +536,7 @@ void SandboxMahjong::step(GameWorld& world, Table& t, Clock::time_point now) {
       s.nickname = kBotNames[static_cast<size_t>(id - kFirstBotId) % std::size(kBotNames)];
       Json arrived = userInfo(t, i);
       arrived["action"] = 1;
-      arrived["money"] = records_[id].money;
+      arrived["money"] = records_.at(id).money;
       toTable(world, t, "mc", arrived);
       status(world, t, 1);
     }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -24,6 +25,7 @@
 
 #include "game_world.h"
 #include "sandbox_tables.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -38,7 +40,10 @@ class SandboxMahjong {
 
   using Tiles = std::vector<int32_t>;
 
-  explicit SandboxMahjong(uint32_t seed = std::random_device{}()) : random_(seed) {}
+  explicit SandboxMahjong(uint32_t seed = std::random_device{}(), size_t maxRecords = 2000)
+      : records_(UserMemory{maxRecords}), random_(seed) {}
+  // Each player's score change at the end of a hand (simulated players too).
+  std::function<void(int32_t userId, const std::string& nickname, int32_t score, bool won)> onResult;
   // Run it on the world's thread; the room hears of the tables through `tables`.
   void attach(GameWorld& world, SandboxTables& tables);
 
@@ -121,7 +126,7 @@ class SandboxMahjong {
   static int32_t next(int32_t seat) { return (seat + 1) % 4; }
 
   std::map<Key, Table> tables_;
-  std::map<int32_t, Record> records_;
+  UserTable<Record> records_;
   int32_t nextBot_ = kFirstBotId;
   std::mt19937 random_;
   SandboxTables* registry_ = nullptr;

@@ -21,7 +21,7 @@ class SandboxRanking {
   using Field = std::function<std::string(const std::string&)>;
   using WallClock = std::function<std::chrono::system_clock::time_point()>;
   // The game types of the tables that report.
-  static constexpr int32_t kTugOfWar = 158, kDdz = 124;
+  static constexpr int32_t kTugOfWar = 158, kDdz = 124, kMahjong = 511;
   static constexpr size_t kListed = 50;
   // Players kept per game type; past it, the one whose last game is oldest is forgotten.
   static constexpr size_t kPlayersPerGame = 5000;

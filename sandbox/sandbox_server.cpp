@@ -714,12 +714,14 @@ std::optional<std::string> SandboxServer::start() {
     asio::post(s.io, [&s, &marriage = s.web->marriage()] { marriage.attach(s.world); });
     asio::post(s.io, [&s, &profile = s.web->profile()] { profile.attach(s.world); });
     asio::post(s.io, [&s, &ranking = s.web->ranking()] {
-      s.ddz.onResult = [&ranking](int32_t userId, const std::string& nickname, int32_t score, bool won) {
-        ranking.record(SandboxRanking::kDdz, userId, nickname, score, won);
+      const auto into = [&ranking](int32_t gameType) {
+        return [&ranking, gameType](int32_t userId, const std::string& nickname, int32_t score, bool won) {
+          ranking.record(gameType, userId, nickname, score, won);
+        };
       };
-      s.tug.onResult = [&ranking](int32_t userId, const std::string& nickname, int32_t change, bool won) {
-        ranking.record(SandboxRanking::kTugOfWar, userId, nickname, change, won);
-      };
+      s.ddz.onResult = into(SandboxRanking::kDdz);
+      s.tug.onResult = into(SandboxRanking::kTugOfWar);
+      s.mahjong.onResult = into(SandboxRanking::kMahjong);
     });
   }
   return std::nullopt;

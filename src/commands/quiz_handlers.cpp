@@ -15,20 +15,26 @@ namespace {
 
 using InventorySystem::GameData;
 
-GameData seated(const BodyReader& r) {
+// Every player row has the seat, the user, the name and the score; the waiting room's rows also
+// carry the sex and the ready mark, the question's rows the sex only, the result's neither.
+struct RowMembers {
+  bool sex = true, ready = true;
+};
+
+GameData seated(const BodyReader& r, RowMembers has) {
   GameData d;
   d.seat = r.asInt("seat_id");
   d.userId = r.asInt("user_id");
   d.nickname = r.asText("nickname");
   d.score = r.asInt("score");
-  d.sex = r.asInt("sex");
-  d.is_ready = r.asInt("is_ready");
+  if (has.sex) d.sex = r.asInt("sex");
+  if (has.ready) d.is_ready = r.asInt("is_ready");
   return d;
 }
 
-std::vector<GameData> seatedList(const BodyArray& list) {
+std::vector<GameData> seatedList(const BodyArray& list, RowMembers has = {}) {
   std::vector<GameData> out;
-  for (const BodyValue& entry : list) out.push_back(seated(BodyReader(entry)));
+  for (const BodyValue& entry : list) out.push_back(seated(BodyReader(entry), has));
   return out;
 }
 
@@ -107,17 +113,7 @@ void SocketBaseModel::OnReceivexd(const std::string& type, const std::any& param
     const Message* body = dealJson(param);
     if (!body) return;
     const BodyReader m(*body);
-    std::vector<GameData> players;
-    for (const BodyValue& entry : m.array("user_infos")) {
-      const BodyReader r(entry);
-      GameData d;
-      d.seat = r.asInt("seat_id");
-      d.userId = r.asInt("user_id");
-      d.nickname = r.asText("nickname");
-      d.score = r.asInt("score");
-      d.sex = r.asInt("sex");
-      players.push_back(std::move(d));
-    }
+    const std::vector<GameData> players = seatedList(m.array("user_infos"), {.sex = true, .ready = false});
     const int32_t seconds = m.asInt("game_time");
     const Question q = questionOf(m.object("question_info"));
     if (!AnswerGameSetting::Instance.get())
@@ -194,16 +190,7 @@ void SocketBaseModel::OnReceivexj(const std::string& type, const std::any& param
     const std::vector<GameData> left = seatedList(m.array("leave_players"));
     openWaitingRoom();
     if (AnswerGamePrepaer* room = AnswerGamePrepaer::Instance.get()) room->ShowItems(left);
-    std::vector<GameData> scores;
-    for (const BodyValue& entry : m.array("score_stat")) {
-      const BodyReader r(entry);
-      GameData d;
-      d.userId = r.asInt("user_id");
-      d.seat = r.asInt("seat_id");
-      d.nickname = r.asText("nickname");
-      d.score = r.asInt("score");
-      scores.push_back(std::move(d));
-    }
+    const std::vector<GameData> scores = seatedList(m.array("score_stat"), {.sex = false, .ready = false});
     if (!AnswerGameScore::Instance.get())
       if (AnswerScoreOpener* opener = AnswerScoreOpener::Instance.get()) opener->openPanel();
     AnswerGameScore* result = AnswerGameScore::Instance.get();

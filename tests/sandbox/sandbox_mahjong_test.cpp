@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <httplib.h>
+
 #include "sandbox_mahjong.h"
 #include "sandbox_server.h"
 #include "support/wire_peer.h"
@@ -149,6 +151,17 @@ TEST_F(SandboxMahjongTest, AUserPlaysAHandAgainstThreeSimulatedPlayersToItsSettl
     ASSERT_TRUE(result->contains("winner"));
     const int winType = result->value("win_type", 0);
     EXPECT_TRUE(winType == 1 || winType == 3);
+  }
+  // The games ranking's mahjong list has the four players with their scores.
+  httplib::Client web("127.0.0.1", server->webPort());
+  auto res = web.Post("/invoke/game/get_ranking", httplib::Params{{"Token", "mj-player"}, {"game_type", "511"}, {"kind", "1"}});
+  ASSERT_TRUE(res);
+  const Json ranked = Json::parse(res->body);
+  ASSERT_EQ(ranked["info"].size(), 4u) << ranked.dump();
+  for (const auto& row : result->at("score_stat")) {
+    bool listed = false;
+    for (const Json& r : ranked["info"]) listed = listed || (r["user_id"] == row["user_id"] && r["score"] == row["score"]);
+    EXPECT_TRUE(listed) << row.dump();
   }
   // Continue: ready again.
   me.send("mb", Json{{"action", 1}});
