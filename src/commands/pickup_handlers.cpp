@@ -26,9 +26,13 @@ constexpr float kPickupHeight = 0.05f;
 
 bool isSignedIn(int32_t userId) { return User::instance && User::instance->user_id == userId; }
 
-engine::Task destroyAfter(std::string randStr, float time, engine::Ref<engine::GameObject> own) {
+engine::Task destroyAfter(std::string randStr, float time, engine::Ref<engine::GameObject> own,
+                          std::map<std::string, uint64_t>* timers, uint64_t number) {
   if (time > 0) co_await engine::seconds(time);
   else co_await engine::nextFrame();
+  // A later timer for the key (the pick-up announced again, or taken) decides instead.
+  if (auto t = timers->find(randStr); t == timers->end() || t->second != number) co_return;
+  timers->erase(randStr);
   SingletonCommon* r = SingletonCommon::GetInstance();
   if (!r) co_return;
   const auto it = r->HongbaoDic.find(randStr);
@@ -36,6 +40,13 @@ engine::Task destroyAfter(std::string randStr, float time, engine::Ref<engine::G
   if (it == r->HongbaoDic.end() || !own.get() || !(it->second == own)) co_return;
   r->DestroryHongbaoObj(randStr);
   engine::Resources::UnloadUnusedAssets();
+}
+
+engine::GameObject* livePickup(const std::string& key) {
+  SingletonCommon* r = SingletonCommon::GetInstance();
+  if (!r) return nullptr;
+  const auto it = r->HongbaoDic.find(key);
+  return it == r->HongbaoDic.end() ? nullptr : it->second.get();
 }
 
 }  // namespace
@@ -59,7 +70,7 @@ void SocketBaseModel::TimerDestroyHongbao(const std::string& randStr, float time
   engine::Ref<engine::GameObject> own;
   if (SingletonCommon* r = SingletonCommon::GetInstance())
     if (auto it = r->HongbaoDic.find(randStr); it != r->HongbaoDic.end()) own = it->second;
-  StartCoroutine(destroyAfter(randStr, time, own));
+  StartCoroutine(destroyAfter(randStr, time, own, &pickupTimers, ++pickupTimers[randStr]));
 }
 
 void SocketBaseModel::OnReceivehd(const std::string& type, const std::any& param) {
@@ -82,6 +93,13 @@ void SocketBaseModel::OnReceivehd(const std::string& type, const std::any& param
         const char* resource = pickupResource(kind);
         if (!resource) {
           Log4U::LogWarning("hd: item", at, "of unknown type", kind, "skipped");
+          continue;
+        }
+        // The scene's pick-ups are announced again a few seconds after it loads: one already here
+        // stays the same object, which the user may be walking to, and lives by its new time.
+        if (engine::GameObject* kept = livePickup(key)) {
+          kept->transform().setPosition({x, kPickupHeight, z});
+          TimerDestroyHongbao(key, static_cast<float>(remain));
           continue;
         }
         auto prefab = engine::Resources::LoadPrefab(resource);

@@ -198,7 +198,7 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
 
   // Scene pick-ups (red envelopes, chest boxes, mining spots): after `time` seconds (0 or less: the
   // next frame) the object registered under the key now goes, with the assets nothing uses any
-  // more. A newer object under the same key is left to its own timer.
+  // more. Only the key's latest timer counts: a pick-up announced again lives by its new time.
   void TimerDestroyHongbao(const std::string& randStr, float time);
   // The wedding's couple model from the groom's and the bride's walking avatars, which it hides;
   // only the newest wedding's build shows.
@@ -251,6 +251,8 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   engine::Ref<engine::GameObject> dui_fl;
   engine::Ref<engine::GameObject> cuo_fl;
   std::vector<engine::Ref<engine::GameObject>> rightOrWrongObj;
+  // The number of the latest timer started for each pick-up's key, until it went.
+  std::map<std::string, uint64_t> pickupTimers;
   // Names of the finger-guess hands 1 to 3.
   std::array<std::string, 3> arrayA{"布", "剪刀", "石头"};
   // The pictures of the mannequins' player-made items (category -> item id -> picture), shared by

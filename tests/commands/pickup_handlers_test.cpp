@@ -87,10 +87,12 @@ TEST_F(PickupHandlersTest, ItemsArePlacedForTheirLifeAndABadOneCostsOnlyItself) 
 
 TEST_F(PickupHandlersTest, AnOlderTimerLeavesTheNewerObjectUnderItsKeyAlone) {
   deliver("hd", R"({"scene_id":7,"items":[{"type":2,"remain":1,"pos_x":0,"pos_z":0,"rand_str":"c1"}]})");
+  GameObject* first = pickup("c1");
   engine.advance(0.5);
   deliver("hd", R"({"scene_id":7,"items":[{"type":2,"remain":10,"pos_x":2,"pos_z":2,"rand_str":"c1"}]})");
   GameObject* newer = pickup("c1");
   ASSERT_NE(newer, nullptr);
+  EXPECT_EQ(newer, first) << "announced again, the object a walk may be heading for stays";
   EXPECT_EQ(newer->transform().position().x, 2);
   engine.advance(1);
   EXPECT_EQ(pickup("c1"), newer);
