@@ -89,8 +89,8 @@ void SandboxDice::status(GameWorld& world, const Table& t, int32_t action) {
 
 Json SandboxDice::seatInfo(const Table& t, int32_t seat) const {
   const Seat& s = t.seats[static_cast<size_t>(seat)];
-  auto it = scores_.find(s.userId);
-  return Json{{"seat_id", seat + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", it == scores_.end() ? 0 : it->second},
+  const int32_t* score = scores_.find(s.userId);
+  return Json{{"seat_id", seat + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", score ? *score : 0},
               {"sex", s.sex}, {"start_status", s.ready ? 1 : 0}};
 }
 
@@ -113,7 +113,7 @@ void SandboxDice::join(GameWorld& world, Player& p, const std::string& seatText)
   Json infos = Json::array();
   for (int32_t i = 0; i < kSeats; ++i)
     if (i != seat && t.seats[static_cast<size_t>(i)].userId > 0) infos.push_back(seatInfo(t, i));
-  world.sendTo(p, "la", Json{{"seat_id", seat + 1}, {"score", scores_[p.userId]}, {"user_infos", infos}});
+  world.sendTo(p, "la", Json{{"seat_id", seat + 1}, {"score", scores_.at(p.userId)}, {"user_infos", infos}});
   Json arrived = seatInfo(t, seat);
   arrived.erase("start_status");
   toTable(world, t, "lc", arrived, p.userId);
@@ -132,7 +132,7 @@ void SandboxDice::leave(GameWorld& world, Table& t, int32_t seat) {
   if (playing) {
     gone["restart"] = static_cast<int32_t>(std::chrono::duration_cast<std::chrono::seconds>(restartDelay).count());
     gone["dock_score"] = -2 * kStake;
-    scores_[s.userId] -= 2 * kStake;
+    scores_.at(s.userId) -= 2 * kStake;
   } else {
     gone["restart"] = 0;
   }
@@ -241,8 +241,8 @@ void SandboxDice::settle(GameWorld& world, Table& t, int32_t opener, int32_t kTy
   const int32_t found = trueCount(all, t.last.type, t.last.point);
   const int32_t unit = kStake * (kType == 2 ? 2 : 1);
   const int32_t kScore = found >= t.last.count ? -unit : unit;
-  scores_[k.userId] += kScore;
-  scores_[bk.userId] -= kScore;
+  scores_.at(k.userId) += kScore;
+  scores_.at(bk.userId) -= kScore;
   toTable(world, t, "lp",
           Json{{"k_type", kType}, {"call_count", t.last.count}, {"true_count", found}, {"dice_point", t.last.point},
                {"k_user", k.userId}, {"bk_user", bk.userId}, {"bk_nickname", bk.nickname}, {"k_nickname", k.nickname},

@@ -24,6 +24,7 @@
 
 #include "game_world.h"
 #include "sandbox_tables.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -45,7 +46,9 @@ class SandboxDice {
   // The counts allowed for each type after `last`: {min, max} of type 1 and of type 2.
   static std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> allowed(const Call& last, int players);
 
-  explicit SandboxDice(uint32_t seed = std::random_device{}()) : random_(seed) {}
+  // Scores are kept for the `maxPlayers` who played last (simulated players take a new id each).
+  explicit SandboxDice(uint32_t seed = std::random_device{}(), size_t maxPlayers = 2000)
+      : scores_(UserMemory{maxPlayers}), random_(seed) {}
   void attach(GameWorld& world, SandboxTables& tables);
 
  private:
@@ -91,7 +94,7 @@ class SandboxDice {
   Clock::duration botWait(Clock::duration base);
 
   std::map<Key, Table> tables_;
-  std::map<int32_t, int32_t> scores_;
+  UserTable<int32_t> scores_;
   int32_t nextBot_ = kFirstBotId;
   std::mt19937 random_;
   SandboxTables* roomTables_ = nullptr;

@@ -63,8 +63,8 @@ void SandboxQuiz::status(GameWorld& world, const Table& t, int32_t action) {
 
 Json SandboxQuiz::seatInfo(const Table& t, int32_t seat) const {
   const Seat& s = t.seats[static_cast<size_t>(seat)];
-  auto it = totals_.find(s.userId);
-  return Json{{"seat_id", seat + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", it == totals_.end() ? 0 : it->second},
+  const int32_t* total = totals_.find(s.userId);
+  return Json{{"seat_id", seat + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", total ? *total : 0},
               {"sex", s.sex}, {"is_ready", s.ready ? 1 : 0}};
 }
 
@@ -88,7 +88,7 @@ void SandboxQuiz::join(GameWorld& world, Player& p, const std::string& seatText)
   Json infos = Json::array();
   for (int32_t i = 0; i < kSeats; ++i)
     if (i != seat && t.seats[static_cast<size_t>(i)].userId > 0) infos.push_back(seatInfo(t, i));
-  world.sendTo(p, "xa", Json{{"seat_id", seat + 1}, {"score", totals_[p.userId]}, {"user_infos", infos}});
+  world.sendTo(p, "xa", Json{{"seat_id", seat + 1}, {"score", totals_.at(p.userId)}, {"user_infos", infos}});
   Json arrived = seatInfo(t, seat);
   arrived.erase("is_ready");
   arrived["action"] = 1;
@@ -145,7 +145,7 @@ void SandboxQuiz::start(GameWorld& world, Table& t) {
     Seat& s = t.seats[static_cast<size_t>(i)];
     if (s.userId == 0) continue;
     s.score = 0;
-    players.push_back(Json{{"seat_id", i + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", totals_[s.userId]}, {"sex", s.sex}});
+    players.push_back(Json{{"seat_id", i + 1}, {"user_id", s.userId}, {"nickname", s.nickname}, {"score", totals_.at(s.userId)}, {"sex", s.sex}});
   }
   ask(world, t, world.now());
   toTable(world, t, "xd", Json{{"user_infos", players}, {"game_time", seconds(questionTime)}, {"question_info", questionBody(current(t))}});
@@ -195,7 +195,7 @@ void SandboxQuiz::finish(GameWorld& world, Table& t, int32_t fled) {
     Seat& s = t.seats[static_cast<size_t>(i)];
     if (s.userId == 0) continue;
     if (i != fled) {
-      totals_[s.userId] += s.score;
+      totals_.at(s.userId) += s.score;
       if (s.score > best) {
         best = s.score;
         winner = s.userId;

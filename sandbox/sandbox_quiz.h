@@ -18,6 +18,7 @@
 
 #include "game_world.h"
 #include "sandbox_tables.h"
+#include "user_table.h"
 
 namespace lumivale::sandbox {
 
@@ -35,7 +36,9 @@ class SandboxQuiz {
   };
   static const std::vector<Question>& bank();
 
-  explicit SandboxQuiz(uint32_t seed = std::random_device{}()) : random_(seed) {}
+  // Totals are kept for the `maxPlayers` who played last (simulated players take a new id each).
+  explicit SandboxQuiz(uint32_t seed = std::random_device{}(), size_t maxPlayers = 2000)
+      : totals_(UserMemory{maxPlayers}), random_(seed) {}
   void attach(GameWorld& world, SandboxTables& tables);
 
  private:
@@ -79,7 +82,7 @@ class SandboxQuiz {
   const Question& current(const Table& t) const { return bank()[t.questions[t.asked - 1]]; }
 
   std::map<Key, Table> tables_;
-  std::map<int32_t, int32_t> totals_;
+  UserTable<int32_t> totals_;
   int32_t nextBot_ = kFirstBotId;
   std::mt19937 random_;
   SandboxTables* roomTables_ = nullptr;
