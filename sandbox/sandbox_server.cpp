@@ -30,6 +30,7 @@
 #include "sandbox_quiz.h"
 #include "sandbox_mahjong.h"
 #include "sandbox_tug.h"
+#include "sandbox_draw.h"
 #include "platform/frame_codec.h"
 #include "platform/json_body.h"
 #include "web_server.h"
@@ -180,6 +181,7 @@ struct SandboxServer::Impl {
   SandboxTug tug;
   SandboxFinger finger;
   SandboxMahjong mahjong;
+  SandboxDraw draw;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   bool acceptPaused = false;
@@ -665,6 +667,7 @@ std::optional<std::string> SandboxServer::start() {
   s.tug.attach(s.world, s.tables);
   s.finger.attach(s.world);
   s.mahjong.attach(s.world, s.tables);
+  s.draw.attach(s.world, s.tables);
   s.accept();
   s.tick();
   s.running = true;

@@ -16,6 +16,7 @@ const std::vector<SandboxTables::Seed>& SandboxTables::firstRoomTables() {
       {"3006-46", TableGame::Mahjong},
       {"3009-49", TableGame::Tug},
       {"3009-50", TableGame::Tug},
+      {"3007-47", TableGame::Draw},
   };
   return seeds;
 }

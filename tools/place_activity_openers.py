@@ -66,6 +66,11 @@ QUIZ_OPENERS = {"name": "AnswerOpeners", "components": [{"type": t} for t in [
 # ahead of where the user enters.
 MJ_OPENERS = {"name": "MJOpeners", "components": [{"type": "MaJiangGameOpener"}, {"type": "MaJiangBaseOpener"}]}
 MJ_TABLE = game_table("MJGameTable", "MJGameTable", [0, 0, 4.5], 5003, 3006, 46, "mj_table")
+# The draw-and-guess table (desk id 3007-47) in "shinei", and its openers (the table and the result
+# popup; the canvas is made when a game starts) in every room.
+DRAW_TABLE = game_table("GameTable", "GameTable", [2, 0, 4], 5007, 3007, 47, "draw_table")
+DRAW_OPENERS = {"name": "DrawOpeners", "components": [{"type": "DrawGuessOpener"}]}
+DRAW_SCORE_OPENER = {"name": "DrawScoreOpener", "components": [{"type": "DrawScoreOpener"}]}
 # The laundry's owner, who hands out the washing jobs.
 WASH_NPC = {"name": "WashNPC", "tag": "WashNPC", "position": [-6, 0, -2], "rotation": [0, 120, 0],
             "model": "Models/outScene/wash_npc",
@@ -88,9 +93,11 @@ SPOTS = {"outScene": [spot("FishSpot_1", [-2, 0, 4], 3010, 50), spot("FishSpot_2
                       tapped("JBNPC", "JBNPC", [4.5, 0, 3.5], "Models/outScene/ranking_npc", [2.6, 2.0, 0.8])],
          # The maze level's objects are placed under its root, one a frame, from the level's layout.
          "7000000": [{"name": "MazeRoot", "components": [{"type": "createxunbaoobj"}]}],
-         "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE, MJ_TABLE, TUG_TABLE, TUG_WATCHED]}
+         "shinei": [DDZ_TABLE, DICE_TABLE, QUIZ_TABLE, MJ_TABLE, TUG_TABLE, TUG_WATCHED, DRAW_TABLE]}
 OWN = {"ActivityOpeners", "FishSpot_1", "FishSpot_2", "MazeRoot", "DDZOpeners", "DDZGameTable", "WashNPC",
        "LBNPC", "MoneyTree", "DiceTable", "AnswerGameTable", "DiceOpeners", "AnswerOpeners", "GameCommonOpeners", "JBNPC",
-       "MJOpeners", "MJGameTable", "BHGame", "BHGameWatched", "TugOfWarOpeners"}
+       "MJOpeners", "MJGameTable", "BHGame", "BHGameWatched", "TugOfWarOpeners", "GameTable", "DrawOpeners",
+       "DrawScoreOpener"}
 
-place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS, GAME_OPENERS, MJ_OPENERS, TUG_OPENERS])
+place(OWN, SPOTS, [OPENERS, DDZ_OPENERS, DICE_OPENERS, QUIZ_OPENERS, GAME_OPENERS, MJ_OPENERS, TUG_OPENERS,
+                   DRAW_OPENERS, DRAW_SCORE_OPENER])

@@ -56,9 +56,13 @@ class Audio {
   static void resetStatics();
 };
 
+// How a source fades with distance from the listener (kept; nothing is heard).
+enum class AudioRolloffMode { Logarithmic, Linear };
+
 class AudioSource : public Behaviour {
  public:
   std::shared_ptr<const AudioClip> clip;
+  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
   float volume = 1;
   bool mute = false;
   bool loop = false;

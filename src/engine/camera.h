@@ -45,6 +45,9 @@ class Camera final : public Behaviour {
   // The picture this camera renders into; without one it renders for the screen. Its size is the
   // camera's pixel size.
   std::shared_ptr<RenderTexture> targetTexture;
+  // With a target: rendered into it at every screen capture, before the screen's cameras (a
+  // magnified view the interface shows), and at no other time.
+  bool renderAtCapture = false;
 
   // Draws what the camera shows into its target (a screen-sized picture kept by the camera when it
   // has none) and answers that picture.

@@ -79,6 +79,7 @@ void Engine::step(double dt) {
   ++frameCount_;
   unscaledDelta_ = dt;
   delta_ = dt * timeScale_;
+  smoothDelta_ = smoothDelta_ <= 0 ? delta_ : smoothDelta_ + (delta_ - smoothDelta_) * 0.2;
   time_ += delta_;
   realtime_ += dt;
 

@@ -42,6 +42,8 @@ class Engine {
   long long frameCount() const { return frameCount_; }
   double time() const { return time_; }
   double deltaTime() const { return delta_; }
+  // The frame time smoothed over the last frames (a fade's speed does not jump with one slow frame).
+  double smoothDeltaTime() const { return smoothDelta_; }
   double unscaledDeltaTime() const { return unscaledDelta_; }
   double realtime() const { return realtime_; }
   double timeScale() const { return timeScale_; }
@@ -163,6 +165,7 @@ class Engine {
   long long frameCount_ = 0;
   double time_ = 0;
   double delta_ = 0;
+  double smoothDelta_ = 0;
   double unscaledDelta_ = 0;
   double realtime_ = 0;
   double timeScale_ = 1;

@@ -19,7 +19,7 @@
 namespace lumivale::engine {
 
 int LayerMask::NameToLayer(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, int>, 9> kLayers{{{"Default", 0},
+  static constexpr std::array<std::pair<std::string_view, int>, 10> kLayers{{{"Default", 0},
                                                                             {"TransparentFX", 1},
                                                                             {"Ignore Raycast", 2},
                                                                             {"Water", 4},
@@ -27,7 +27,8 @@ int LayerMask::NameToLayer(std::string_view name) {
                                                                             {"Player", 8},
                                                                             {"Ground", 9},
                                                                             {"Farm", 10},
-                                                                            {"Model", 11}}};
+                                                                            {"Model", 11},
+                                                                            {"MiddleCamera", 12}}};
   for (const auto& [n, layer] : kLayers)
     if (n == name) return layer;
   return -1;

@@ -25,6 +25,7 @@ struct LayerMask {
   static constexpr int kUI = 5;
   static constexpr int kPlayer = 8;
   static constexpr int kFarm = 10;  // the farm view, seen by the farm camera alone
+  static constexpr int kMiddleCamera = 12;  // a drawing board, seen by its own camera
   // -1 for a name the project does not define.
   static int NameToLayer(std::string_view name);
   static int GetMask(std::string_view name) {

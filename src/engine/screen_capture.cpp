@@ -34,8 +34,13 @@ std::optional<std::string> ScreenCapture::Render(Content content, std::shared_pt
     picture = RenderTexture::Create(Screen::width(), Screen::height(), 24);
   picture->Clear({0, 0, 0, 255});
   std::vector<Camera*> cameras;
-  for (Camera* c : Camera::allCameras())
-    if (!c->targetTexture) cameras.push_back(c);
+  std::vector<Camera*> targeted;
+  for (Camera* c : Camera::allCameras()) {
+    if (!c->targetTexture)
+      cameras.push_back(c);
+    else if (c->renderAtCapture)
+      targeted.push_back(c);
+  }
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   if (content == Content::Scene) {
     Camera* camera = Camera::main();
@@ -44,6 +49,10 @@ std::optional<std::string> ScreenCapture::Render(Content content, std::shared_pt
     Rasteriser::Render(*camera, *picture, Rasteriser::Options{false});
     return std::nullopt;
   }
+  // Cameras with a picture of their own that ask for it (a magnified view shown on the interface)
+  // render only for a capture, before the screen's cameras whose interface may show them.
+  std::stable_sort(targeted.begin(), targeted.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : targeted) Rasteriser::Render(*c, *c->targetTexture);
   for (Camera* c : cameras) Rasteriser::Render(*c, *picture);
   Rasteriser::RenderOverlay(*picture);
   return std::nullopt;

@@ -2,7 +2,8 @@
 // Pictures of the screen. `Screen` is what a phone shows: every camera that draws on the screen (no
 // target picture of its own), by depth and then creation order, each cleared as its flags say and
 // drawing its meshes and what the passes add (world sprites, the interface it sees), then the
-// overlay pass over all of them (overlay canvases, the immediate-mode GUI). `Scene` is the room
+// overlay pass over all of them (overlay canvases, the immediate-mode GUI); before them, cameras that
+// render into a picture of their own and ask to (`renderAtCapture`) render into it. `Scene` is the room
 // alone: the main camera or, while none is on (the bag view switches to cameras of its own), the
 // screen camera drawn first, without the interface.
 

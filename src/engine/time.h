@@ -9,6 +9,7 @@ class Time {
  public:
   static long long frameCount();
   static double deltaTime();
+  static double smoothDeltaTime();
   static double time();
   static double unscaledDeltaTime();
   static double realtimeSinceStartup();

@@ -304,6 +304,12 @@ void InterfacePainter::DrawRawImage(const RawImage& image) {
   brush.tint = tintOf(image.color(), image.alpha());
   brush.depthTest = depthTest_;
   if (image.texture && image.texture->width() > 0 && image.texture->height() > 0) brush.texture = image.texture.get();
+  std::shared_ptr<engine::Texture2D> rendered;
+  if (image.renderTexture && image.renderTexture->width() > 0 && image.renderTexture->height() > 0) {
+    rendered = engine::Texture2D::Create(image.renderTexture->width(), image.renderTexture->height(),
+                                         image.renderTexture->colors());
+    if (rendered) brush.texture = rendered.get();
+  }
   const Rect& uv = image.uvRect;
   rect(r.min(), r.max(), uv.min(), uv.max(), brush);
 }

@@ -9,6 +9,7 @@
 #include "engine/component_registry.h"
 #include "engine/debug_log.h"
 #include "engine/game_object.h"
+#include "engine/line_renderer.h"
 #include "engine/resources.h"
 #include "engine/transform.h"
 #include "ui/painter.h"
@@ -22,8 +23,11 @@ std::vector<SpriteRenderer*>& registry() {
   return renderers;
 }
 
+// A sprite or a line, in one order: lines after the sprites made before them at one order and distance.
 struct Queued {
   const SpriteRenderer* renderer;
+  const engine::LineRenderer* line;
+  int sortingOrder;
   float distance;
   size_t order;
 };
@@ -38,6 +42,27 @@ Color colorParam(const nlohmann::json& p, const char* name, Color fallback) {
     c[i] = std::clamp((*it)[i].get<float>(), 0.0f, 1.0f);
   }
   return {c[0], c[1], c[2], c[3]};
+}
+
+// A line's pieces, its material's main texture (none: the colour alone) times its colour there.
+void drawLine(const engine::LineRenderer& line, const engine::RenderView& view, Painter& painter,
+              std::vector<engine::LineRenderer::Piece>& pieces) {
+  pieces.clear();
+  line.Tessellate(view.forward, pieces);
+  const engine::Material* material = line.drawnMaterial(0);
+  const std::shared_ptr<engine::Texture2D> texture = material ? material->mainTexture() : nullptr;
+  const glm::vec4 tint = material ? material->GetColor(engine::Material::kColor).value_or(glm::vec4(1)) : glm::vec4(1);
+  Brush brush;
+  if (texture && texture->width() > 0 && texture->height() > 0) brush.texture = texture.get();
+  brush.depthTest = true;
+  PaintVertex polygon[engine::LineRenderer::kMaxPieceCorners];
+  for (const auto& piece : pieces) {
+    brush.tint = piece.color * tint;
+    if (brush.tint.a <= 0) continue;
+    for (int i = 0; i < piece.count; ++i)
+      polygon[i] = {view.viewProj * glm::vec4(piece.corners[static_cast<size_t>(i)], 1.0f), piece.uv[static_cast<size_t>(i)]};
+    painter.Fill(std::span<const PaintVertex>(polygon, static_cast<size_t>(piece.count)), brush);
+  }
 }
 
 }  // namespace
@@ -79,20 +104,33 @@ void SpriteRenderer::Install() {
 void SpriteRenderer::DrawAll(const engine::RenderView& view, engine::RenderTexture& target) {
   // The queue keeps its room between renders: a farm's tiles are drawn every capture.
   static std::vector<Queued> queue;
+  static std::vector<engine::LineRenderer::Piece> pieces;
   queue.clear();
+  auto seen = [&](const engine::GameObject& go) { return (view.cullingMask & (1 << (go.layer() & 31))) != 0; };
   const auto& all = registry();
   for (size_t i = 0; i < all.size(); ++i) {
     const SpriteRenderer* r = all[i];
-    if (!r->drawable() || !(view.cullingMask & (1 << (r->gameObject().layer() & 31)))) continue;
-    queue.push_back({r, glm::dot(r->transform().position() - view.eye, view.forward), i});
+    if (!r->drawable() || !seen(r->gameObject())) continue;
+    queue.push_back({r, nullptr, r->sortingOrder, glm::dot(r->transform().position() - view.eye, view.forward), i});
+  }
+  const auto& lines = engine::LineRenderer::all();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const engine::LineRenderer* l = lines[i];
+    if (!l->drawable() || !seen(l->gameObject())) continue;
+    queue.push_back({nullptr, l, l->sortingOrder, glm::dot(l->transform().position() - view.eye, view.forward),
+                     all.size() + i});
   }
   std::sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
-    if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     if (a.distance != b.distance) return a.distance > b.distance;
     return a.order < b.order;
   });
   Painter painter(target, view.nearPlane);
   for (const Queued& q : queue) {
+    if (q.line) {
+      drawLine(*q.line, view, painter, pieces);
+      continue;
+    }
     const SpriteRenderer& r = *q.renderer;
     const engine::Texture2D& texture = *r.sprite->texture();
     if (texture.width() <= 0 || texture.height() <= 0) continue;

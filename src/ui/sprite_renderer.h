@@ -7,7 +7,8 @@
 // behind. Among sprites a higher `sortingOrder` is drawn later, over a lower one wherever they
 // overlap; at one order the farther is drawn first, then creation order. Both faces show;
 // `flipX` / `flipY` mirror the picture about the pivot. An inactive object, a disabled renderer, no
-// sprite (or one without a picture) and a colour of no alpha draw nothing.
+// sprite (or one without a picture) and a colour of no alpha draw nothing. Line renderers
+// (engine/line_renderer.h) are drawn in the same pass and the same order.
 //
 // In a scene file (the sprite is a packaged picture, engine::Resources):
 //   {"type": "SpriteRenderer", "sprite": "Farm/land_0", "pixelsPerUnit": 100,

@@ -12,7 +12,6 @@ namespace lumivale::testing {
 inline const std::map<std::string, std::string, std::less<>>& waitingSlots() {
   static const std::map<std::string, std::string, std::less<>> table{
       // slot                                              filled by
-      {"ConfirmEventSlots.quitDrawGame",                   "games/draw"},
   };
   return table;
 }

@@ -45,6 +45,7 @@
 #include "games/quiz/register_quiz.h"
 #include "games/mahjong/register_mahjong.h"
 #include "games/tug/register_tug.h"
+#include "games/draw/register_draw.h"
 #include "social/social_register.h"
 #include "social/marriage/marriage_register.h"
 #include "scene/avatars/animation_manager.h"
@@ -139,6 +140,7 @@ void ClientBoot::registerSceneComponents() {
   registerDice();
   registerQuiz();
   registerTug();
+  registerDrawGuess();
   registerDesigns();
   registerCounters();
   registerMannequins();

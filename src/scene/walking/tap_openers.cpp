@@ -26,7 +26,6 @@ TapOpeners::ObjectOp seatRequest(const char* code, int kind, bool withPass) {
 
 TapOpeners defaults() {
   TapOpeners t;
-  t.enterDrawGuessTable = seatRequest("Oa", 0, true);
   t.enterTugOfWarTable = seatRequest("ra", 1, true);
   return t;
 }
