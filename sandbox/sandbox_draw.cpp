@@ -166,6 +166,7 @@ void SandboxDraw::startTurn(GameWorld& world, Table& t, Clock::time_point now) {
     s.nextGuess = now + guessDelay + std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 4000)(random_));
   }
   const Word& w = words()[t.word];
+  world.log("draw word of table " + t.desk + ": " + w.word);
   toTable(world, t, "Od",
           Json{{"seat_id", next + 1}, {"user_id", drawer.userId}, {"draw_tip", w.tip}, {"is_first", t.firstTurn ? 1 : 0}});
   t.firstTurn = false;

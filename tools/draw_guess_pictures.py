@@ -182,6 +182,10 @@ def main():
     dot = canvas(48, 48)
     fill(dot, circle(24, 24, 22), WHITE)
     save('thickness', dot)
+    for name, c in {'boy': (60, 120, 230), 'girl': (240, 110, 170)}.items():
+        sex = canvas(48, 48)
+        fill(sex, circle(24, 24, 22), rgba(c), INK)
+        save(name, sex)
     for name, c in COLOURS.items():
         save(f'Pencil/{name}', pencil(c))
         save(f'Crayon/{name}', crayon(c))

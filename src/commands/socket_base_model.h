@@ -108,6 +108,8 @@ class SocketBaseModel : public Singleton<SocketBaseModel> {
   // Registers every handler on the bus; one already registered is not added again, so it is safe
   // to run any number of times (the bus runs it for a type without handlers).
   void reRegister();
+  // The drawer's word on the board, once a board with its hint text is shown ("Oz").
+  engine::Task setDrawContent(std::string draw_content);
 
   // The body check every server handler starts with: the received message (read its body with
   // BodyReader), or nothing for an absent or empty-text parameter and for a body holding "error"

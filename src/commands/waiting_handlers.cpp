@@ -14,12 +14,6 @@ namespace lumivale {
 #define LUMIVALE_WAITING_EVENT(method) \
   void SocketBaseModel::method(const std::string&, const std::any&) {}
 
-// Draw-and-guess
-LUMIVALE_WAITING(OnReceiveOa) LUMIVALE_WAITING(OnReceiveOb) LUMIVALE_WAITING(OnReceiveOc)
-LUMIVALE_WAITING(OnReceiveOd) LUMIVALE_WAITING(OnReceiveOg)
-LUMIVALE_WAITING(OnReceiveOj) LUMIVALE_WAITING(OnReceiveOs)
-LUMIVALE_WAITING(OnReceiveOz)
-
 #undef LUMIVALE_WAITING
 #undef LUMIVALE_WAITING_EVENT
 

@@ -9,6 +9,7 @@
 #include "engine/rasteriser.h"
 #include "engine/render_target.h"
 #include "engine/resources.h"
+#include "engine/screen.h"
 #include "engine/transform.h"
 #include "games/draw/draw_guess_opener.h"
 #include "games/draw/game_manager.h"
@@ -182,7 +183,7 @@ void toolset(engine::GameObject& root, GameManager& board) {
   engine::GameObject* bar = Widgets::Object(&root, "DrawToolset", {1080, 560}, {0, -680});
   Widgets::MakeImage(bar, "Background", {1080, 560}, {0, 0})->setColor({0.93f, 0.9f, 0.84f, 1});
   board.drawToolset = bar;
-  engine::GameObject* sources = Widgets::Object(bar, "ContentSources", {10, 10}, {0, 0});
+  engine::GameObject* sources = Widgets::Object(&root, "ContentSources", {10, 10}, {0, 0});
   sources->SetActive(false);
   const ToolSpec specs[] = {{"PencilTool", "Draw/Tools/pencil", ToolFeature::Line, "Pencil"},
                             {"CrayonTool", "Draw/Tools/crayon", ToolFeature::Line, "Crayon"},
@@ -249,8 +250,11 @@ void canvasPanel(engine::GameObject& root) {
   ui::RectTransform::Of(root).setSizeDelta({1080, 1920});
   // Takes the taps that miss the controls: the room behind the board never walks.
   Widgets::MakeImage(&root, "Blocker", {1080, 1920}, {0, 0})->setColor(ui::Color::Clear());
+  ui::RawImage* view = Widgets::MakeRawImage(&root, "BoardView", {1080, 1920}, {0, 0});
+  view->raycastTarget = false;
   root.AddComponent<UIEvents>();
   auto* board = root.AddComponent<GameManager>();
+  board->boardView = view;
   auto* shapesCanvas = root.AddComponent<ShapesCanvas>();
 
   engine::GameObject* area = Widgets::Object(&root, "DrawArea", kDrawAreaSize, kDrawAreaCentre);
@@ -335,8 +339,10 @@ engine::GameObject* DrawBoardWorld() {
   manager->lastSelectedShape = static_cast<int>(manager->shapes.size()) - 1;
   worldObject("DrawingArea", world);
 
+  // The board is seen through the canvas's picture of it, under the controls.
   auto* camera = boardCamera(*world, "DrawCamera", 9.6f);
-  camera->depth = 5;
+  camera->targetTexture = engine::RenderTexture::Create(engine::Screen::width(), engine::Screen::height(), 24);
+  camera->renderAtCapture = true;
   auto* zoom = boardCamera(*world, "CursorZoomCamera", 1.2f);
   zoom->targetTexture = engine::RenderTexture::Create(240, 240, 24);
   zoom->renderAtCapture = true;
@@ -357,7 +363,10 @@ void ConnectBoardWorld(GameManager& board, engine::GameObject& world) {
   board.boardRoot = &world;
   board.drawingArea = world.FindChild("DrawingArea");
   board.cursor = world.FindChild("Cursor");
-  if (engine::GameObject* camera = world.FindChild("DrawCamera")) board.drawCamera = camera->GetComponent<engine::Camera>();
+  if (engine::GameObject* camera = world.FindChild("DrawCamera")) {
+    board.drawCamera = camera->GetComponent<engine::Camera>();
+    if (ui::RawImage* view = board.boardView.get()) view->renderTexture = board.drawCamera->targetTexture;
+  }
   if (engine::GameObject* zoom = world.FindChild("CursorZoomCamera")) {
     board.cursorZoomCamera = zoom->GetComponent<engine::Camera>();
     if (ui::RawImage* output = board.CursorZoomOutput.get()) output->renderTexture = board.cursorZoomCamera->targetTexture;

@@ -68,10 +68,11 @@ void setShadowShown(engine::GameObject& content, bool on) {
     if (shadow->activeSelf() != on) shadow->SetActive(on);
 }
 
+// A bar and its controls; what lies inside a control (a tool's contents) keeps its own state.
 void setActiveDeep(engine::GameObject* go, bool on) {
   if (!go) return;
   go->SetActive(on);
-  for (size_t i = 0; i < go->childCount(); ++i) setActiveDeep(go->child(i), on);
+  for (size_t i = 0; i < go->childCount(); ++i) go->child(i)->SetActive(on);
 }
 
 }  // namespace
@@ -165,6 +166,10 @@ void GameManager::InstantiateDrawingContents() {
 }
 
 void GameManager::initTool() {
+  // The canvas's pictures of the board's cameras (the canvas sets its parts after the board wakes).
+  if (ui::RawImage* view = boardView.get(); view && drawCamera.get()) view->renderTexture = drawCamera->targetTexture;
+  if (ui::RawImage* zoom = CursorZoomOutput.get(); zoom && cursorZoomCamera.get())
+    zoom->renderTexture = cursorZoomCamera->targetTexture;
   tools.clear();
   std::vector<Tool*> found;
   if (engine::GameObject* bar = drawToolset.get()) bar->GetComponentsInChildren<Tool>(found, true);

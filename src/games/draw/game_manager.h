@@ -95,6 +95,8 @@ class GameManager : public engine::Behaviour, public engine::NotCopied {
   static engine::Ref<UIEvents> uiEvents;
   engine::Ref<engine::Camera> drawCamera;
   engine::Ref<ui::RawImage> CursorZoomOutput;
+  // The canvas's picture of the board, what the draw camera sees.
+  engine::Ref<ui::RawImage> boardView;
   // The camera that renders the magnified view (it follows the cursor).
   engine::Ref<engine::Camera> cursorZoomCamera;
   bool isInitTool = false;
