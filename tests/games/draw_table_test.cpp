@@ -15,6 +15,7 @@
 #include "games/draw/draw_game_panels.h"
 #include "games/draw/draw_guess_opener.h"
 #include "games/draw/game_manager.h"
+#include "scene/menus/room_view.h"
 #include "scene/walking/tap_openers.h"
 #include "support/ui_driver.h"
 #include "support/web_client_fixture.h"
@@ -37,7 +38,16 @@ class DrawTableTest : public WebClientFixture {
     auto* p = table->AddComponent<ObjProperty>();
     p->backup_fma_id = 3007;
     p->item_id = 47;
+    // One of the room view's bottom buttons, which the table hides.
+    auto* family = engine::GameObject::Create("FamilyOpener")->AddComponent<RoomViewButton>();
+    family->layout.name = "BtnFamily";
+    family->layout.label = "家族";
+    roomButton = family;
     engine.stepFrames(2);
+  }
+  bool barShown() const {
+    const RoomViewButton* b = roomButton.get();
+    return Bottom::Instance->gameObject().activeSelf() && b && b->button.get() && b->button->gameObject().activeSelf();
   }
   static Json player(int seat, int userId, const std::string& nickname, int ready = 0) {
     return Json{{"seat_id", seat}, {"user_id", userId}, {"nickname", nickname}, {"score", 5}, {"sex", 1}, {"is_ready", ready}};
@@ -61,6 +71,7 @@ class DrawTableTest : public WebClientFixture {
   }
 
   engine::GameObject* table = nullptr;
+  engine::Ref<RoomViewButton> roomButton;
 };
 
 TEST_F(DrawTableTest, ATapAsksForASeatAndTheRepliesFillOneWaitingRoom) {
@@ -70,7 +81,9 @@ TEST_F(DrawTableTest, ATapAsksForASeatAndTheRepliesFillOneWaitingRoom) {
   sit(Json::array({player(2, 77, "小明")}));
   DrawGamePrepaer* room = DrawGamePrepaer::Instance.get();
   ASSERT_NE(room, nullptr);
+  ASSERT_NE(roomButton->button.get(), nullptr);
   EXPECT_FALSE(Bottom::Instance->gameObject().activeSelf()) << "the room's bar hides at the table";
+  EXPECT_FALSE(roomButton->button->gameObject().activeSelf()) << "with its buttons";
   EXPECT_EQ(text(seat(1)->nicknameText), "me");
   EXPECT_EQ(text(seat(1)->scoreText), "10");
   EXPECT_EQ(text(seat(2)->nicknameText), "小明");
@@ -174,7 +187,7 @@ TEST_F(DrawTableTest, TheGamesEndShowsTheScoresAndTheFledPlayer) {
   EXPECT_EQ(sent("Op"), std::vector<std::string>{"{}"});
   EXPECT_EQ(DrawGameScore::Instance.get(), nullptr);
   EXPECT_EQ(DrawGamePrepaer::Instance.get(), nullptr);
-  EXPECT_TRUE(Bottom::Instance->gameObject().activeSelf());
+  EXPECT_TRUE(barShown());
 }
 
 TEST_F(DrawTableTest, QuittingTheCanvasAsksFirstAndATapOnAnotherTableMeanwhileSendsNothing) {
@@ -199,7 +212,7 @@ TEST_F(DrawTableTest, QuittingTheCanvasAsksFirstAndATapOnAnotherTableMeanwhileSe
   engine.advance(0.5);
   EXPECT_EQ(sent("Op"), std::vector<std::string>{"{}"});
   EXPECT_FALSE(board() && board()->gameObject().activeInHierarchy());
-  EXPECT_TRUE(Bottom::Instance->gameObject().activeSelf());
+  EXPECT_TRUE(barShown());
 }
 
 }  // namespace

@@ -61,11 +61,14 @@ void DrawGuessOpener::enterGameTable(engine::GameObject& target) {
 
 void DrawGuessOpener::hideOprUI() {
   if (engine::GameObject* bar = bottomBtn.get()) bar->SetActive(false);
+  // The bar's buttons live on the room view, not under the bar's object.
+  ShowRoomViewButtons(false);
   Bottom::showMicOrNot(3);
 }
 
 void DrawGuessOpener::showOprUI() {
   if (engine::GameObject* bar = bottomBtn.get()) bar->SetActive(true);
+  ShowRoomViewButtons(true);
   Bottom::showMicOrNot(0);
 }
 
