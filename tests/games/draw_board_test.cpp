@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/socket_base_model.h"
+#include "engine/application.h"
 #include "engine/component_registry.h"
 #include "engine/input.h"
 #include "engine/time.h"
@@ -372,6 +373,38 @@ TEST_F(DrawBoardTest, AGuesserGivenTheDrawersMessagesShowsTheSameDrawing) {
   EXPECT_FLOAT_EQ(guesser.angles[0], drawer.angles[0]) << "a stamp turns by its place, alike on every board";
   EXPECT_EQ(guesser.sheet, drawer.sheet);
   EXPECT_EQ(server.framesOf("Of").size(), of) << "a guesser's board sends nothing back";
+}
+
+TEST_F(DrawBoardTest, AGuesserDrawsTheRelayedStrokeAsItsPointsComeOneAtATime) {
+  // As the server relays a live stroke: its begin, then one point a frame or so, on a desktop and
+  // on a phone whose user just drew a turn.
+  for (auto platform : {engine::RuntimePlatform::Desktop, engine::RuntimePlatform::Android}) {
+    SCOPED_TRACE(platform == engine::RuntimePlatform::Desktop ? "desktop" : "phone");
+    engine::Application::setPlatform(platform);
+    opener->StartCoroutine(board->enableDrawTool());
+    engine.stepFrames(2);
+    stroke({{-3, -3}, {-2, -2}});
+    opener->StartCoroutine(board->disableDrawTool());
+    engine.stepFrames(3);
+    const size_t before = logCount("msgID==Oh");
+    server.pushFrame("Of", R"({"opertype":18,"posx":0,"posy":0,"posz":0})");
+    const int points = 12;
+    for (int i = 0; i < points; ++i) {
+      const glm::vec3 at = boardAt({-2.0f + 0.3f * static_cast<float>(i), 0.5f});
+      server.pushFrame("Oh", "{\"posx\":" + formatNumber(at.x) + ",\"posy\":" + formatNumber(at.y) + ",\"posz\":0}");
+      ASSERT_TRUE(waitForDecoded("Oh", before + static_cast<size_t>(i) + 1, 10));
+      engine.stepFrames(2);
+    }
+    const std::vector<engine::GameObject*> lines = drawn("Line");
+    ASSERT_EQ(lines.size(), 1u);
+    const Line* line = board->getCurrentLine();
+    ASSERT_NE(line, nullptr) << "the replayed stroke stays open until the next one begins";
+    EXPECT_EQ(line->GetPointsCount(), points);
+    EXPECT_GE(lines[0]->GetComponent<engine::LineRenderer>()->positionCount(), points);
+    board->showCurrentResult("苹果");
+    engine.stepFrames(2);
+  }
+  engine::Application::setPlatform(engine::RuntimePlatform::Desktop);
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ void DrawGuessOpener::hideOprUI() {
   if (engine::GameObject* bar = bottomBtn.get()) bar->SetActive(false);
   // The bar's buttons live on the room view, not under the bar's object.
   ShowRoomViewButtons(false);
-  Bottom::showMicOrNot(3);
+  Bottom::showMicOrNot(3, this);
 }
 
 void DrawGuessOpener::showOprUI() {
   if (engine::GameObject* bar = bottomBtn.get()) bar->SetActive(true);
   ShowRoomViewButtons(true);
-  Bottom::showMicOrNot(0);
+  Bottom::showMicOrNot(0, this);
 }
 
 engine::GameObject* DrawGuessOpener::canvas() {

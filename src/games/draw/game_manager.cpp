@@ -461,6 +461,9 @@ glm::vec3 GameManager::pointerPosition() const {
 }
 
 void GameManager::Update() {
+  // A guesser's board changes only by what the drawer relays: its own pointer would end or drop
+  // the replayed stroke, and the input flag may be left on from the user's own turn.
+  if (!enableDraw) return;
   const bool phone = onPhone();
   // A stroke whose press ended ends with it, even when the pointer left the area on the way (the
   // area's exit turns input off before this board sees the release).
