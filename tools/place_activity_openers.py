@@ -68,7 +68,7 @@ MJ_OPENERS = {"name": "MJOpeners", "components": [{"type": "MaJiangGameOpener"},
 MJ_TABLE = game_table("MJGameTable", "MJGameTable", [0, 0, 4.5], 5003, 3006, 46, "mj_table")
 # The draw-and-guess table (desk id 3007-47) in "shinei", and its openers (the table and the result
 # popup; the canvas is made when a game starts) in every room.
-DRAW_TABLE = game_table("GameTable", "GameTable", [2.5, 0, 5.6], 5007, 3007, 47, "draw_table")
+DRAW_TABLE = game_table("GameTable", "GameTable", [1.2, 0, 7.6], 5007, 3007, 47, "draw_table")
 DRAW_OPENERS = {"name": "DrawOpeners", "components": [{"type": "DrawGuessOpener"}]}
 DRAW_SCORE_OPENER = {"name": "DrawScoreOpener", "components": [{"type": "DrawScoreOpener"}]}
 # The laundry's owner, who hands out the washing jobs.
