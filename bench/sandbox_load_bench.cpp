@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -63,18 +64,6 @@ int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Cl
 platform::Bytes frameOf(std::string_view cmd, const std::string& body) {
   auto frame = platform::encodeFrame(cmd, body);
   return frame ? *frame : platform::Bytes{};
-}
-
-uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 int connectTo(uint16_t port) {
@@ -111,33 +100,60 @@ bool sendAll(int fd, const platform::Bytes& bytes) {
   return true;
 }
 
-// The server as a child process.
+// The server as a child process, on ports it binds itself (port 0) and names in its log: a port
+// found free here and handed over could be taken by another program in between.
 struct Server {
   pid_t pid = -1;
   uint16_t port = 0;
+  std::thread logReader;
 
   bool start(const std::string& path) {
-    port = freePort();
-    const std::string portText = std::to_string(port), webText = std::to_string(freePort());
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
     pid = ::fork();
     if (pid == 0) {
-      // The server's log only when asked for (LUMIVALE_LOAD_SERVER_LOG=1).
-      if (!std::getenv("LUMIVALE_LOAD_SERVER_LOG")) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDERR_FILENO);
-      }
-      ::execl(path.c_str(), path.c_str(), "--port", portText.c_str(), "--web-port", webText.c_str(), nullptr);
+      ::dup2(out[1], STDERR_FILENO);
+      ::execl(path.c_str(), path.c_str(), "--port", "0", "--web-port", "0", nullptr);
       ::_exit(127);
     }
-    for (auto until = Clock::now() + 5s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
-      const int fd = connectTo(port);
-      if (fd >= 0) {
-        ::close(fd);
-        std::this_thread::sleep_for(100ms);  // the probe's own departure
-        return true;
-      }
+    ::close(out[1]);
+    if (pid < 0) {
+      ::close(out[0]);
+      return false;
     }
-    return false;
+    // Its log only when asked for (LUMIVALE_LOAD_SERVER_LOG=1); read to the end either way, so
+    // that the server never waits on a full pipe.
+    std::promise<uint16_t> bound;
+    std::future<uint16_t> boundPort = bound.get_future();
+    logReader = std::thread([fd = out[0], bound = std::move(bound)]() mutable {
+      const bool echo = std::getenv("LUMIVALE_LOAD_SERVER_LOG") != nullptr;
+      bool told = false;
+      std::string line;
+      char chunk[4096];
+      for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
+        if (echo) std::fwrite(chunk, 1, static_cast<size_t>(n), stderr);
+        for (ssize_t i = 0; i < n && !told; ++i) {
+          if (chunk[i] != '\n') {
+            line += chunk[i];
+            continue;
+          }
+          constexpr std::string_view kBound = "game socket on ";
+          if (auto at = line.find(kBound); at != std::string::npos) {
+            const size_t colon = line.rfind(':');
+            unsigned value = 0;
+            std::from_chars(line.data() + colon + 1, line.data() + line.size(), value);
+            bound.set_value(static_cast<uint16_t>(value));
+            told = true;
+          }
+          line.clear();
+        }
+      }
+      if (!told) bound.set_value(0);
+      ::close(fd);
+    });
+    if (boundPort.wait_for(5s) != std::future_status::ready) return false;
+    port = boundPort.get();
+    return port != 0;
   }
   double residentMb() const {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -147,15 +163,21 @@ struct Server {
     return 0;
   }
   void stop() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-      if (::waitpid(pid, nullptr, WNOHANG) == pid) return void(pid = -1);
-      std::this_thread::sleep_for(20ms);
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      bool ended = false;
+      for (int i = 0; i < 100 && !ended; ++i) {
+        ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(20ms);
+      }
+      if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+      pid = -1;
     }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
+    // The pipe ends with the server.
+    if (logReader.joinable()) logReader.join();
   }
   ~Server() { stop(); }
 };

@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
   CLI::App cli{"lumivale-sandbox: a stand-in game server for the lumivale client"};
   SandboxServer::Options options;
   cli.add_option("--host", options.host, "Address to listen on (default 127.0.0.1)");
-  cli.add_option("--port", options.socketPort, "Game socket port (default 8080)")->check(CLI::Range(1, 65535));
-  cli.add_option("--web-port", options.webPort, "Web interface and static file port (default 9301)")
-      ->check(CLI::Range(1, 65535));
+  // Port 0: any free port, which the log names.
+  cli.add_option("--port", options.socketPort, "Game socket port (default 8080; 0: any free one)")->check(CLI::Range(0, 65535));
+  cli.add_option("--web-port", options.webPort, "Web interface and static file port (default 9301; 0: any free one)")
+      ->check(CLI::Range(0, 65535));
   cli.add_option("--bots", options.botsPerScene, "Simulated players put in each scene a client enters (default 0)")
       ->check(CLI::Range(0, 1000));
   cli.add_option("--files", options.staticFolder, "Folder of the static files (default assets/sandbox/files)");
