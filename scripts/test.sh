@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-# The three builds take about 20 GB together. Where the disk has less than that to spare (a CI
+# The three builds take about 15 GB together. Where the disk has less than twice that (a CI
 # machine), each build is removed once its tests have passed, so that only one is ever on disk.
 free_gb=$(( $(df -Pk . | awk 'NR == 2 { print $4 }') / 1024 / 1024 ))
 keep_builds=1
