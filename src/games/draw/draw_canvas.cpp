@@ -147,21 +147,21 @@ ui::Button* pictureButton(engine::GameObject& parent, const std::string& name, c
   return b;
 }
 
-struct ToolSpec {
+struct ToolEntry {
   const char* name;
   const char* picture;
   ToolFeature feature;
   const char* contentPictures;  // "Draw/<this>/<colour>"
 };
 
-void contentsOf(engine::GameObject& sources, Tool& tool, const ToolSpec& spec) {
-  if (spec.feature == ToolFeature::Stamp) {
+void contentsOf(engine::GameObject& sources, Tool& tool, const ToolEntry& entry) {
+  if (entry.feature == ToolFeature::Stamp) {
     const std::pair<const char*, glm::vec4> stamps[] = {{"star", {0.95f, 0.75f, 0.1f, 1}},
                                                         {"heart", {0.9f, 0.2f, 0.4f, 1}},
                                                         {"flower", {0.6f, 0.3f, 0.85f, 1}},
                                                         {"sun", {0.98f, 0.55f, 0.1f, 1}}};
     for (const auto& [kind, rgb] : stamps) {
-      ui::Button* b = pictureButton(sources, std::string(spec.name) + "_" + kind, std::string("Draw/Stamp/") + kind, {0, 0});
+      ui::Button* b = pictureButton(sources, std::string(entry.name) + "_" + kind, std::string("Draw/Stamp/") + kind, {0, 0});
       auto* content = b->gameObject().AddComponent<ToolContent>();
       content->gradientColor = engine::Gradient(rgb);
       b->gameObject().GetComponent<ui::Image>()->setColor({rgb.r, rgb.g, rgb.b, 1});
@@ -170,8 +170,8 @@ void contentsOf(engine::GameObject& sources, Tool& tool, const ToolSpec& spec) {
     return;
   }
   for (const Colour& c : kColours) {
-    ui::Button* b = pictureButton(sources, std::string(spec.name) + "_" + c.name,
-                                  std::string("Draw/") + spec.contentPictures + "/" + c.name, {0, 0});
+    ui::Button* b = pictureButton(sources, std::string(entry.name) + "_" + c.name,
+                                  std::string("Draw/") + entry.contentPictures + "/" + c.name, {0, 0});
     auto* content = b->gameObject().AddComponent<ToolContent>();
     content->gradientColor = engine::Gradient(c.rgb);
     if (tool.repeatedTexture) content->sprite = picture("Draw/crayon_grain");
@@ -185,35 +185,35 @@ void toolset(engine::GameObject& root, GameManager& board) {
   board.drawToolset = bar;
   engine::GameObject* sources = Widgets::Object(&root, "ContentSources", {10, 10}, {0, 0});
   sources->SetActive(false);
-  const ToolSpec specs[] = {{"PencilTool", "Draw/Tools/pencil", ToolFeature::Line, "Pencil"},
+  const ToolEntry entries[] = {{"PencilTool", "Draw/Tools/pencil", ToolFeature::Line, "Pencil"},
                             {"CrayonTool", "Draw/Tools/crayon", ToolFeature::Line, "Crayon"},
                             {"BrushTool", "Draw/Tools/brush", ToolFeature::Line, "Pencil"},
                             {"BucketTool", "Draw/Tools/bucket", ToolFeature::Fill, "Bucket"},
                             {"StampTool", "Draw/Tools/stamp", ToolFeature::Stamp, "Stamp"}};
   float x = -480;
-  for (const ToolSpec& spec : specs) {
-    ui::Button* b = pictureButton(*bar, spec.name, spec.picture, {x, 200});
+  for (const ToolEntry& entry : entries) {
+    ui::Button* b = pictureButton(*bar, entry.name, entry.picture, {x, 200});
     auto* tool = b->gameObject().AddComponent<Tool>();
-    tool->feature = spec.feature;
+    tool->feature = entry.feature;
     tool->sliderContentsCellSize = {100, 100};
     tool->sliderContentsSpacing = {12, 10};
     tool->contentRotation = 0;
-    if (std::string(spec.name) == "CrayonTool") {
+    if (std::string(entry.name) == "CrayonTool") {
       tool->repeatedTexture = true;
       tool->roundedEdges = false;
       tool->lineTextureMode = engine::LineTextureMode::Tile;
       tool->lineThicknessFactor = 1.6f;
     }
-    if (std::string(spec.name) == "BrushTool") {
+    if (std::string(entry.name) == "BrushTool") {
       tool->createPaintLines = true;
       tool->lineThicknessFactor = 1.4f;
     }
-    if (spec.feature == ToolFeature::Stamp) tool->audioClip = engine::AudioClip::Load("Sound/Draw/stamp");
-    if (spec.feature == ToolFeature::Fill) tool->audioClip = engine::AudioClip::Load("Sound/Draw/fill");
-    contentsOf(*sources, *tool, spec);
+    if (entry.feature == ToolFeature::Stamp) tool->audioClip = engine::AudioClip::Load("Sound/Draw/stamp");
+    if (entry.feature == ToolFeature::Fill) tool->audioClip = engine::AudioClip::Load("Sound/Draw/fill");
+    contentsOf(*sources, *tool, entry);
     engine::Ref<Tool> kept = tool;
     b->onClick.AddListener(relay([kept](UIEvents& e) { e.ToolClickEvent(kept.get()); }));
-    if (std::string(spec.name) == "PencilTool") board.currentTool = tool;
+    if (std::string(entry.name) == "PencilTool") board.currentTool = tool;
     x += 120;
   }
   const float right[] = {120, 240, 360, 480};
